@@ -1,0 +1,100 @@
+// Components: the behaviour attached to objects, called by the runtime at fixed moments.
+// The order of one frame: creation (Awake) and shown (OnEnable) as a component first becomes
+// live; scene start (Start) before its first frame update; physics steps (FixedUpdate, then
+// trigger and contact calls); frame update (Update); tasks resume; late update (LateUpdate);
+// hidden (OnDisable) and destroyed (OnDestroy) when that happens; focus changes.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/math/math.h"
+#include "engine/core/object.h"
+#include "engine/core/task.h"
+
+namespace zk {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    World& world() const;
+
+    // The name the scene files and scripts use for this component's type ("" when the type
+    // is not registered).
+    virtual std::string_view TypeName() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and its object shown in the hierarchy.
+    bool isActiveAndEnabled() const { return live_ && enabled_; }
+
+    // Timed tasks owned by this component. A task runs its first step at once; it stops when
+    // the object is hidden or destroyed, or when stopped here.
+    TaskId StartCoroutine(Task task);
+    void StopCoroutine(TaskId id);
+    void StopAllCoroutines();
+    // A one-shot call `seconds` of game time from now, while this component exists.
+    void Invoke(std::function<void()> fn, float seconds);
+    void CancelInvoke();
+
+    // Shortcuts onto the object, as game code reads them.
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeHidden = false) const;
+    template <class T> T* GetComponentInParent() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // The moments. The base versions of the per-frame ones take the component off that
+    // frame list, so a component pays only for the moments it overrides.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() { wantsFixedUpdate_ = false; }
+    virtual void Update() { wantsUpdate_ = false; }
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;      // object shown in the hierarchy and the component woken
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool wantsUpdate_ = true;
+    bool wantsFixedUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+    int taskCount_ = 0;
+    int invokeCount_ = 0;
+    size_t listIndex_ = static_cast<size_t>(-1);
+};
+
+// Raised on both bodies of a contact that began in this physics step.
+struct Collision {
+    Collider* collider = nullptr;      // the other collider
+    GameObject* gameObject = nullptr;  // its object
+    Transform* transform = nullptr;
+    class Rigidbody* rigidbody = nullptr;
+    Vector3 point{0.0f};
+    Vector3 normal{0.0f};
+    float relativeSpeed = 0.0f;
+};
+
+}  // namespace zk

@@ -1,0 +1,471 @@
+// Describe once: each component lists the fields a scene sets and the operations a scene or
+// script may call, and that one list serves the scene loader, button bindings, the script
+// runner's set/expect/call and the debug dump.
+//
+//   void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
+//       s.Field("maxFuel", &CarFunctionality::maxFuel)
+//        .Field("FuelIndicator", &CarFunctionality::FuelIndicator)   // Ref<Image>, by path
+//        .Op("Refuel", &CarFunctionality::Refuel);
+//   }
+//   types.Register<CarFunctionality>("CarFunctionality");
+//
+// Field types: bool, int, float, double, std::string, Vector2/3/4, Quaternion (Euler degrees in
+// files), Color ([r,g,b,a]), enums (int, or names via EnumNames<E>), Ref<GameObject>,
+// Ref<SomeComponent>, std::vector of any of these, records (a struct with a static
+// Describe(Schema<S>&)), and Event (a binding list). Operations take no argument or one int,
+// float, bool or string, and return nothing, a bool, an int, a float or a string.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+
+namespace zk {
+
+using Json = nlohmann::json;
+class GameObject;
+class Component;
+class TypeSchema;
+struct OpInfo;
+
+// Where the loader keeps references until the whole scene is built, and where errors go.
+class LoadContext {
+public:
+    // `path` is "@obj/path" or "@obj/path:Component"; `assign` gets the target, or is not
+    // called when the path dangles (then an error is recorded).
+    struct Fixup {
+        std::string path;
+        std::string where;  // file: object path: Component.field, for messages
+        std::function<bool(Object* target, std::string& why)> assign;
+        bool wantsComponent = false;
+        std::string componentType;
+    };
+    std::vector<Fixup> fixups;
+    std::string where;  // the field being set now
+    // Finds "@a/b" or "@a/b:Comp" from the scene's root; nullptr when absent.
+    std::function<Object*(std::string_view ref, std::string& why)> resolve;
+};
+
+// How one kind of value is read and written through a type-erased address.
+class ValueType {
+public:
+    virtual ~ValueType() = default;
+    virtual std::string Name() const = 0;
+    // The value as JSON, the way a scene file would write it (references as "@path").
+    virtual Json Get(const void* p) const = 0;
+    // Sets from JSON; false with `why` when the JSON does not fit. References are queued on
+    // `ctx` when it has no resolver, or resolved at once when it has one.
+    virtual bool Set(void* p, const Json& v, LoadContext& ctx, std::string& why) const = 0;
+
+    // References: the object or component held (nullptr when empty or dead).
+    virtual bool IsReference() const { return false; }
+    virtual Object* Deref(const void*) const { return nullptr; }
+    // Lists.
+    virtual const ValueType* Element() const { return nullptr; }
+    virtual size_t Count(const void*) const { return 0; }
+    virtual void* At(void*, size_t) const { return nullptr; }
+    // Records.
+    virtual const TypeSchema* Record() const { return nullptr; }
+    // Binding lists.
+    virtual bool IsEvent() const { return false; }
+};
+
+struct FieldInfo {
+    std::string name;
+    const ValueType* type = nullptr;
+    // A plain field: its address inside the owner. A property: getter and setter instead.
+    std::function<void*(void* owner)> address;
+    std::function<Json(const void* owner)> get;
+    std::function<bool(void* owner, const Json& v, std::string& why)> set;
+    bool IsProperty() const { return !address; }
+};
+
+enum class ArgKind { None, Int, Float, Bool, String };
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    // Calls with `arg` already checked against `arg`; returns the result (null for void).
+    std::function<Json(void* owner, const Json& arg)> call;
+};
+
+class TypeSchema {
+public:
+    std::string name;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    const FieldInfo* FindField(std::string_view n) const;
+    const OpInfo* FindOp(std::string_view n) const;
+};
+
+// Persistent bindings set in a scene file, plus listeners added by code.
+class Event {
+public:
+    using ListenerId = uint64_t;
+    struct Binding {
+        Ref<Object> target;
+        const OpInfo* op = nullptr;
+        Json arg;  // null: the op takes no argument, or takes the event's value
+        std::string text;  // as written in the file
+    };
+    std::vector<Binding> bindings;
+
+    ListenerId AddListener(std::function<void()> fn);
+    void RemoveListener(ListenerId id);
+    void RemoveAllListeners();  // code listeners only; the file's bindings stay
+    // Replaces every listener added by code with this one.
+    ListenerId SetListener(std::function<void()> fn) {
+        RemoveAllListeners();
+        return AddListener(std::move(fn));
+    }
+    size_t ListenerCount() const { return listeners_.size(); }
+    // The bindings in file order, then the listeners in the order added. `value` feeds
+    // bindings written without an argument whose operation takes one (a slider's value).
+    void Invoke(const Json& value = Json()) const;
+
+private:
+    struct Listener {
+        ListenerId id;
+        std::function<void()> fn;
+    };
+    std::vector<Listener> listeners_;
+    ListenerId next_ = 1;
+};
+
+// A value-carrying event (a slider passes its value).
+template <class A>
+class EventOf : public Event {
+public:
+    ListenerId AddListener(std::function<void(A)> fn) {
+        return Event::AddListener([this, fn = std::move(fn)] { fn(current_); });
+    }
+    void Invoke(A value) {
+        current_ = value;
+        Event::Invoke(Json(value));
+    }
+
+private:
+    A current_{};
+};
+
+// Names for an enum's members, for files and scripts: specialise with a list.
+template <class E>
+struct EnumNames {
+    static const std::vector<std::pair<E, const char*>>& List() {
+        static const std::vector<std::pair<E, const char*>> empty;
+        return empty;
+    }
+};
+
+// --- the value types ------------------------------------------------------------------------
+
+namespace detail {
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type {};
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type {};
+template <class T> struct IsEventOf : std::false_type {};
+template <class A> struct IsEventOf<EventOf<A>> : std::true_type {};
+template <class T, class = void> struct HasDescribe : std::false_type {};
+}  // namespace detail
+
+template <class T> const ValueType* TypeOf();
+template <class T> class Schema;
+
+const ValueType* BoolType();
+const ValueType* IntType();
+const ValueType* FloatType();
+const ValueType* DoubleType();
+const ValueType* StringType();
+const ValueType* Vec2Type();
+const ValueType* Vec3Type();
+const ValueType* Vec4Type();
+const ValueType* QuatType();
+const ValueType* ColorType();
+const ValueType* EventType();
+const ValueType* ObjectRefType();
+// A reference to a component: `cast` tells whether an object is of the wanted type.
+const ValueType* ComponentRefType(std::type_index t, std::function<Object*(Object*)> cast,
+                                  std::function<Object*(GameObject*)> pickFrom);
+const ValueType* EnumType(std::type_index t, size_t size, std::vector<std::pair<long long, std::string>> names);
+const ValueType* ListType(std::type_index t, const ValueType* element, std::function<size_t(const void*)> count,
+                          std::function<void*(void*, size_t)> at, std::function<void(void*, size_t)> resize);
+const ValueType* RecordType(std::type_index t, const TypeSchema* schema);
+
+// The text of an object path, for messages and the dump: "Canvas/HUD/Fuel".
+std::string PathOf(const GameObject* obj);
+// "@path" for an object, "@path:Type" for a component.
+std::string RefText(const Object* target);
+
+// The first component of type C on an object.
+template <class C> Object* PickComponent(GameObject* g) { return g ? g->GetComponent<C>() : nullptr; }
+
+template <class T>
+const ValueType* TypeOf() {
+    if constexpr (std::is_same_v<T, bool>) return BoolType();
+    else if constexpr (std::is_same_v<T, int>) return IntType();
+    else if constexpr (std::is_same_v<T, float>) return FloatType();
+    else if constexpr (std::is_same_v<T, double>) return DoubleType();
+    else if constexpr (std::is_same_v<T, std::string>) return StringType();
+    else if constexpr (std::is_same_v<T, Vector2>) return Vec2Type();
+    else if constexpr (std::is_same_v<T, Vector3>) return Vec3Type();
+    else if constexpr (std::is_same_v<T, Vector4>) return Vec4Type();
+    else if constexpr (std::is_same_v<T, Quaternion>) return QuatType();
+    else if constexpr (std::is_same_v<T, Color>) return ColorType();
+    else if constexpr (std::is_same_v<T, Event> || detail::IsEventOf<T>::value) return EventType();
+    else if constexpr (std::is_enum_v<T>) {
+        static const ValueType* t = [] {
+            std::vector<std::pair<long long, std::string>> names;
+            for (auto& [e, n] : EnumNames<T>::List()) names.emplace_back(static_cast<long long>(e), n);
+            return EnumType(std::type_index(typeid(T)), sizeof(T), std::move(names));
+        }();
+        return t;
+    } else if constexpr (detail::IsRef<T>::value) {
+        using Target = std::remove_reference_t<decltype(*std::declval<T>())>;
+        if constexpr (std::is_same_v<Target, GameObject> || std::is_same_v<Target, Object>) {
+            return ObjectRefType();
+        } else {
+            static const ValueType* t = ComponentRefType(
+                std::type_index(typeid(Target)),
+                [](Object* o) -> Object* { return dynamic_cast<Target*>(o); },
+                [](GameObject* g) -> Object* { return PickComponent<Target>(g); });
+            return t;
+        }
+    } else if constexpr (detail::IsVector<T>::value) {
+        using E = typename T::value_type;
+        static const ValueType* t = ListType(
+            std::type_index(typeid(T)), TypeOf<E>(),
+            [](const void* p) { return static_cast<const T*>(p)->size(); },
+            [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; },
+            [](void* p, size_t n) { static_cast<T*>(p)->resize(n); });
+        return t;
+    } else {
+        static const ValueType* t = [] {
+            static TypeSchema schema;
+            static Schema<T> builder(schema);
+            T::Describe(builder);
+            return RecordType(std::type_index(typeid(T)), &schema);
+        }();
+        return t;
+    }
+}
+
+
+namespace detail {
+template <class A> constexpr ArgKind ArgKindOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ArgKind::String;
+    else static_assert(sizeof(A) == 0, "an operation takes one int, float, bool or string");
+}
+template <class A> A ArgFrom(const Json& j) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, std::string_view>) return j.get_ref<const std::string&>();
+    else return j.get<D>();
+}
+template <class R> Json ResultOf(R&& r) {
+    if constexpr (std::is_same_v<std::decay_t<R>, bool> || std::is_arithmetic_v<std::decay_t<R>> ||
+                  std::is_same_v<std::decay_t<R>, std::string>)
+        return Json(r);
+    else
+        return Json();
+}
+}  // namespace detail
+
+template <class T>
+class Schema {
+public:
+    explicit Schema(TypeSchema& s) : s_(s) {}
+    TypeSchema& schema() { return s_; }
+
+    // A plain member field.
+    template <class F>
+    Schema& Field(std::string name, F T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = TypeOf<F>();
+        f.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+        Add(std::move(f));
+        return *this;
+    }
+    // A value read and written through calls (the write may do more, e.g. a slider's value
+    // runs its listeners).
+    template <class V>
+    Schema& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = TypeOf<V>();
+        const ValueType* vt = f.type;
+        f.get = [get, vt](const void* owner) {
+            V v = get(*static_cast<const T*>(owner));
+            return vt->Get(&v);
+        };
+        f.set = [get, set, vt](void* owner, const Json& j, std::string& why) {
+            T& t = *static_cast<T*>(owner);
+            V v = get(t);
+            LoadContext ctx;
+            if (!vt->Set(&v, j, ctx, why)) return false;
+            if (set) set(t, v);
+            return true;
+        };
+        Add(std::move(f));
+        return *this;
+    }
+    template <class R>
+    Schema& Op(std::string name, R (T::*fn)()) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.call = [fn](void* owner, const Json&) -> Json {
+            if constexpr (std::is_void_v<R>) {
+                (static_cast<T*>(owner)->*fn)();
+                return Json();
+            } else {
+                return detail::ResultOf((static_cast<T*>(owner)->*fn)());
+            }
+        };
+        AddOp(std::move(o));
+        return *this;
+    }
+    template <class R, class A>
+    Schema& Op(std::string name, R (T::*fn)(A)) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.arg = detail::ArgKindOf<A>();
+        o.call = [fn](void* owner, const Json& j) -> Json {
+            if constexpr (std::is_void_v<R>) {
+                (static_cast<T*>(owner)->*fn)(detail::ArgFrom<A>(j));
+                return Json();
+            } else {
+                return detail::ResultOf((static_cast<T*>(owner)->*fn)(detail::ArgFrom<A>(j)));
+            }
+        };
+        AddOp(std::move(o));
+        return *this;
+    }
+    // An operation written as a lambda over the component.
+    Schema& Op(std::string name, ArgKind arg, std::function<Json(T&, const Json&)> fn) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.arg = arg;
+        o.call = [fn](void* owner, const Json& j) { return fn(*static_cast<T*>(owner), j); };
+        AddOp(std::move(o));
+        return *this;
+    }
+    // Takes the fields and operations of a base class that is described too.
+    template <class B>
+    Schema& Inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        TypeSchema base;
+        Schema<B> b(base);
+        B::Describe(b);
+        for (auto& f : base.fields) {
+            FieldInfo g = f;
+            if (g.address) {
+                auto inner = g.address;
+                g.address = [inner](void* owner) { return inner(static_cast<B*>(static_cast<T*>(owner))); };
+            } else {
+                auto ig = g.get;
+                auto is = g.set;
+                g.get = [ig](const void* owner) {
+                    return ig(static_cast<const B*>(static_cast<const T*>(owner)));
+                };
+                g.set = [is](void* owner, const Json& j, std::string& why) {
+                    return is(static_cast<B*>(static_cast<T*>(owner)), j, why);
+                };
+            }
+            Add(std::move(g));
+        }
+        for (auto& o : base.ops) {
+            OpInfo p = o;
+            auto inner = p.call;
+            p.call = [inner](void* owner, const Json& j) {
+                return inner(static_cast<B*>(static_cast<T*>(owner)), j);
+            };
+            AddOp(std::move(p));
+        }
+        return *this;
+    }
+
+private:
+    void Add(FieldInfo f) {
+        for (auto& e : s_.fields)
+            if (e.name == f.name) {
+                e = std::move(f);
+                return;
+            }
+        s_.fields.push_back(std::move(f));
+    }
+    void AddOp(OpInfo o) {
+        for (auto& e : s_.ops)
+            if (e.name == o.name) {
+                e = std::move(o);
+                return;
+            }
+        s_.ops.push_back(std::move(o));
+    }
+    TypeSchema& s_;
+};
+
+// --- the registry of component types ---------------------------------------------------------
+
+struct ComponentType {
+    std::string name;
+    std::type_index type{typeid(void)};
+    std::function<std::unique_ptr<Component>()> make;  // null: cannot be added from a file
+    TypeSchema schema;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get();
+
+    template <class C>
+    void Register(const std::string& name) {
+        auto t = std::make_unique<ComponentType>();
+        t->name = name;
+        t->type = std::type_index(typeid(C));
+        t->schema.name = name;
+        if constexpr (std::is_default_constructible_v<C>) t->make = [] { return std::make_unique<C>(); };
+        Schema<C> s(t->schema);
+        C::Describe(s);
+        Add(std::move(t));
+    }
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* Find(std::type_index t) const;
+    const ComponentType* Of(const Component& c) const;
+    std::vector<std::string> Names() const;
+
+    // The object itself, described like a component as "GameObject".
+    const TypeSchema& GameObjectSchema() const { return gameObject_; }
+
+private:
+    TypeRegistry();
+    void Add(std::unique_ptr<ComponentType> t);
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+    std::map<std::type_index, ComponentType*> byType_;
+    TypeSchema gameObject_;
+};
+
+// The engine core's own types (Transform). Each room has a function like it.
+void RegisterCoreTypes(TypeRegistry& r);
+
+// Field access by name, for scripts, tests and the dump.
+// The schema of an object or component (GameObject's own for a GameObject).
+const TypeSchema* SchemaOf(const Object* o);
+bool SetField(Object* target, std::string_view field, const Json& value, std::string& why);
+bool GetField(const Object* target, std::string_view field, Json& out, std::string& why);
+bool CallOp(Object* target, std::string_view op, const Json& arg, Json& result, std::string& why);
+
+}  // namespace zk

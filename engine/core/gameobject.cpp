@@ -1,0 +1,176 @@
+#include "engine/core/gameobject.h"
+
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+
+namespace zk {
+
+GameObject::GameObject(std::string name_) : name(std::move(name_)) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    Attach(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components, the transform last (other components may read it
+    // while they go).
+    children_.clear();
+    while (components_.size() > 1) components_.pop_back();
+    components_.clear();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    World::Current().Register(raw);
+    if (activeInHierarchy_) ComponentGoesLive(raw, true);
+}
+
+void GameObject::RemoveComponent(Component* c) {
+    if (c && c != transform_) World::Current().Destroy(c);
+}
+
+Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
+    for (const auto& c : components_)
+        if (!c->destroyed_ && c->TypeName() == typeName) return c.get();
+    return nullptr;
+}
+
+void GameObject::ComponentGoesLive(Component* c, bool live) {
+    if (c->destroyed_) return;
+    if (live) {
+        if (c->live_) return;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            // Awake may hide its own object; then the component is not shown after all.
+            if (!activeInHierarchy_ || c->destroyed_) return;
+        }
+        c->live_ = true;
+        if (c->enabled_) {
+            if (!c->started_) World::Current().QueueStart(c);
+            c->OnEnable();
+        }
+    } else {
+        if (!c->live_) return;
+        c->live_ = false;
+        if (c->taskCount_ > 0) World::Current().StopTasksOf(c);
+        if (c->enabled_) c->OnDisable();
+    }
+}
+
+void GameObject::RecomputeActive() {
+    bool parentLive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live_);
+    bool now = activeSelf_ && parentLive && !destroyRequested_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Ref<GameObject> self(this);
+    // By index: a call below may add components or re-parent children.
+    for (size_t i = 0; i < components_.size() && self; ++i) {
+        if (activeInHierarchy_ != now) return;  // a callback flipped us back; it has done the rest
+        ComponentGoesLive(components_[i].get(), now);
+    }
+    for (size_t i = 0; i < children_.size() && self; ++i) {
+        if (activeInHierarchy_ != now) return;
+        children_[i]->RecomputeActive();
+    }
+}
+
+void GameObject::SetHierarchyState(bool) { RecomputeActive(); }
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    RecomputeActive();
+}
+
+GameObject* GameObject::Create(std::string name_) {
+    World& w = World::Current();
+    Scene* s = w.activeScene();
+    if (!s) s = &w.persistentScene();
+    return s->CreateObject(std::move(name_));
+}
+
+namespace {
+GameObject* FindShownByName(GameObject* o, std::string_view name) {
+    if (!o->activeInHierarchy()) return nullptr;
+    if (o->name == name) return o;
+    for (const auto& c : o->children())
+        if (GameObject* f = FindShownByName(c.get(), name)) return f;
+    return nullptr;
+}
+void CollectTagged(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) {
+    if (!o->activeInHierarchy()) return;
+    if (o->tag == tag) out.push_back(o);
+    for (const auto& c : o->children()) CollectTagged(c.get(), tag, out);
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    World& w = World::Current();
+    bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (Scene* s : w.SearchOrder()) {
+        if (isPath) {
+            std::string_view p = nameOrPath;
+            if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+            GameObject* o = s->FindPath(p);
+            if (o && o->activeInHierarchy()) return o;
+        } else {
+            for (const auto& r : s->roots())
+                if (GameObject* f = FindShownByName(r.get(), nameOrPath)) return f;
+        }
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view t) {
+    auto all = FindGameObjectsWithTag(t);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) {
+    std::vector<GameObject*> out;
+    for (Scene* s : World::Current().SearchOrder())
+        for (const auto& r : s->roots()) CollectTagged(r.get(), t, out);
+    return out;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const GameObject* next = nullptr;
+        for (const auto& c : cur->children_)
+            if (c->name == part && !c->destroyRequested_) {
+                next = c.get();
+                break;
+            }
+        cur = next;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+void GameObject::DontDestroyOnLoad() {
+    World& w = World::Current();
+    GameObject* rootObj = this;
+    while (rootObj->parent_) rootObj = rootObj->parent_;
+    rootObj->dontDestroyOnLoad_ = true;
+    Scene& target = w.persistentScene();
+    if (rootObj->scene_ == &target || !rootObj->scene_) return;
+    auto owned = rootObj->scene_->TakeRoot(rootObj);
+    if (owned) target.AddRoot(std::move(owned));
+}
+
+void Destroy(GameObject* obj) {
+    if (obj) World::Current().Destroy(obj);
+}
+void Destroy(Component* c) {
+    if (c) World::Current().Destroy(c);
+}
+
+}  // namespace zk

@@ -1,0 +1,69 @@
+// Scenes: named sets of root objects. The world loads them singly (replacing the others) or
+// additively; objects marked to survive loads live in the persistent scene.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/task.h"
+
+namespace zk {
+
+class GameObject;
+class World;
+
+class Scene {
+public:
+    explicit Scene(std::string name) : name_(std::move(name)) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Live: its shown objects get their calls. A scene being built is not live yet.
+    bool live() const { return live_; }
+
+    // A new object at the root (or under `parent`, which must be in this scene).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    void AddRoot(std::unique_ptr<GameObject> obj);
+    // The object at a "/" path from a root; a bare name matches roots only.
+    GameObject* FindPath(std::string_view path) const;
+    // First object of that name, depth first over the whole scene.
+    GameObject* FindAnyByName(std::string_view name) const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Transform;
+    void SetLive(bool live);
+    std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
+    static void SetSceneOfSubtree(GameObject* o, Scene* s);
+
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    bool live_ = false;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+// Builds a scene's objects into an empty scene; false with a message refuses the load.
+using SceneBuilder = std::function<bool(Scene& scene, std::string& error)>;
+
+// The game-facing calls, onto the current world.
+class SceneManager {
+public:
+    // The load applies between frames; the operation reads done once the scene has taken over.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static void LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single) {
+        LoadSceneAsync(name, mode);
+    }
+    static Scene* GetActiveScene();
+    static Scene* GetSceneByName(std::string_view name);
+    static bool IsLoaded(std::string_view name);
+};
+
+}  // namespace zk

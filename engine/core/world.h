@@ -1,0 +1,175 @@
+// The world: the loaded scenes, the frame loop and everything it calls in order.
+// One world exists at a time (World::Current()); tests make a fresh one per case and step it
+// with a manual clock: world.Frames(60), world.Seconds(2.0).
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/core/task.h"
+#include "engine/core/time.h"
+
+namespace zk {
+
+class Component;
+class GameObject;
+
+// A runtime service stepped by the frame loop (physics, input, tweens, audio, rendering).
+// Each hook is called once a frame, or once a physics step, in the order the systems were
+// made.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void BeginFrame() {}          // input is sampled here, before the physics steps
+    virtual void PhysicsStep(float) {}    // after FixedUpdate: simulate, then report contacts
+    virtual void AfterUpdate() {}         // after Update and the tasks, before LateUpdate
+    virtual void EndFrame() {}            // after LateUpdate: drawing
+    virtual void BeforeDestroy(GameObject&) {}  // an object is about to go
+    virtual void FocusChanged(bool) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool Exists();
+
+    // --- frame loop -------------------------------------------------------------------------
+    void SetClock(std::unique_ptr<Clock> clock);
+    Clock& clock() { return *clock_; }
+    // One frame whose real step is what the clock says passed since the last frame.
+    void Tick();
+    // One frame of `realSeconds`; a ManualClock is advanced by that much.
+    void Step(double realSeconds);
+    void Frames(int n, double realSecondsEach = 1.0 / 60.0);
+    void Seconds(double realSeconds, double realSecondsEach = 1.0 / 60.0);
+    void SetFocus(bool hasFocus);
+    bool hasFocus() const { return focus_; }
+    // The app asked to quit (the desktop loop ends).
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- systems ----------------------------------------------------------------------------
+    template <class S> S& GetSystem() {
+        auto it = systemIndex_.find(std::type_index(typeid(S)));
+        if (it != systemIndex_.end()) return *static_cast<S*>(it->second);
+        auto s = std::make_unique<S>();
+        S* raw = s.get();
+        systemIndex_[std::type_index(typeid(S))] = raw;
+        systems_.push_back(std::move(s));
+        return *raw;
+    }
+    template <class S> S* FindSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(S)));
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // --- scenes -----------------------------------------------------------------------------
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasSceneNamed(std::string_view name) const;
+    // The scenes of the build, in order; the first one is where the game starts.
+    void SetBuildOrder(std::vector<std::string> names) { buildOrder_ = std::move(names); }
+    const std::vector<std::string>& buildOrder() const { return buildOrder_; }
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode);
+    // Loads now, outside the frame loop (start-up and tests). False with `error` set when the
+    // scene is unknown or its builder refused it.
+    bool LoadSceneNow(std::string_view name, LoadSceneMode mode, std::string* error = nullptr);
+    // A scene built by `builder` under `name`, without registering it.
+    bool LoadSceneNow(std::string_view name, const SceneBuilder& builder, LoadSceneMode mode,
+                      std::string* error = nullptr);
+    // The last load that failed (between frames) and why; cleared by the next success.
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene& persistentScene() { return *persistent_; }
+    Scene* activeScene() const;
+    Scene* FindScene(std::string_view name) const;
+    // Scenes in search order: loaded ones in load order, the persistent one last.
+    std::vector<Scene*> SearchOrder() const;
+
+    // --- objects ----------------------------------------------------------------------------
+    void Destroy(GameObject* obj);
+    void Destroy(Component* c);
+    // Runs the end-of-frame destruction now (tests, and the loop itself).
+    void FlushDestroyed();
+    size_t liveComponentCount() const;
+    size_t runningTaskCount() const;
+
+    // --- used by components -----------------------------------------------------------------
+    TaskId StartTask(Component* owner, Task task);
+    void StopTask(Component* owner, TaskId id);
+    void StopTasksOf(Component* owner);
+    void InvokeLater(Component* owner, std::function<void()> fn, float seconds);
+    void CancelInvokesOf(Component* owner);
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void QueueStart(Component* c);
+
+private:
+    struct TaskRecord {
+        Component* owner;
+        Task::Handle root;
+        TaskId id;
+        int suspendedFrame;
+        bool stopRequested;
+    };
+    struct DelayedCall {
+        Component* owner;
+        double due;
+        std::function<void()> fn;
+    };
+    struct PendingLoad {
+        std::string name;
+        LoadSceneMode mode;
+        std::shared_ptr<AsyncOperation> op;
+    };
+
+    void RunStarts();
+    void RunFixedSteps();
+    void RunTasks();
+    void RunDelayedCalls();
+    void ApplyPendingLoads();
+    bool ApplyLoad(std::string_view name, const SceneBuilder& builder, LoadSceneMode mode, std::string* error);
+    void DestroyNow(GameObject* obj);
+    void DestroyComponentNow(Component* c);
+    void UnloadScene(Scene& scene);
+    void Compact();
+    bool WaitOver(const TaskRecord& r) const;
+    void ResumeRecord(size_t index);
+
+    std::unique_ptr<Clock> clock_;
+    double lastClock_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    bool focus_ = true;
+    bool quitRequested_ = false;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::map<std::type_index, EngineSystem*> systemIndex_;
+
+    std::map<std::string, SceneBuilder, std::less<>> registry_;
+    std::vector<std::string> buildOrder_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::string lastLoadError_;
+
+    std::vector<Component*> components_;  // creation order; null where one was removed
+    size_t removedComponents_ = 0;
+    std::vector<Component*> pendingStart_;
+    std::vector<TaskRecord> tasks_;
+    TaskId nextTaskId_ = 1;
+    TaskId runningTask_ = 0;
+    std::vector<DelayedCall> delayed_;
+    std::vector<std::shared_ptr<ObjectLife>> pendingDestroy_;
+};
+
+}  // namespace zk

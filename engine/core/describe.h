@@ -194,9 +194,16 @@ const ValueType* QuatType();
 const ValueType* ColorType();
 const ValueType* EventType();
 const ValueType* ObjectRefType();
-// A reference to a component: `cast` tells whether an object is of the wanted type.
-const ValueType* ComponentRefType(std::type_index t, std::function<Object*(Object*)> cast,
-                                  std::function<Object*(GameObject*)> pickFrom);
+// A reference to a component of one type: `pick` finds one on an object, `cast` tells
+// whether an object is of the type, `assign` and `deref` reach the Ref<C> at an address.
+struct ComponentRefOps {
+    std::string typeName;  // for messages: the C++ type's registered name, when known
+    std::function<Object*(GameObject*)> pick;
+    std::function<Object*(Object*)> cast;
+    std::function<void(void*, Object*)> assign;
+    std::function<Object*(const void*)> deref;
+};
+const ValueType* ComponentRefType(std::type_index t, ComponentRefOps ops);
 const ValueType* EnumType(std::type_index t, size_t size, std::vector<std::pair<long long, std::string>> names);
 const ValueType* ListType(std::type_index t, const ValueType* element, std::function<size_t(const void*)> count,
                           std::function<void*(void*, size_t)> at, std::function<void(void*, size_t)> resize);
@@ -232,13 +239,17 @@ const ValueType* TypeOf() {
         return t;
     } else if constexpr (detail::IsRef<T>::value) {
         using Target = std::remove_reference_t<decltype(*std::declval<T>())>;
-        if constexpr (std::is_same_v<Target, GameObject> || std::is_same_v<Target, Object>) {
+        if constexpr (std::is_same_v<Target, GameObject>) {
             return ObjectRefType();
         } else {
             static const ValueType* t = ComponentRefType(
                 std::type_index(typeid(Target)),
-                [](Object* o) -> Object* { return dynamic_cast<Target*>(o); },
-                [](GameObject* g) -> Object* { return PickComponent<Target>(g); });
+                ComponentRefOps{
+                    "",
+                    [](GameObject* g) -> Object* { return PickComponent<Target>(g); },
+                    [](Object* o) -> Object* { return dynamic_cast<Target*>(o); },
+                    [](void* p, Object* o) { *static_cast<Ref<Target>*>(p) = Ref<Target>(dynamic_cast<Target*>(o)); },
+                    [](const void* p) -> Object* { return static_cast<const Ref<Target>*>(p)->get(); }});
             return t;
         }
     } else if constexpr (detail::IsVector<T>::value) {
@@ -450,9 +461,11 @@ public:
     // The object itself, described like a component as "GameObject".
     const TypeSchema& GameObjectSchema() const { return gameObject_; }
 
+    // A type built by hand (one without a maker, or with a custom one).
+    void Add(std::unique_ptr<ComponentType> t);
+
 private:
     TypeRegistry();
-    void Add(std::unique_ptr<ComponentType> t);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
     TypeSchema gameObject_;

@@ -155,6 +155,15 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     return const_cast<GameObject*>(cur);
 }
 
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    GameObject* raw = child.get();
+    raw->parent_ = this;
+    Scene::SetSceneOfSubtree(raw, scene_);
+    children_.push_back(std::move(child));
+    raw->RecomputeActive();
+    return raw;
+}
+
 void GameObject::DontDestroyOnLoad() {
     World& w = World::Current();
     GameObject* rootObj = this;

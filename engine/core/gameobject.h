@@ -85,6 +85,8 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     GameObject* FindChild(std::string_view path) const;  // "a/b" below this object
+    // Puts a detached object (one made in code or by the scene loader) under this one.
+    GameObject* AddChild(std::unique_ptr<GameObject> child);
 
     // Marks the object (a root) to survive scene loads: it moves to the persistent scene.
     void DontDestroyOnLoad();

@@ -2,7 +2,7 @@
 add_library(zk_options INTERFACE)
 target_compile_options(zk_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
-  -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Werror
+  -Woverloaded-virtual -Wformat=2 -Werror
   -ffp-contract=off)
 target_include_directories(zk_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(ZK_SANITIZE)

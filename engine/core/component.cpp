@@ -16,7 +16,6 @@ Component::~Component() {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 World& Component::world() const { return World::Current(); }
-std::string_view Component::TypeName() const { return ""; }
 bool Component::CompareTag(std::string_view tag) const { return gameObject_ && gameObject_->CompareTag(tag); }
 
 void Component::SetEnabled(bool on) {

@@ -89,6 +89,7 @@ public:
                       std::string* error = nullptr);
     // The last load that failed (between frames) and why; cleared by the next success.
     const std::string& lastLoadError() const { return lastLoadError_; }
+    bool hasPendingLoads() const { return !pendingLoads_.empty(); }
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     Scene& persistentScene() { return *persistent_; }
     Scene* activeScene() const;
@@ -121,6 +122,7 @@ private:
         TaskId id;
         int suspendedFrame;
         bool stopRequested;
+        bool running;  // its step is on the call stack now (maybe below another task's)
     };
     struct DelayedCall {
         Component* owner;

@@ -1,0 +1,19 @@
+// What the executable wires together: every room's component types, the runtime systems,
+// the script runner's pointer events, and the window.
+#pragma once
+#include <string>
+
+#include "app/script_runner.h"
+
+namespace zk {
+
+class TypeRegistry;
+class World;
+
+void RegisterAllTypes(TypeRegistry& r);
+void InstallRuntimeSystems(World& world, bool headless);
+ScriptHooks MakeScriptHooks();
+// Opens the window and plays; exit status 2 when there is no display to open it on.
+int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats);
+
+}  // namespace zk

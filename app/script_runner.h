@@ -1,0 +1,25 @@
+// The script runner: drives a headless game through scenes, keys, clicks and calls, one
+// command a line, and checks expectations. Ends with "N passed, N failed".
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace zk {
+
+class GameObject;
+class World;
+class SceneFiles;
+
+// What the runner needs from rooms it does not own (the UI's pointer events).
+struct ScriptHooks {
+    std::function<bool(GameObject*, std::string& why)> click;
+    std::function<bool(GameObject*, std::string& why)> press;
+    std::function<bool(GameObject*, std::string& why)> release;
+};
+
+// Exit status: 0 all expectations passed, 1 some failed, 2 the script stopped on an error.
+int RunScript(const std::string& path, World& world, SceneFiles& files, const ScriptHooks& hooks,
+              std::ostream& out);
+
+}  // namespace zk

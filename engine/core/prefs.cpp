@@ -1,0 +1,639 @@
+#include "engine/core/prefs.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include "engine/core/log.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "prefs.sqlite3";
+
+// Checkpoints fold the write-ahead log back into the main file. SQLite's own automatic
+// checkpoint would run inside whichever write crosses the threshold and stall that frame for
+// milliseconds, so it is off and this store's own thread does the work instead.
+constexpr auto kCheckpointEvery = std::chrono::seconds(2);
+constexpr int kCheckpointAfterWrites = 256;
+
+// A save that another copy of the game holds briefly may make a write wait this long at most.
+constexpr int kBusyTimeoutMs = 250;
+
+// Failed writes are reported, but a broken disk must not flood the log once per frame.
+constexpr int kReportedWriteFailures = 8;
+
+// Keys and values beyond this are refused rather than handed to SQLite's length limit.
+constexpr std::size_t kMaxBytes = 100u * 1000u * 1000u;
+
+using Value = std::variant<int32_t, float, std::string>;
+
+PrefStore::Type TypeOf(const Value& v) {
+    switch (v.index()) {
+        case 0: return PrefStore::Type::Int;
+        case 1: return PrefStore::Type::Float;
+        default: return PrefStore::Type::String;
+    }
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string SqliteError(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const char* detail = sqlite3_errmsg(db);
+        if (detail && text != detail) text += std::string(" (") + detail + ")";
+    }
+    return text;
+}
+
+// Logging can itself run out of memory; the game must go on regardless.
+void LogErrorQuietly(std::string_view text) noexcept {
+    try {
+        Debug::LogError(text);
+    } catch (...) {
+    }
+}
+void LogWarningQuietly(std::string_view text) noexcept {
+    try {
+        Debug::LogWarning(text);
+    } catch (...) {
+    }
+}
+
+template <class R, class F>
+R Guarded(const char* what, R fallback, F&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        LogErrorQuietly(std::string("Prefs: ") + what + " failed: " + e.what());
+    } catch (...) {
+        LogErrorQuietly(std::string("Prefs: ") + what + " failed");
+    }
+    return fallback;
+}
+
+template <class F>
+void GuardedVoid(const char* what, F&& body) noexcept {
+    Guarded(what, 0, [&] {
+        body();
+        return 0;
+    });
+}
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+struct DbDeleter {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbDeleter>;
+
+int Prepare(sqlite3* db, const char* sql, Stmt& out) {
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    out.reset(s);
+    return rc;
+}
+
+// SQLite reads a null pointer as SQL NULL, even with a length of zero.
+int BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    return sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                             SQLITE_STATIC);
+}
+
+// Runs one statement that may return a single text row (a pragma), keeping that row.
+int RunForText(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+    Stmt s;
+    int rc = Prepare(db, sql, s);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (firstRow && firstRow->empty()) {
+            const unsigned char* t = sqlite3_column_text(s.get(), 0);
+            *firstRow = t ? reinterpret_cast<const char*>(t) : "";
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    char buf[32];
+    if (std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &parts) == 0) return "unknown";
+    return buf;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Moves a damaged file and its write-ahead companions aside under one name, so that the
+// kept copy still opens with its log. Returns the new name, or empty when it could not move.
+std::string MoveAside(const std::string& path, std::string& why) {
+    const std::string base = path + ".corrupt-" + TimeStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) {
+        if (n > 1000) {
+            why = "no free name beside it";
+            return {};
+        }
+        target = base + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) {
+        why = ec.message();
+        return {};
+    }
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        if (!Exists(path + companion)) continue;
+        fs::rename(path + companion, target + companion, ec);
+        if (ec) {
+            // A stale log left at the old name would be replayed into the fresh store.
+            fs::remove(path + companion, ec);
+        }
+    }
+    return target;
+}
+
+// The thread that checkpoints, with its own connection. The frame thread only bumps a counter.
+class Checkpointer {
+public:
+    explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void NoteWrite() noexcept {
+        // A wake-up lost to a race only delays the checkpoint until the next tick.
+        if (writes_.fetch_add(1, std::memory_order_relaxed) + 1 == kCheckpointAfterWrites) wake_.notify_one();
+    }
+
+    // What went wrong on the thread, for the frame thread to log (the log is not shared).
+    std::string TakeError() {
+        if (!hasError_.load(std::memory_order_acquire)) return {};
+        std::lock_guard lock(errorMutex_);
+        hasError_.store(false, std::memory_order_relaxed);
+        return std::exchange(error_, {});
+    }
+
+private:
+    void Run() noexcept {
+        try {
+            sqlite3* raw = nullptr;
+            const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            Db db(raw);
+            if (rc != SQLITE_OK) {
+                Report("Prefs: the checkpoint connection to " + path_ + " failed: " + SqliteError(raw, rc));
+                return;
+            }
+            sqlite3_extended_result_codes(db.get(), 1);
+            // A connection only finds the write-ahead log once it has read something; until
+            // then a checkpoint quietly does nothing.
+            const int rrc = RunForText(db.get(), "SELECT count(*) FROM sqlite_schema");
+            if (rrc != SQLITE_OK) {
+                Report("Prefs: the checkpoint connection cannot read " + path_ + ": " + SqliteError(db.get(), rrc));
+                return;
+            }
+            std::unique_lock lock(mutex_);
+            while (!stop_) {
+                wake_.wait_for(lock, kCheckpointEvery, [this] {
+                    return stop_ || writes_.load(std::memory_order_relaxed) >= kCheckpointAfterWrites;
+                });
+                if (stop_) break;
+                if (writes_.exchange(0, std::memory_order_relaxed) == 0) continue;
+                lock.unlock();
+                const int crc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                if (crc != SQLITE_OK && (crc & 0xff) != SQLITE_BUSY)
+                    Report("Prefs: checkpoint of " + path_ + " failed: " + SqliteError(db.get(), crc));
+                lock.lock();
+            }
+        } catch (...) {
+            // Only allocation can fail here; the main file still gets the log at close.
+        }
+    }
+
+    void Report(std::string text) {
+        std::lock_guard lock(errorMutex_);
+        if (!error_.empty()) return;  // the first failure says it; the rest would repeat it
+        error_ = std::move(text);
+        hasError_.store(true, std::memory_order_release);
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::atomic<int> writes_{0};
+    std::mutex errorMutex_;
+    std::atomic<bool> hasError_{false};
+    std::string error_;
+    std::thread thread_;  // last: it starts running in the constructor
+};
+
+enum class Outcome { Ok, Damaged, Unavailable };
+
+struct Attempt {
+    Outcome outcome = Outcome::Ok;
+    std::string why;
+};
+
+}  // namespace
+
+struct PrefStore::Impl {
+    std::map<std::string, Value, std::less<>> cache;
+    std::string path;
+    std::string movedAside;
+    Db db;
+    Stmt upsert, erase, eraseAll;
+    std::unique_ptr<Checkpointer> checkpointer;
+    int writeFailures = 0;
+
+    ~Impl() {
+        checkpointer.reset();  // joins before its connection's file goes away
+        upsert.reset();
+        erase.reset();
+        eraseAll.reset();
+        db.reset();  // the last connection's close folds the log into the main file
+    }
+
+    const Value* Find(std::string_view key) const {
+        const auto it = cache.find(key);
+        return it == cache.end() ? nullptr : &it->second;
+    }
+
+    void Put(std::string_view key, Value value) {
+        if (key.size() > kMaxBytes) {
+            LogErrorQuietly("Prefs: a key of " + std::to_string(key.size()) + " bytes is too long to keep");
+            return;
+        }
+        if (const auto* s = std::get_if<std::string>(&value); s && s->size() > kMaxBytes) {
+            LogErrorQuietly("Prefs: the value for \"" + std::string(key) + "\" is too long to keep");
+            return;
+        }
+        auto it = cache.find(key);
+        if (it == cache.end()) it = cache.emplace(std::string(key), Value{}).first;
+        it->second = std::move(value);
+        Persist(key, it->second);
+    }
+
+    void Persist(std::string_view key, const Value& value) {
+        if (!db) return;
+        ReportBackground();
+        sqlite3_stmt* s = upsert.get();
+        sqlite3_reset(s);
+        BindText(s, 1, key);
+        sqlite3_bind_int(s, 2, static_cast<int>(TypeOf(value)));
+        switch (value.index()) {
+            case 0: sqlite3_bind_int(s, 3, std::get<0>(value)); break;
+            case 1: sqlite3_bind_double(s, 3, static_cast<double>(std::get<1>(value))); break;
+            default: BindText(s, 3, std::get<2>(value)); break;
+        }
+        Finish(s, "store", &key);
+    }
+
+    void Remove(std::string_view key) {
+        const auto it = cache.find(key);
+        if (it != cache.end()) cache.erase(it);
+        if (!db) return;
+        ReportBackground();
+        sqlite3_stmt* s = erase.get();
+        sqlite3_reset(s);
+        BindText(s, 1, key);
+        Finish(s, "delete", &key);
+    }
+
+    void RemoveAll() {
+        cache.clear();
+        if (!db) return;
+        ReportBackground();
+        sqlite3_stmt* s = eraseAll.get();
+        sqlite3_reset(s);
+        Finish(s, "delete all keys", nullptr);
+    }
+
+    // Runs a bound write (its own transaction, committed on return) and reports a failure.
+    void Finish(sqlite3_stmt* s, const char* what, const std::string_view* key) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);  // the bound key points into the caller's memory
+        if (rc == SQLITE_DONE) {
+            if (checkpointer) checkpointer->NoteWrite();
+            return;
+        }
+        if (++writeFailures > kReportedWriteFailures) return;
+        std::string text = std::string("Prefs: could not ") + what;
+        if (key) text += " \"" + std::string(*key) + "\"";
+        text += " in " + path + ": " + SqliteError(db.get(), rc);
+        if (IsDamage(rc)) text += "; the file is damaged, this session's values stay in memory";
+        if (writeFailures == kReportedWriteFailures) text += " (further write failures are not reported)";
+        LogErrorQuietly(text);
+    }
+
+    void ReportBackground() {
+        if (!checkpointer) return;
+        const std::string error = checkpointer->TakeError();
+        if (!error.empty()) LogErrorQuietly(error);
+    }
+
+    Attempt Open(bool fileExisted);
+    int Load(sqlite3* handle, int& skipped);
+};
+
+namespace {
+
+Attempt Classify(sqlite3* db, int rc, bool fileExisted, const char* step) {
+    Attempt a;
+    a.why = std::string(step) + ": " + SqliteError(db, rc);
+    const int primary = rc & 0xff;
+    if (IsDamage(rc)) {
+        a.outcome = Outcome::Damaged;
+    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+               primary == SQLITE_READONLY || primary == SQLITE_FULL || !fileExisted) {
+        // The file may be fine: in use, on a full or read-only disk. It is left as it is.
+        a.outcome = Outcome::Unavailable;
+    } else {
+        // An existing file that cannot be read as a store of ours is kept aside like a damaged one.
+        a.outcome = Outcome::Damaged;
+    }
+    return a;
+}
+
+}  // namespace
+
+int PrefStore::Impl::Load(sqlite3* handle, int& skipped) {
+    Stmt s;
+    int rc = Prepare(handle, "SELECT key, type, value FROM prefs", s);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = s.get();
+        const unsigned char* k = sqlite3_column_text(row, 0);
+        if (!k) {
+            ++skipped;
+            continue;
+        }
+        std::string key(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        const int column = sqlite3_column_type(row, 2);
+        Value value;
+        switch (static_cast<Type>(sqlite3_column_int(row, 1))) {
+            case Type::Int: {
+                const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+                if (column != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() ||
+                    v > std::numeric_limits<int32_t>::max()) {
+                    ++skipped;
+                    continue;
+                }
+                value = static_cast<int32_t>(v);
+                break;
+            }
+            case Type::Float:
+                // SQLite keeps a NaN as NULL.
+                if (column == SQLITE_NULL) {
+                    value = std::numeric_limits<float>::quiet_NaN();
+                } else if (column == SQLITE_FLOAT || column == SQLITE_INTEGER) {
+                    value = static_cast<float>(sqlite3_column_double(row, 2));
+                } else {
+                    ++skipped;
+                    continue;
+                }
+                break;
+            case Type::String: {
+                if (column != SQLITE_TEXT && column != SQLITE_BLOB) {
+                    ++skipped;
+                    continue;
+                }
+                const unsigned char* t = sqlite3_column_text(row, 2);
+                value = std::string(t ? reinterpret_cast<const char*>(t) : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+                break;
+            }
+            default: ++skipped; continue;
+        }
+        cache.insert_or_assign(std::move(key), std::move(value));
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Attempt PrefStore::Impl::Open(bool fileExisted) {
+    cache.clear();
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    Db handle(raw);
+    if (rc != SQLITE_OK) return Classify(raw, rc, fileExisted, "open");
+    sqlite3* h = handle.get();
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    // Until the file has proved sound, closing must not fold a log into it: a damaged file is
+    // kept aside as it was found.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string check;
+    rc = RunForText(h, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "integrity check");
+    if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
+
+    std::string hasTable;
+    rc = RunForText(h, "SELECT 'yes' FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &hasTable);
+    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "reading the schema");
+    int skipped = 0;
+    if (hasTable == "yes") {
+        rc = Load(h, skipped);
+        if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "reading the values");
+    }
+
+    std::string mode;
+    rc = RunForText(h, "PRAGMA journal_mode = WAL", &mode);
+    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "switching to a write-ahead log");
+    const bool wal = mode == "wal";
+    if (!wal) LogWarningQuietly("Prefs: " + path + " cannot use a write-ahead log here (" + mode + "); writes will be slower");
+    for (const char* pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0",
+                               "PRAGMA journal_size_limit = 1048576"}) {
+        rc = RunForText(h, pragma);
+        if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, pragma);
+    }
+    // No column type on value: each row keeps exactly what was stored (no affinity conversion).
+    rc = RunForText(h,
+                    "CREATE TABLE IF NOT EXISTS prefs ("
+                    " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "creating the table");
+
+    Stmt up, del, delAll;
+    if ((rc = Prepare(h,
+                      "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+                      " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                      up)) != SQLITE_OK ||
+        (rc = Prepare(h, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK ||
+        (rc = Prepare(h, "DELETE FROM prefs", delAll)) != SQLITE_OK)
+        return Classify(h, rc, fileExisted, "preparing the writes");
+
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (skipped > 0)
+        LogWarningQuietly("Prefs: " + std::to_string(skipped) + " unreadable entries in " + path + " were ignored");
+    db = std::move(handle);
+    upsert = std::move(up);
+    erase = std::move(del);
+    eraseAll = std::move(delAll);
+    if (wal) checkpointer = std::make_unique<Checkpointer>(path);
+    return {};
+}
+
+PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PrefStore::~PrefStore() = default;
+
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+    return Guarded("creating an in-memory store", std::unique_ptr<PrefStore>(),
+                   [] { return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>())); });
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir) {
+    auto store = Guarded("opening the store", std::unique_ptr<PrefStore>(), [&] {
+        auto impl = std::make_unique<Impl>();
+        // Whatever could be read stays readable for the session; nothing more reaches the file.
+        const auto inMemory = [&](std::unique_ptr<Impl> kept) {
+            kept->path.clear();
+            return std::unique_ptr<PrefStore>(new PrefStore(std::move(kept)));
+        };
+
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec || !fs::is_directory(dir, ec)) {
+            LogErrorQuietly("Prefs: cannot create the data folder " + dir + ": " +
+                            (ec ? ec.message() : std::string("not a folder")) + "; preferences will not be saved");
+            return inMemory(std::move(impl));
+        }
+        impl->path = (fs::path(dir) / kFileName).string();
+        const std::string path = impl->path;
+
+        const bool existed = Exists(path);
+        Attempt a = impl->Open(existed);
+        if (a.outcome == Outcome::Damaged) {
+            std::string why;
+            impl->movedAside = MoveAside(path, why);
+            if (impl->movedAside.empty()) {
+                LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + ") and could not be moved aside (" + why +
+                                "); preferences will not be saved");
+                return inMemory(std::move(impl));
+            }
+            LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + "); kept aside as " + impl->movedAside +
+                            ", starting with fresh preferences");
+            a = impl->Open(false);
+        }
+        if (a.outcome != Outcome::Ok) {
+            LogErrorQuietly("Prefs: cannot use " + path + " (" + a.why + "); preferences will not be saved");
+            return inMemory(std::move(impl));
+        }
+        return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+    });
+    return store ? std::move(store) : InMemory();
+}
+
+void PrefStore::SetInt(std::string_view key, int32_t value) {
+    GuardedVoid("SetInt", [&] { impl_->Put(key, value); });
+}
+void PrefStore::SetFloat(std::string_view key, float value) {
+    GuardedVoid("SetFloat", [&] { impl_->Put(key, value); });
+}
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+    GuardedVoid("SetString", [&] { impl_->Put(key, std::string(value)); });
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t defaultValue) const {
+    const Value* v = impl_->Find(key);
+    const auto* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : defaultValue;
+}
+float PrefStore::GetFloat(std::string_view key, float defaultValue) const {
+    const Value* v = impl_->Find(key);
+    const auto* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : defaultValue;
+}
+std::string PrefStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    return Guarded("GetString", std::string(), [&] {
+        const Value* v = impl_->Find(key);
+        const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+        return s ? *s : std::string(defaultValue);
+    });
+}
+bool PrefStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
+
+void PrefStore::DeleteKey(std::string_view key) {
+    GuardedVoid("DeleteKey", [&] { impl_->Remove(key); });
+}
+void PrefStore::DeleteAll() {
+    GuardedVoid("DeleteAll", [&] { impl_->RemoveAll(); });
+}
+
+const std::string& PrefStore::Path() const { return impl_->path; }
+const std::string& PrefStore::MovedAsidePath() const { return impl_->movedAside; }
+
+namespace {
+
+struct Facade {
+    std::unique_ptr<PrefStore> store;
+};
+
+Facade& TheFacade() {
+    // The log is touched first so that it is destroyed after the facade's store at exit, and a
+    // store closing then can still report.
+    static const bool logFirst = Debug::Enabled() || true;
+    (void)logFirst;
+    static Facade facade;
+    return facade;
+}
+
+}  // namespace
+
+void Prefs::Use(std::unique_ptr<PrefStore> store) {
+    GuardedVoid("Use", [&] { TheFacade().store = store ? std::move(store) : PrefStore::InMemory(); });
+}
+
+PrefStore& Prefs::Store() {
+    Facade& f = TheFacade();
+    if (!f.store) f.store = PrefStore::InMemory();
+    return *f.store;
+}
+
+void Prefs::SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+int32_t Prefs::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
+void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void Prefs::DeleteAll() { Store().DeleteAll(); }
+
+}  // namespace zk

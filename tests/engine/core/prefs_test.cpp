@@ -1,0 +1,543 @@
+#include "engine/core/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool LoggedError(std::string_view text) {
+    for (const LogLine& l : Debug::History())
+        if (l.level == LogLevel::Error && l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int ErrorCount() {
+    int n = 0;
+    for (const LogLine& l : Debug::History()) n += l.level == LogLevel::Error;
+    return n;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return "<missing>";
+    std::string bytes(size, '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Garbage(std::size_t size, uint32_t seed) {
+    std::string out(size, '\0');
+    for (char& c : out) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return out;
+}
+
+class PrefsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zk-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        Debug::ResetForTests();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::string File() const { return dir_ + "/prefs.sqlite3"; }
+    std::unique_ptr<PrefStore> Open() const { return PrefStore::OpenInDirectory(dir_); }
+
+    std::string dir_;
+};
+
+// ---- values ----------------------------------------------------------------------------
+
+struct IntCase { const char* key; int32_t value; };
+struct FloatCase { const char* key; float value; };
+struct StringCase { const char* key; std::string value; };
+
+const IntCase kInts[] = {
+    {"Coins", 200}, {"zero", 0}, {"negative", -1},
+    {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()},
+};
+const FloatCase kFloats[] = {
+    {"Volume", 0.1f}, {"negativeZero", -0.0f}, {"huge", 3.4e38f}, {"tiny", 1.0e-45f},
+    {"infinity", std::numeric_limits<float>::infinity()}, {"nan", std::numeric_limits<float>::quiet_NaN()},
+};
+const StringCase kStrings[] = {
+    {"PlayerName", "Ayla"}, {"empty", ""}, {"utf8", "\xC3\xA9lan \xE2\x9C\x88"},
+    {"embeddedNul", std::string("a\0b", 3)}, {"quotes", "'); DROP TABLE prefs; --"},
+    {"long", std::string(20000, 'x')},
+};
+
+void WriteAll(PrefStore& s) {
+    for (const auto& c : kInts) s.SetInt(c.key, c.value);
+    for (const auto& c : kFloats) s.SetFloat(c.key, c.value);
+    for (const auto& c : kStrings) s.SetString(c.key, c.value);
+    s.SetString("", "the empty key is a key too");
+}
+
+void ExpectAll(const PrefStore& s) {
+    for (const auto& c : kInts) EXPECT_EQ(s.GetInt(c.key, 12345), c.value) << c.key;
+    for (const auto& c : kFloats) {
+        const float got = s.GetFloat(c.key, 12345.0f);
+        if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(got)) << c.key;
+        else
+            EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(c.value)) << c.key << ": " << got;
+    }
+    for (const auto& c : kStrings) EXPECT_EQ(s.GetString(c.key, "default"), c.value) << c.key;
+    EXPECT_EQ(s.GetString("", "default"), "the empty key is a key too");
+}
+
+TEST(PrefsMemoryTest, HoldsEveryTypeAndHasNoFile) {
+    auto s = PrefStore::InMemory();
+    WriteAll(*s);
+    ExpectAll(*s);
+    EXPECT_EQ(s->Path(), "");
+}
+
+TEST_F(PrefsFileTest, EveryTypeSurvivesReopening) {
+    {
+        auto s = Open();
+        ASSERT_EQ(s->Path(), File());
+        WriteAll(*s);
+        ExpectAll(*s);
+    }
+    auto s = Open();
+    ExpectAll(*s);
+    EXPECT_EQ(s->MovedAsidePath(), "");
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(PrefsFileTest, OverwriteKeepsTheLastValue) {
+    {
+        auto s = Open();
+        for (int i = 0; i <= 50; ++i) s->SetInt("Coins", i);
+        s->SetString("Car", "red");
+        s->SetString("Car", "blue");
+    }
+    auto s = Open();
+    EXPECT_EQ(s->GetInt("Coins"), 50);
+    EXPECT_EQ(s->GetString("Car"), "blue");
+}
+
+TEST_F(PrefsFileTest, AbsentKeysReadAsTheDefault) {
+    auto s = Open();
+    s->SetInt("Other", 3);
+    EXPECT_FALSE(s->HasKey("Coins"));
+    EXPECT_EQ(s->GetInt("Coins"), 0);
+    EXPECT_EQ(s->GetInt("Coins", 7), 7);
+    EXPECT_EQ(s->GetFloat("Coins"), 0.0f);
+    EXPECT_EQ(s->GetFloat("Coins", 2.5f), 2.5f);
+    EXPECT_EQ(s->GetString("Coins"), "");
+    EXPECT_EQ(s->GetString("Coins", "none"), "none");
+}
+
+// A value read as another type than it was stored under is the default, before and after reopening.
+TEST_F(PrefsFileTest, AnotherTypeReadsAsTheDefault) {
+    const auto store = [](PrefStore& s, PrefStore::Type t) {
+        if (t == PrefStore::Type::Int) s.SetInt("k", 5);
+        if (t == PrefStore::Type::Float) s.SetFloat("k", 5.0f);
+        if (t == PrefStore::Type::String) s.SetString("k", "5");
+    };
+    const auto check = [](const PrefStore& s, PrefStore::Type t) {
+        EXPECT_TRUE(s.HasKey("k"));
+        EXPECT_EQ(s.GetInt("k", -9), t == PrefStore::Type::Int ? 5 : -9);
+        EXPECT_EQ(s.GetFloat("k", -9.0f), t == PrefStore::Type::Float ? 5.0f : -9.0f);
+        EXPECT_EQ(s.GetString("k", "-9"), t == PrefStore::Type::String ? "5" : "-9");
+    };
+    for (PrefStore::Type t : {PrefStore::Type::Int, PrefStore::Type::Float, PrefStore::Type::String}) {
+        SCOPED_TRACE(static_cast<int>(t));
+        {
+            auto s = Open();
+            store(*s, t);  // replaces whatever type the previous round left
+            check(*s, t);
+        }
+        check(*Open(), t);
+    }
+}
+
+TEST_F(PrefsFileTest, DeleteKeyAndDeleteAllLast) {
+    {
+        auto s = Open();
+        s->SetInt("a", 1);
+        s->SetFloat("b", 2.0f);
+        s->SetString("c", "3");
+        s->DeleteKey("b");
+        s->DeleteKey("never written");
+        EXPECT_FALSE(s->HasKey("b"));
+        EXPECT_EQ(s->GetFloat("b", -1.0f), -1.0f);
+    }
+    {
+        auto s = Open();
+        EXPECT_TRUE(s->HasKey("a"));
+        EXPECT_FALSE(s->HasKey("b"));
+        EXPECT_EQ(s->GetString("c"), "3");
+        s->DeleteAll();
+        EXPECT_FALSE(s->HasKey("a"));
+        EXPECT_FALSE(s->HasKey("c"));
+        s->SetInt("after", 4);  // the store still takes writes after being emptied
+    }
+    auto s = Open();
+    EXPECT_FALSE(s->HasKey("a"));
+    EXPECT_FALSE(s->HasKey("c"));
+    EXPECT_EQ(s->GetInt("after"), 4);
+}
+
+// ---- durability -------------------------------------------------------------------------
+
+void WriteNth(PrefStore& s, uint32_t i) {
+    const std::string key = "k" + std::to_string(i);
+    switch (i % 3) {
+        case 0: s.SetInt(key, static_cast<int32_t>(i) * 7); break;
+        case 1: s.SetFloat(key, static_cast<float>(i) * 0.5f); break;
+        default: s.SetString(key, "v" + std::to_string(i)); break;
+    }
+    s.SetInt("last", static_cast<int32_t>(i));
+}
+
+void ExpectNth(const PrefStore& s, uint32_t i) {
+    const std::string key = "k" + std::to_string(i);
+    switch (i % 3) {
+        case 0: EXPECT_EQ(s.GetInt(key, -1), static_cast<int32_t>(i) * 7) << key; break;
+        case 1: EXPECT_EQ(s.GetFloat(key, -1.0f), static_cast<float>(i) * 0.5f) << key; break;
+        default: EXPECT_EQ(s.GetString(key, "missing"), "v" + std::to_string(i)) << key; break;
+    }
+}
+
+// A child writes one key after another and says so after each write; it is killed with
+// SIGKILL mid-stream. Every write it reported must be there when the game starts again.
+TEST_F(PrefsFileTest, WritesReportedBeforeAKillSurviveIt) {
+    constexpr uint32_t kWrites = 2'000'000;  // far more than it gets through before the kill
+    constexpr uint32_t kKillAfter = 2500;    // past several background checkpoints
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        auto s = PrefStore::OpenInDirectory(dir_);
+        if (s->Path().empty()) _exit(3);
+        for (uint32_t i = 0; i < kWrites; ++i) {
+            WriteNth(*s, i);
+            if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+
+    uint32_t reported = 0;
+    bool inOrder = true;
+    std::vector<char> pending;
+    const auto readSome = [&] {
+        char buf[4096];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) return false;
+        pending.insert(pending.end(), buf, buf + n);
+        std::size_t used = 0;
+        for (; used + sizeof(uint32_t) <= pending.size(); used += sizeof(uint32_t)) {
+            uint32_t i;
+            std::memcpy(&i, pending.data() + used, sizeof i);
+            inOrder = inOrder && i == reported;
+            ++reported;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+        return true;
+    };
+    while (reported < kKillAfter && readSome()) {
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (readSome()) {
+    }
+    close(fds[0]);
+
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, status " << status;
+    ASSERT_GE(reported, kKillAfter);
+    ASSERT_TRUE(inOrder);
+
+    auto s = Open();
+    EXPECT_EQ(s->MovedAsidePath(), "");
+    EXPECT_EQ(ErrorCount(), 0);
+    for (uint32_t i = 0; i < reported; ++i) ExpectNth(*s, i);
+    // The kill may land after a write and before its report, never before the write.
+    const int32_t last = s->GetInt("last", -1);
+    EXPECT_GE(last, static_cast<int32_t>(reported) - 1);
+    EXPECT_LE(last, static_cast<int32_t>(reported));
+}
+
+// With automatic checkpoints off, only the store's own thread moves writes from the log into
+// the main file. A copy of the main file alone must come to hold them while the store is open.
+TEST_F(PrefsFileTest, BackgroundCheckpointsReachTheMainFile) {
+    auto s = Open();
+    for (uint32_t i = 0; i < 300; ++i) WriteNth(*s, i);
+    const std::string copyDir = dir_ + "/copy";
+    fs::create_directory(copyDir);
+    bool reached = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !reached && std::chrono::steady_clock::now() < deadline;) {
+        std::error_code ec;
+        fs::remove_all(copyDir, ec);
+        fs::create_directory(copyDir, ec);
+        fs::copy_file(File(), copyDir + "/prefs.sqlite3", ec);
+        reached = !ec && PrefStore::OpenInDirectory(copyDir)->GetInt("last", -1) == 299;
+        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(reached);
+}
+
+// ---- damaged and unusable files ---------------------------------------------------------
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& file)> make;
+    bool damaged;        // expected to be kept aside and replaced
+    int32_t coinsKept;   // when not damaged: what the store still holds
+};
+
+// A store holding enough values to span many pages, so that cutting it loses some of them.
+void MakeValidStore(const std::string& file, int32_t coins) {
+    auto s = PrefStore::OpenInDirectory(fs::path(file).parent_path().string());
+    s->SetInt("Coins", coins);
+    for (int i = 0; i < 400; ++i) s->SetString("level" + std::to_string(i), std::string(200, 'a' + i % 26));
+}
+
+const DamageCase kDamage[] = {
+    {"GarbageBytesWithCompanions",
+     [](const std::string& f) {
+         WriteFile(f, Garbage(8192, 1));
+         WriteFile(f + "-wal", Garbage(4096, 2));
+         WriteFile(f + "-shm", Garbage(32768, 3));
+     },
+     true, 0},
+    {"TruncatedStore",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         fs::resize_file(f, fs::file_size(f) / 3);
+     },
+     true, 0},
+    {"HeaderThenGarbage",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         std::string bytes = ReadFile(f);
+         const std::string junk = Garbage(bytes.size() - 100, 4);
+         bytes.replace(100, junk.size(), junk);
+         WriteFile(f, bytes);
+     },
+     true, 0},
+    {"FreeListPointsOutsideTheFile",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         PrefStore::OpenInDirectory(fs::path(f).parent_path().string())->DeleteAll();  // pages go free
+         // Every value still reads; only the list of free pages is wrong, so the next write
+         // that needs a page would meet the damage mid-game.
+         std::string bytes = ReadFile(f);
+         const char outside[4] = {0x7f, 0x00, 0x00, 0x00};
+         bytes.replace(32, 4, outside, 4);
+         WriteFile(f, bytes);
+     },
+     true, 0},
+    {"AnotherProgramsTable",
+     [](const std::string& f) {
+         // A sound SQLite file whose prefs table has other columns than ours.
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+         const int rc = sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, n INTEGER); INSERT INTO prefs VALUES ('Coins', 7)",
+                                     nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         ASSERT_EQ(rc, SQLITE_OK);
+     },
+     true, 0},
+    {"ZeroLengthFileIsAnEmptyStore", [](const std::string& f) { WriteFile(f, ""); }, false, 0},
+    {"GarbageLogBesideASoundStore",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         WriteFile(f + "-wal", Garbage(8192, 5));
+     },
+     false, 7},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsDamageTest : public PrefsFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PrefsDamageTest, DamagedFilesAreKeptAsideAndReplaced) {
+    const DamageCase& c = GetParam();
+    c.make(File());
+    if (HasFatalFailure()) return;
+    const std::string before = ReadFile(File());
+    const bool hadLog = fs::exists(File() + "-wal");
+    const std::string logBefore = hadLog ? ReadFile(File() + "-wal") : "";
+    Debug::ClearHistory();
+
+    {
+        auto s = Open();
+        EXPECT_EQ(s->Path(), File());
+        if (!c.damaged) {
+            EXPECT_EQ(s->MovedAsidePath(), "");
+            EXPECT_EQ(ErrorCount(), 0);
+            EXPECT_EQ(s->GetInt("Coins"), c.coinsKept);
+        } else {
+            const std::string aside = s->MovedAsidePath();
+            ASSERT_EQ(aside.rfind(File() + ".corrupt-", 0), 0u) << aside;
+            EXPECT_EQ(ReadFile(aside), before) << "the damaged file must be kept as it was";
+            EXPECT_TRUE(LoggedError(aside));
+            if (hadLog) {
+                EXPECT_EQ(ReadFile(aside + "-wal"), logBefore) << "the log goes aside with its file";
+                EXPECT_NE(ReadFile(File() + "-wal"), logBefore);
+            }
+            EXPECT_FALSE(s->HasKey("Coins"));
+        }
+        s->SetInt("Coins", 99);
+    }
+    auto s = Open();  // the fresh (or kept) store takes writes that last
+    EXPECT_EQ(s->GetInt("Coins"), 99);
+    EXPECT_EQ(s->MovedAsidePath(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsDamageTest, ::testing::ValuesIn(kDamage),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PrefsFileTest, ASecondDamageInTheSameSecondGetsItsOwnName) {
+    WriteFile(File(), Garbage(4096, 6));
+    const std::string first = Open()->MovedAsidePath();
+    WriteFile(File(), Garbage(4096, 7));
+    const std::string second = Open()->MovedAsidePath();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReadFile(first), Garbage(4096, 6));
+    EXPECT_EQ(ReadFile(second), Garbage(4096, 7));
+}
+
+struct UnusableCase {
+    const char* name;
+    std::function<std::string(const std::string& tmp)> makeDataDir;  // returns the data folder
+    bool needsNonRoot;                                                // root writes anywhere
+};
+
+const UnusableCase kUnusable[] = {
+    {"FolderPathRunsThroughAFile",
+     [](const std::string& tmp) {
+         WriteFile(tmp + "/plain", "x");
+         return tmp + "/plain/zelkora";
+     },
+     false},
+    {"FolderIsAFile",
+     [](const std::string& tmp) {
+         WriteFile(tmp + "/plain", "x");
+         return tmp + "/plain";
+     },
+     false},
+    {"ReadOnlyFolder",
+     [](const std::string& tmp) {
+         fs::create_directory(tmp + "/locked");
+         fs::permissions(tmp + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return tmp + "/locked";
+     },
+     true},
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsUnusableTest : public PrefsFileTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(PrefsUnusableTest, FallsBackToMemoryAndSaysSo) {
+    if (GetParam().needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root can write a read-only folder";
+    const std::string dataDir = GetParam().makeDataDir(dir_);
+    auto s = PrefStore::OpenInDirectory(dataDir);
+    EXPECT_EQ(s->Path(), "");
+    EXPECT_TRUE(LoggedError(dataDir));
+    s->SetInt("Coins", 5);
+    EXPECT_EQ(s->GetInt("Coins"), 5);
+    EXPECT_FALSE(fs::exists(dataDir + "/prefs.sqlite3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PrefsUnusableTest, ::testing::ValuesIn(kUnusable),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PrefsFileTest, MissingParentFoldersAreCreated) {
+    const std::string deep = dir_ + "/a/b/zelkora";
+    {
+        auto s = PrefStore::OpenInDirectory(deep);
+        EXPECT_EQ(s->Path(), deep + "/prefs.sqlite3");
+        s->SetInt("Coins", 3);
+    }
+    EXPECT_EQ(PrefStore::OpenInDirectory(deep)->GetInt("Coins"), 3);
+}
+
+// ---- the game-facing facade ---------------------------------------------------------------
+
+// Run in a child so that no earlier test has already handed the facade a store.
+TEST(PrefsFacadeTest, AnInMemoryStoreServesBeforeAnyIsChosen) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Prefs::SetInt("Coins", 200);
+        const bool ok = Prefs::Store().Path().empty() && Prefs::GetInt("Coins") == 200 && Prefs::HasKey("Coins");
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(PrefsFileTest, FacadeWritesToTheStoreInUse) {
+    Prefs::Use(Open());
+    Prefs::SetInt("Coins", 200);
+    Prefs::SetFloat("Volume", 0.5f);
+    Prefs::SetString("Name", "Ayla");
+    Prefs::DeleteKey("Volume");
+    EXPECT_EQ(Prefs::Store().Path(), File());
+    Prefs::Use(nullptr);  // closes the file store; an in-memory one takes over
+    EXPECT_EQ(Prefs::Store().Path(), "");
+    EXPECT_FALSE(Prefs::HasKey("Coins"));
+
+    auto s = Open();
+    EXPECT_EQ(s->GetInt("Coins"), 200);
+    EXPECT_FALSE(s->HasKey("Volume"));
+    EXPECT_EQ(s->GetString("Name"), "Ayla");
+    Prefs::Use(std::move(s));
+    EXPECT_EQ(Prefs::GetInt("Coins"), 200);
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("Name"));
+    Prefs::Use(PrefStore::InMemory());
+    EXPECT_FALSE(Open()->HasKey("Coins"));
+}
+
+}  // namespace
+}  // namespace zk

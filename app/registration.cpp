@@ -11,15 +11,56 @@
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #endif
+#if ZK_HAVE_UI
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui.h"
+#endif
+#if ZK_HAVE_TWEEN
+#include "engine/tween/tween.h"
+#endif
+#if ZK_HAVE_PHYSICS
+#include "engine/physics/physics.h"
+#endif
+#if ZK_HAVE_VEHICLE
+#include "engine/vehicle/vehicle.h"
+#endif
+#if ZK_HAVE_AUDIO
+#include "engine/audio/audio.h"
+#endif
+#if __has_include("engine/core/camera.h")
+#define ZK_HAVE_CAMERA 1
+#include "engine/core/camera.h"
+#endif
 #if ZK_HAVE_RENDER_DATA
 #include "engine/render/mesh_renderer.h"
+#endif
+#if ZK_HAVE_RENDER
+#include "engine/render/desktop.h"
 #endif
 
 namespace zk {
 
 void RegisterAllTypes(TypeRegistry& r) {
+#if ZK_HAVE_CAMERA
+    RegisterCameraTypes(r);
+#endif
 #if ZK_HAVE_INPUT
     RegisterInputTypes(r);
+#endif
+#if ZK_HAVE_UI
+    RegisterUiTypes(r);
+#endif
+#if ZK_HAVE_TWEEN
+    RegisterTweenTypes(r);
+#endif
+#if ZK_HAVE_PHYSICS
+    RegisterPhysicsTypes(r);
+#endif
+#if ZK_HAVE_VEHICLE
+    RegisterVehicleTypes(r);
+#endif
+#if ZK_HAVE_AUDIO
+    RegisterAudioTypes(r);
 #endif
 #if ZK_HAVE_RENDER_DATA
     RegisterRenderTypes(r);
@@ -37,12 +78,37 @@ void InstallRuntimeSystems(World& world, bool headless) {
 
 ScriptHooks MakeScriptHooks() {
     ScriptHooks h;
+#if ZK_HAVE_UI
+    h.click = [](GameObject* g, std::string&) { return ui::Click(g); };
+    h.press = [](GameObject* g, std::string&) { return ui::Press(g); };
+    h.release = [](GameObject* g, std::string&) { return ui::Release(g); };
+#endif
     return h;
 }
 
-int RunWindowed(World&, int, const std::string&, bool) {
+int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats) {
+#if ZK_HAVE_RENDER
+    if (!DisplayAvailable()) {
+        std::cerr << "zelkora: no display to open the game window on.\n"
+                     "  To see it on a machine without a screen, run it under a virtual display:\n"
+                     "    xvfb-run -s \"-screen 0 1280x720x24\" zelkora\n"
+                     "  To play without a window (tests, scripts), run it headless:\n"
+                     "    zelkora --headless --frames 600\n";
+        return 2;
+    }
+    DesktopOptions opt;
+    opt.frames = frames;
+    opt.screenshotPath = screenshot;
+    opt.stats = stats;
+    return RunDesktop(world, opt);
+#else
+    (void)world;
+    (void)frames;
+    (void)screenshot;
+    (void)stats;
     std::cerr << "zelkora: this build has no window; run it with --headless\n";
     return 2;
+#endif
 }
 
 }  // namespace zk

@@ -509,8 +509,9 @@ private:
             GameObject* g = ResolveObject(w[1].text);
             const auto& hook = cmd == "click" ? hooks_.click : cmd == "press" ? hooks_.press : hooks_.release;
             if (!hook) Throw("this build has no pointer events");
+            // A hidden or disabled widget takes the pointer and does nothing, as on screen.
             std::string why;
-            if (!hook(g, why)) Throw(why);
+            hook(g, why);
             return true;
         }
         if (cmd == "call") {

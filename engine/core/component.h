@@ -38,6 +38,7 @@ public:
     void SetEnabled(bool on);
     // Enabled and its object shown in the hierarchy.
     bool isActiveAndEnabled() const { return live_ && enabled_; }
+    bool destroyed() const { return destroyed_; }
 
     // Timed tasks owned by this component. A task runs its first step at once; it stops when
     // the object is hidden or destroyed, or when stopped here.

@@ -481,3 +481,91 @@ GameObject* InstantiateTemplate(std::string_view name, Transform* parent) {
 }
 
 }  // namespace zk
+
+namespace zk {
+
+namespace {
+
+// References into the copied subtree become references into the copy.
+void Rebase(json& v, const std::string& rootRef) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.rfind(rootRef, 0) == 0) {
+            std::string rest = s.substr(rootRef.size());
+            if (rest.empty() || rest[0] == ':' || rest[0] == '.')
+                v = "@./" + rest;
+            else if (rest[0] == '/')
+                v = "@./" + rest.substr(1);
+        }
+    } else if (v.is_array() || v.is_object()) {
+        for (auto& e : v) Rebase(e, rootRef);
+    }
+}
+
+json Describe(const GameObject* g) {
+    json j = json::object();
+    j["name"] = g->name;
+    j["tag"] = g->tag;
+    j["layer"] = g->layer;
+    j["active"] = g->activeSelf();
+    const Transform* t = g->transform();
+    Vector3 p = t->localPosition(), e = t->localEulerAngles(), s = t->localScale();
+    j["position"] = {p.x, p.y, p.z};
+    j["rotation"] = {e.x, e.y, e.z};
+    j["scale"] = {s.x, s.y, s.z};
+    json comps = json::array();
+    for (const auto& c : g->components()) {
+        if (c.get() == t || c->destroyed()) continue;
+        const ComponentType* ct = TypeRegistry::Get().Of(*c);
+        if (!ct || !ct->make) continue;  // not described: nothing a copy could carry
+        json cj = json::object();
+        cj["type"] = ct->name;
+        const void* owner = dynamic_cast<const void*>(c.get());
+        for (const FieldInfo& f : ct->schema.fields) {
+            if (f.IsProperty() && !f.set) continue;
+            cj[f.name] = f.IsProperty() ? f.get(owner) : f.type->Get(f.address(const_cast<void*>(owner)));
+        }
+        if (!c->enabled()) cj["enabled"] = false;
+        comps.push_back(std::move(cj));
+    }
+    j["components"] = std::move(comps);
+    json children = json::array();
+    for (const auto& ch : g->children())
+        if (!ch->destroyRequested()) children.push_back(Describe(ch.get()));
+    j["children"] = std::move(children);
+    return j;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    if (!original) return nullptr;
+    json j = Describe(original);
+    Rebase(j, "@" + PathOf(original));
+    j["__templateRoot"] = true;
+    SceneFiles::Build b;
+    b.file = "copy of " + PathOf(original);
+    auto obj = b.BuildObject(j, "");
+    World& w = World::Current();
+    Scene* s = w.activeScene() ? w.activeScene() : &w.persistentScene();
+    if (obj) {
+        for (LoadContext::Fixup& f : b.ctx.fixups) {
+            Scene* home = original->scene() ? original->scene() : s;
+            if (!b.Apply(f, nullptr, nullptr, f.path.substr(1), home)) {
+                obj.reset();
+                break;
+            }
+        }
+    }
+    if (!obj) {
+        Debug::LogError(b.error);
+        return nullptr;
+    }
+    obj->name = original->name + "(Clone)";
+    if (parent) return parent->gameObject()->AddChild(std::move(obj));
+    GameObject* raw = obj.get();
+    s->AddRoot(std::move(obj));
+    return raw;
+}
+
+}  // namespace zk

@@ -48,8 +48,9 @@ public:
     // Checks a scene file without keeping what it builds.
     bool CheckSceneFile(const std::string& path, std::string& error);
 
+    struct Build;  // the state of one build (internal)
+
 private:
-    struct Build;
     std::optional<nlohmann::json> LoadTemplate(std::string_view name, std::string& error, int depth);
     bool Expand(nlohmann::json& obj, const std::string& file, const std::string& objPath, std::string& error,
                 int depth);

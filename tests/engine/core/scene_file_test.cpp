@@ -237,5 +237,27 @@ TEST_F(SceneFileTest, InstantiatedTemplateLandsInTheActiveSceneAndWakes) {
     EXPECT_EQ(InstantiateTemplate("Missing"), nullptr);
 }
 
+TEST_F(SceneFileTest, CopyOfALiveObjectPointsIntoItselfAndKeepsOutsideReferences) {
+    std::string error;
+    ASSERT_TRUE(Load(R"J({ "objects": [
+        { "name": "Car", "components": [ { "type": "Probe", "count": 4, "Target": "@Car/Body", "Partner": "@Other:Probe",
+            "onClick": ["@Car/Body:GameObject.SetActive(false)"] } ],
+          "children": [ { "name": "Body", "position": [0, 2, 0] } ] },
+        { "name": "Other", "components": [ { "type": "Probe" } ] } ] })J", error)) << error;
+    GameObject* car = world_.activeScene()->FindPath("Car");
+    car->GetComponent<Probe>()->count = 7;  // run-time state set in code is copied too
+    GameObject* copy = Instantiate(car);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "Car(Clone)");
+    auto* p = copy->GetComponent<Probe>();
+    EXPECT_EQ(p->count, 7);
+    EXPECT_EQ(p->Target.get(), copy->FindChild("Body"));
+    EXPECT_EQ(p->Partner.get(), world_.activeScene()->FindPath("Other")->GetComponent<Probe>());
+    p->onClick.Invoke();
+    EXPECT_FALSE(copy->FindChild("Body")->activeSelf());
+    EXPECT_TRUE(car->FindChild("Body")->activeSelf());
+    EXPECT_FLOAT_EQ(copy->FindChild("Body")->transform()->localPosition().y, 2.0f);
+}
+
 }  // namespace
 }  // namespace zk

@@ -117,7 +117,10 @@ struct NextFrame {
     void await_suspend(Task::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
+// A class with a constructor, not an aggregate: g++ 12 destroys an aggregate temporary that
+// owns memory twice when it is built inside a co_await expression.
 struct WaitFor {
+    explicit WaitFor(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept { return !operation || operation->IsDone(); }
     void await_suspend(Task::Handle h) const noexcept;

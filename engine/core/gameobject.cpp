@@ -55,7 +55,11 @@ void GameObject::ComponentGoesLive(Component* c, bool live) {
             c->OnEnable();
         }
     } else {
-        if (!c->live_) return;
+        // A task may have been started during Awake, before the component went live.
+        if (!c->live_) {
+            if (c->taskCount_ > 0) World::Current().StopTasksOf(c);
+            return;
+        }
         c->live_ = false;
         if (c->taskCount_ > 0) World::Current().StopTasksOf(c);
         if (c->enabled_) c->OnDisable();

@@ -46,7 +46,13 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* obj) {
 void Scene::SetLive(bool live) {
     if (live_ == live) return;
     live_ = live;
-    for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->RecomputeActive();
+    // Over a copy: an Awake may move its object out (DontDestroyOnLoad) or add roots, and
+    // every root that was here must still get its turn.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(roots_.size());
+    for (const auto& r : roots_) roots.emplace_back(r.get());
+    for (const Ref<GameObject>& r : roots)
+        if (r) r->RecomputeActive();
 }
 
 GameObject* Scene::FindPath(std::string_view path) const {

@@ -85,27 +85,56 @@ void World::Step(double realSeconds) {
     Time::deltaTime = dt;
     Time::time += dt;
 
-    for (auto& s : systems_) s->BeginFrame();
+    // Hooks go by index throughout: game code they call may make a system on first use.
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame();
     RunStarts();
     fixedAccumulator_ += dt;
     RunFixedSteps();
 
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->wantsUpdate_ && c->live_ && c->enabled_ && c->started_) c->Update();
-    }
+    Dispatch(updateList_, &Component::wantsUpdate_, [](Component* c) { c->Update(); });
     RunTasks();
     RunDelayedCalls();
-    for (auto& s : systems_) s->AfterUpdate();
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->wantsLateUpdate_ && c->live_ && c->enabled_ && c->started_) c->LateUpdate();
-    }
-    for (auto& s : systems_) s->EndFrame();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate();
+    Dispatch(lateUpdateList_, &Component::wantsLateUpdate_, [](Component* c) { c->LateUpdate(); });
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame();
     FlushDestroyed();
     Compact();
+}
+
+template <class Call>
+void World::Dispatch(std::vector<Component*>& list, bool Component::*wants, Call call) {
+    if (dispatchDirty_ && dispatchDepth_ == 0) RebuildDispatchLists();
+    // Components made during the walk wait for the next one; components freed during it are
+    // nulled by Unregister, so the list never moves under the walk.
+    ++dispatchDepth_;
+    const size_t n = list.size();
+    Component* const* items = list.data();
+    for (size_t i = 0; i < n; ++i) {
+        // The components sit apart on the heap: ask for one a few places ahead so its
+        // memory is there by the time the walk reaches it.
+        if (i + 8 < n && items[i + 8]) __builtin_prefetch(items[i + 8]);
+        Component* c = items[i];
+        if (!c) continue;
+        if (!(c->*wants)) {  // its base version ran once: it does not take this moment
+            dispatchDirty_ = true;
+            continue;
+        }
+        if (c->live_ && c->enabled_ && c->started_) call(c);
+    }
+    --dispatchDepth_;
+}
+
+void World::RebuildDispatchLists() {
+    dispatchDirty_ = false;
+    updateList_.clear();
+    lateUpdateList_.clear();
+    fixedUpdateList_.clear();
+    for (Component* c : components_) {
+        if (!c) continue;
+        if (c->wantsUpdate_) updateList_.push_back(c);
+        if (c->wantsLateUpdate_) lateUpdateList_.push_back(c);
+        if (c->wantsFixedUpdate_) fixedUpdateList_.push_back(c);
+    }
 }
 
 void World::RunStarts() {
@@ -129,12 +158,8 @@ void World::RunFixedSteps() {
         float frameDelta = Time::deltaTime;
         Time::deltaTime = Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->wantsFixedUpdate_ && c->live_ && c->enabled_ && c->started_) c->FixedUpdate();
-        }
-        for (auto& s : systems_) s->PhysicsStep(Time::fixedDeltaTime);
+        Dispatch(fixedUpdateList_, &Component::wantsFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->PhysicsStep(Time::fixedDeltaTime);
         Time::inFixedTimeStep = false;
         Time::deltaTime = frameDelta;
     }
@@ -143,7 +168,7 @@ void World::RunFixedSteps() {
 
 void World::SetFocus(bool hasFocus) {
     focus_ = hasFocus;
-    for (auto& s : systems_) s->FocusChanged(hasFocus);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FocusChanged(hasFocus);
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
@@ -155,7 +180,9 @@ void World::SetFocus(bool hasFocus) {
 
 TaskId World::StartTask(Component* owner, Task task) {
     if (!task.Valid() || !owner) return 0;
-    if (!owner->live_) {
+    // Awake may start tasks: the object is shown, the component just not marked live yet.
+    bool shown = owner->live_ || (!owner->destroyed_ && owner->gameObject_ && owner->gameObject_->activeInHierarchy());
+    if (!shown) {
         Debug::LogWarning("A task could not start: its object is hidden");
         return 0;
     }
@@ -163,7 +190,7 @@ TaskId World::StartTask(Component* owner, Task task) {
     h.promise().root = &h.promise();
     h.promise().leaf = h;
     TaskId id = nextTaskId_++;
-    tasks_.push_back(TaskRecord{owner, h, id, Time::frameCount, false});
+    tasks_.push_back(TaskRecord{owner, h, id, Time::frameCount, false, false});
     owner->taskCount_++;
     ResumeRecord(tasks_.size() - 1);
     return id;
@@ -174,12 +201,17 @@ void World::ResumeRecord(size_t index) {
     Task::Handle root = tasks_[index].root;
     TaskId outer = runningTask_;
     runningTask_ = id;
+    tasks_[index].running = true;
     root.promise().wait = TaskWait{};
     root.promise().leaf.resume();
     runningTask_ = outer;
     // The step may have started other tasks (the vector may have moved) or stopped this one.
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const TaskRecord& r) { return r.id == id; });
+    // Records are only appended while tasks run, so the index normally still holds it.
+    auto it = index < tasks_.size() && tasks_[index].id == id
+                  ? tasks_.begin() + static_cast<std::ptrdiff_t>(index)
+                  : std::find_if(tasks_.begin(), tasks_.end(), [&](const TaskRecord& r) { return r.id == id; });
     if (it == tasks_.end()) return;
+    it->running = false;
     it->suspendedFrame = Time::frameCount;
     if (root.done() || it->stopRequested) {
         root.destroy();
@@ -215,8 +247,12 @@ void World::RunTasks() {
 void World::StopTask(Component* owner, TaskId id) {
     for (TaskRecord& r : tasks_) {
         if (r.id != id || r.owner != owner || !r.root) continue;
-        if (r.id == runningTask_) {
-            r.stopRequested = true;  // it ends when its step returns
+        if (r.running) {
+            // It ends when its step returns; the owner lets go of it now, as the owner may
+            // be gone by then.
+            r.stopRequested = true;
+            r.owner->taskCount_--;
+            r.owner = nullptr;
             return;
         }
         r.root.destroy();
@@ -230,8 +266,10 @@ void World::StopTask(Component* owner, TaskId id) {
 void World::StopTasksOf(Component* owner) {
     for (TaskRecord& r : tasks_) {
         if (r.owner != owner || !r.root) continue;
-        if (r.id == runningTask_) {
+        if (r.running) {
             r.stopRequested = true;
+            r.owner->taskCount_--;
+            r.owner = nullptr;
             continue;
         }
         r.root.destroy();
@@ -281,6 +319,7 @@ void World::RunDelayedCalls() {
 void World::Register(Component* c) {
     c->listIndex_ = components_.size();
     components_.push_back(c);
+    dispatchDirty_ = true;
 }
 
 void World::Unregister(Component* c) {
@@ -290,6 +329,11 @@ void World::Unregister(Component* c) {
     }
     c->listIndex_ = static_cast<size_t>(-1);
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    dispatchDirty_ = true;
+    // Only a synchronous unload inside a component's own moment gets here mid-walk.
+    if (dispatchDepth_ > 0)
+        for (auto* list : {&updateList_, &lateUpdateList_, &fixedUpdateList_})
+            std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
 }
 
 void World::QueueStart(Component* c) { pendingStart_.push_back(c); }
@@ -351,7 +395,7 @@ void CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 void World::DestroyNow(GameObject* obj) {
     if (obj->destroyRequested_) return;
     Ref<GameObject> self(obj);
-    for (auto& s : systems_) s->BeforeDestroy(*obj);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeforeDestroy(*obj);
     // Hidden first (OnDisable down the subtree), then OnDestroy for every woken component.
     obj->destroyRequested_ = true;
     obj->RecomputeActive();

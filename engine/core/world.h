@@ -135,6 +135,9 @@ private:
         std::shared_ptr<AsyncOperation> op;
     };
 
+    template <class Call>
+    void Dispatch(std::vector<Component*>& list, bool Component::*wants, Call call);
+    void RebuildDispatchLists();
     void RunStarts();
     void RunFixedSteps();
     void RunTasks();
@@ -166,6 +169,12 @@ private:
 
     std::vector<Component*> components_;  // creation order; null where one was removed
     size_t removedComponents_ = 0;
+    // The components that still take each per-frame moment, in creation order: a frame walks
+    // only these, not every transform and idle component. Rebuilt from components_ when a
+    // component comes or goes or drops a moment; never while one of them is being walked.
+    std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;
+    bool dispatchDirty_ = false;
+    int dispatchDepth_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<TaskRecord> tasks_;
     TaskId nextTaskId_ = 1;

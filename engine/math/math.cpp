@@ -31,9 +31,9 @@ Quaternion LookRotation(Vector3 forward, Vector3 up) {
     Vector3 x = glm::cross(up, z);
     if (glm::length(x) < 1e-6f) {
         // Looking straight along `up`: any up at right angles will do; take the one that
-        // keeps the turn from the identity smallest.
-        Vector3 alt = std::fabs(z.z) < 0.9f ? Vec3::forward : Vec3::up;
-        x = glm::cross(alt, z);
+        // keeps the turn from the identity smallest (a flyer pointed straight up pitches,
+        // it does not also roll over).
+        return FromToRotation(Vec3::forward, z);
     }
     x = glm::normalize(x);
     Vector3 y = glm::cross(z, x);

@@ -1,0 +1,185 @@
+// What one frame of the core costs: dispatching Update to many components (beside a bare
+// loop of virtual calls), heap allocations in a steady frame, and resuming waiting tasks.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/task.h"
+#include "engine/core/world.h"
+
+// Every heap allocation of the process is counted, so a frame's share can be read off.
+// Out of line: inlined into a caller, g++ takes the malloc/free pair for a mismatch.
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+}
+#define ZK_REPLACED __attribute__((noinline))
+
+ZK_REPLACED void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+ZK_REPLACED void* operator new[](std::size_t size) { return operator new(size); }
+ZK_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+ZK_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+ZK_REPLACED void operator delete(void* p) noexcept { std::free(p); }
+ZK_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
+ZK_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+ZK_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+ZK_REPLACED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+ZK_REPLACED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace zk {
+namespace {
+
+constexpr int kComponents = 10000;
+constexpr double kFrame = 1.0 / 60.0;
+
+}  // namespace
+std::uint64_t gSum = 0;
+namespace {
+
+class Adder : public Component {
+public:
+    std::uint64_t amount = 1;
+    void Update() override { gSum += amount; }
+};
+
+}  // namespace
+}  // namespace zk
+
+// The same work without the engine: a virtual call per object, objects on the heap. Outside
+// the anonymous namespace and with devirtualisation off for the loop, so that g++ cannot
+// prove the target and inline it: the baseline is a real indirect call, as the frame makes.
+namespace zk_bare {
+struct BareBase {
+    virtual ~BareBase() = default;
+    virtual void Update() = 0;
+};
+struct BareAdder : BareBase {
+    std::uint64_t amount = 1;
+    void Update() override;
+};
+}  // namespace zk_bare
+
+namespace zk {
+namespace {
+using zk_bare::BareAdder;
+using zk_bare::BareBase;
+
+__attribute__((noinline)) std::vector<std::unique_ptr<BareBase>> MakeBare(int n) {
+    std::vector<std::unique_ptr<BareBase>> v;
+    v.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) v.push_back(std::make_unique<BareAdder>());
+    return v;
+}
+__attribute__((noinline, optimize("no-devirtualize", "no-devirtualize-speculatively"))) void RunBare(
+    const std::vector<BareBase*>& objects) {
+    for (BareBase* b : objects) b->Update();
+}
+
+// A scene of one Adder per object, past its first frames (Start done, transforms idle).
+void BuildAdderScene(World& world) {
+    for (int i = 0; i < kComponents; ++i) GameObject::Create("adder")->AddComponent<Adder>()->amount = static_cast<std::uint64_t>(i & 7);
+    world.Frames(3, kFrame);
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_FrameDispatch(benchmark::State& state) {
+    World world;
+    BuildAdderScene(world);
+    auto owned = MakeBare(kComponents);
+    std::vector<BareBase*> bare;
+    for (auto& b : owned) bare.push_back(b.get());
+
+    double frameSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        auto t1 = std::chrono::steady_clock::now();
+        RunBare(bare);
+        auto t2 = std::chrono::steady_clock::now();
+        frameSeconds += Seconds(t1 - t0);
+        bareSeconds += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t1 - t0));
+    }
+    benchmark::DoNotOptimize(gSum);
+    const double n = static_cast<double>(state.iterations()) * kComponents;
+    state.counters["frame_ns_per_component"] = frameSeconds * 1e9 / n;
+    state.counters["bare_ns_per_call"] = bareSeconds * 1e9 / n;
+    state.counters["ratio_to_bare"] = frameSeconds / bareSeconds;  // target: at most 2
+}
+BENCHMARK(BM_FrameDispatch)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FrameAllocations(benchmark::State& state) {
+    World world;
+    BuildAdderScene(world);
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        world.Step(kFrame);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);  // target: 0
+}
+BENCHMARK(BM_FrameAllocations)->Unit(benchmark::kMicrosecond);
+
+class TaskHost : public Component {};
+
+Task WaitFramesForever() {
+    for (;;) co_await NextFrame();
+}
+
+// 10,000 tasks that each wait a frame, on 100 owners; an empty frame of the same world is
+// timed beside it and taken off, leaving the cost of the resumes.
+void BM_TaskResume(benchmark::State& state) {
+    World world;
+    std::vector<TaskHost*> hosts;
+    for (int i = 0; i < 100; ++i) hosts.push_back(GameObject::Create("host")->AddComponent<TaskHost>());
+    world.Frames(2, kFrame);
+    auto emptyStart = std::chrono::steady_clock::now();
+    constexpr int kEmptyFrames = 200;
+    world.Frames(kEmptyFrames, kFrame);
+    const double emptyFrame = Seconds(std::chrono::steady_clock::now() - emptyStart) / kEmptyFrames;
+
+    for (int i = 0; i < kComponents; ++i) hosts[static_cast<size_t>(i % 100)]->StartCoroutine(WaitFramesForever());
+    world.Frames(2, kFrame);
+
+    double seconds = 0;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        double s = Seconds(std::chrono::steady_clock::now() - t0);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        seconds += s;
+        state.SetIterationTime(s);
+    }
+    const double iters = static_cast<double>(state.iterations());
+    state.counters["ns_per_resume"] = (seconds / iters - emptyFrame) * 1e9 / kComponents;
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / iters;
+    state.counters["running_tasks"] = static_cast<double>(world.runningTaskCount());
+}
+BENCHMARK(BM_TaskResume)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zk
+
+void zk_bare::BareAdder::Update() { zk::gSum += amount; }
+
+BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 namespace zk {
 namespace {
+constexpr size_t kHistoryCap = 100000;
 struct LogState {
     bool switchedOff = false;
     bool echo = true;
@@ -30,6 +31,8 @@ void Debug::Write(LogLevel level, std::string_view text) {
         const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
         std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
     }
+    // A long session keeps the recent lines only.
+    if (s.history.size() >= kHistoryCap) s.history.erase(s.history.begin(), s.history.begin() + kHistoryCap / 10);
     s.history.push_back(std::move(line));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 #if ZK_HAVE_INPUT
@@ -16,7 +17,7 @@
 #include "engine/ui/ui.h"
 #endif
 #if ZK_HAVE_TWEEN
-#include "engine/tween/tween.h"
+#include "engine/tween/tween_animation.h"
 #endif
 #if ZK_HAVE_PHYSICS
 #include "engine/physics/physics.h"
@@ -27,23 +28,19 @@
 #if ZK_HAVE_AUDIO
 #include "engine/audio/audio.h"
 #endif
-#if __has_include("engine/core/camera.h")
-#define ZK_HAVE_CAMERA 1
-#include "engine/core/camera.h"
-#endif
 #if ZK_HAVE_RENDER_DATA
 #include "engine/render/mesh_renderer.h"
 #endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
 #endif
+#if ZK_HAVE_RENDER_AUDIO
+#include "engine/render/sdl_audio.h"
+#endif
 
 namespace zk {
 
 void RegisterAllTypes(TypeRegistry& r) {
-#if ZK_HAVE_CAMERA
-    RegisterCameraTypes(r);
-#endif
 #if ZK_HAVE_INPUT
     RegisterInputTypes(r);
 #endif
@@ -71,6 +68,17 @@ void RegisterAllTypes(TypeRegistry& r) {
 void InstallRuntimeSystems(World& world, bool headless) {
 #if ZK_HAVE_INPUT
     world.GetSystem<InputSystem>();
+#endif
+#if ZK_HAVE_AUDIO && ZK_HAVE_RENDER_AUDIO
+    if (!headless) {
+        // Sound goes to the speakers when a device opens; otherwise the game plays silent.
+        std::string why;
+        auto out = OpenSdlAudioOutput(&why);
+        if (out)
+            world.GetSystem<AudioSystem>().SetOutput(std::move(out));
+        else
+            Debug::LogWarning("No sound: " + why);
+    }
 #endif
     (void)world;
     (void)headless;

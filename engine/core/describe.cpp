@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/camera.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -670,6 +671,7 @@ void RegisterCoreTypes(TypeRegistry& r) {
     TransformDescribe::Describe(s);
     // No maker: every object has its transform already.
     r.Add(std::move(t));
+    RegisterCameraTypes(r);
 }
 
 // --- access by name --------------------------------------------------------------------------

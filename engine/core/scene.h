@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/gameobject.h"
 #include "engine/core/task.h"
 
 namespace zk {

@@ -1,0 +1,247 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+
+namespace zk {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxFramesPerMix = kAudioSampleRate / 2;  // a long hitch drops sound, not time
+
+int FramesOf(float seconds) { return static_cast<int>(seconds * kAudioSampleRate); }
+float Tau(float hz, int i) { return 2.0f * kPi * hz * static_cast<float>(i) / kAudioSampleRate; }
+
+ClipRef MakeClick() {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "click";
+    int n = FramesOf(0.04f);
+    for (int i = 0; i < n; ++i) {
+        float env = std::exp(-static_cast<float>(i) / (0.006f * kAudioSampleRate));
+        c->samples.push_back(0.6f * env * std::sin(Tau(1800.0f, i)));
+    }
+    return c;
+}
+
+// Four bars of a slow I-vi-IV-V arpeggio over a bass. Each note swells and fades to silence,
+// so notes and the loop itself join without clicks.
+ClipRef MakeMusic() {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "music";
+    c->loopable = true;
+    const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                                {220.0f, 261.63f, 329.63f},
+                                {174.61f, 220.0f, 261.63f},
+                                {196.0f, 246.94f, 293.66f}};
+    const float note = 0.25f;  // seconds
+    int perNote = FramesOf(note);
+    for (int bar = 0; bar < 4; ++bar)
+        for (int step = 0; step < 8; ++step) {
+            float hz = chords[bar][step % 3] * (step >= 6 ? 2.0f : 1.0f);
+            float bass = chords[bar][0] * 0.5f;
+            for (int i = 0; i < perNote; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(perNote);
+                float env = std::sin(kPi * t);
+                float s = 0.25f * env * std::sin(Tau(hz, i)) + 0.12f * env * std::sin(Tau(bass, i));
+                c->samples.push_back(s);
+            }
+        }
+    return c;
+}
+
+ClipRef MakeEngine() {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "engine";
+    c->loopable = true;
+    // One second holds whole cycles of every partial, so the loop joins seamlessly.
+    int n = kAudioSampleRate;
+    for (int i = 0; i < n; ++i) {
+        float s = 0.35f * std::sin(Tau(55.0f, i)) + 0.2f * std::sin(Tau(110.0f, i)) +
+                  0.1f * std::sin(Tau(165.0f, i)) + 0.05f * std::sin(Tau(330.0f, i));
+        float throb = 0.8f + 0.2f * std::sin(Tau(11.0f, i));
+        c->samples.push_back(s * throb);
+    }
+    return c;
+}
+
+ClipRef MakeJet() {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "jet";
+    c->loopable = true;
+    int n = 2 * kAudioSampleRate;
+    uint32_t seed = 0x2545F491u;
+    float low = 0.0f;
+    std::vector<float> noise(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        float white = static_cast<float>(seed) / 4294967296.0f * 2.0f - 1.0f;
+        low += 0.08f * (white - low);  // a roar, not a hiss
+        noise[static_cast<size_t>(i)] = low;
+    }
+    // Cross-fade the ends so the loop has no seam.
+    int fade = FramesOf(0.1f);
+    for (int i = 0; i < n; ++i) {
+        float s = noise[static_cast<size_t>(i)];
+        if (i < fade) {
+            float t = static_cast<float>(i) / static_cast<float>(fade);
+            s = s * t + noise[static_cast<size_t>(n - fade + i)] * (1.0f - t);
+        }
+        c->samples.push_back(2.5f * s + 0.08f * std::sin(Tau(220.0f, i)));
+    }
+    c->samples.resize(static_cast<size_t>(n - fade));
+    float peak = 0.0f;
+    for (float x : c->samples) peak = std::max(peak, std::fabs(x));
+    if (peak > 0.0f)
+        for (float& x : c->samples) x *= 0.7f / peak;
+    return c;
+}
+}  // namespace
+
+ClipRef AudioClips::Get(std::string_view name) {
+    static const ClipRef click = MakeClick();
+    if (name == "click") return click;
+    if (name == "music") {
+        static const ClipRef music = MakeMusic();
+        return music;
+    }
+    if (name == "engine") {
+        static const ClipRef engine = MakeEngine();
+        return engine;
+    }
+    if (name == "jet") {
+        static const ClipRef jet = MakeJet();
+        return jet;
+    }
+    return nullptr;
+}
+
+int SilentAudioOutput::FramesWanted(double realSeconds) {
+    owed_ += std::max(0.0, realSeconds) * kAudioSampleRate;
+    int n = static_cast<int>(owed_);
+    owed_ -= n;
+    return n;
+}
+
+// --- the mixer ---------------------------------------------------------------------------------
+
+AudioSystem::AudioSystem() : output_(std::make_unique<SilentAudioOutput>()) {}
+
+void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> out) {
+    output_ = out ? std::move(out) : std::make_unique<SilentAudioOutput>();
+}
+
+void AudioSystem::EndFrame() {
+    int frames = std::min(output_->FramesWanted(Time::unscaledDeltaTime), kMaxFramesPerMix);
+    if (frames <= 0) return;
+    buffer_.assign(static_cast<size_t>(frames) * 2, 0.0f);
+    float master = HasListener() ? Clamp01(volume) : 0.0f;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+        AudioSource* s = sources_[i];
+        bool held = paused && !s->ignoreListenerPause;
+        if (held) continue;
+        s->MixInto(buffer_.data(), frames, master, s->mute);
+    }
+    float peak = 0.0f;
+    for (float& x : buffer_) {
+        x = Clamp(x, -1.0f, 1.0f);
+        peak = std::max(peak, std::fabs(x));
+    }
+    lastPeak_ = peak;
+    output_->Submit(buffer_.data(), frames);
+}
+
+void AudioSystem::Add(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+void AudioSystem::Remove(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::Add(AudioListener* l) {
+    if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
+}
+void AudioSystem::Remove(AudioListener* l) { std::erase(listeners_, l); }
+
+// --- listener ----------------------------------------------------------------------------------
+
+float AudioListener::volume() { return World::Current().GetSystem<AudioSystem>().volume; }
+void AudioListener::SetVolume(float v) { World::Current().GetSystem<AudioSystem>().volume = Clamp01(v); }
+bool AudioListener::pause() { return World::Current().GetSystem<AudioSystem>().paused; }
+void AudioListener::SetPause(bool p) { World::Current().GetSystem<AudioSystem>().paused = p; }
+
+void AudioListener::OnEnable() { world().GetSystem<AudioSystem>().Add(this); }
+void AudioListener::OnDisable() {
+    if (auto* a = world().FindSystem<AudioSystem>()) a->Remove(this);
+}
+
+// --- sources -----------------------------------------------------------------------------------
+
+void AudioSource::OnEnable() {
+    world().GetSystem<AudioSystem>().Add(this);
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+    if (auto* a = world().FindSystem<AudioSystem>()) a->Remove(this);
+}
+
+void AudioSource::Play() {
+    if (!clip) return;
+    playing_ = true;
+    position_ = 0.0;
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    position_ = 0.0;
+    oneShots_.clear();
+}
+
+void AudioSource::PlayOneShot(ClipRef oneShot, float volumeScale) {
+    if (!oneShot || !isActiveAndEnabled()) return;
+    oneShots_.push_back(Voice{std::move(oneShot), 0.0, Clamp01(volumeScale)});
+}
+
+float AudioSource::time() const { return static_cast<float>(position_ / kAudioSampleRate); }
+
+bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pitch, bool loop, bool silent) {
+    const std::vector<float>& s = v.clip->samples;
+    const double n = static_cast<double>(s.size());
+    if (n < 1) return false;
+    for (int f = 0; f < frames; ++f) {
+        if (v.position >= n) {
+            if (!loop) return false;
+            v.position = std::fmod(v.position, n);
+        }
+        if (!silent) {
+            size_t i = static_cast<size_t>(v.position);
+            float frac = static_cast<float>(v.position - static_cast<double>(i));
+            size_t j = i + 1 < s.size() ? i + 1 : (loop ? 0 : i);
+            float x = (s[i] + (s[j] - s[i]) * frac) * gain;
+            out[2 * f] += x;
+            out[2 * f + 1] += x;
+        }
+        v.position += pitch;
+    }
+    return true;
+}
+
+void AudioSource::MixInto(float* out, int frames, float master, bool silent) {
+    float gain = Clamp01(volume) * master;
+    float rate = Clamp(pitch, 0.1f, 4.0f);
+    if (playing_ && clip) {
+        Voice v{clip, position_, 1.0f};
+        playing_ = Advance(v, out, frames, gain, rate, loop, silent);
+        position_ = playing_ ? v.position : 0.0;
+    } else {
+        playing_ = false;
+    }
+    for (Voice& v : oneShots_)
+        if (!Advance(v, out, frames, gain * v.gain, rate, false, silent)) v.clip = nullptr;
+    std::erase_if(oneShots_, [](const Voice& v) { return !v.clip; });
+}
+
+}  // namespace zk

@@ -1,0 +1,146 @@
+// Sound: clips, sources, the listener, the global volume and pause. Sources are mixed on the
+// main thread once a frame (no audio thread, no locks) into an output: SDL's audio queue on
+// the desktop (engine/render/sdl_audio.h), or a silent one that only keeps time, for headless
+// runs and tests. All sound is heard flat (no distance fall-off): the game's sounds follow
+// the player's own car and the menus.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/gameobject.h"  // world.h needs it whole
+#include "engine/core/world.h"
+
+namespace zk {
+
+template <class T> class Schema;
+class TypeRegistry;
+
+inline constexpr int kAudioSampleRate = 44100;
+
+// Mono samples in -1..1 at kAudioSampleRate.
+struct AudioClip {
+    std::string name;
+    std::vector<float> samples;
+    bool loopable = false;  // made so its end meets its start without a click
+    float length() const { return static_cast<float>(samples.size()) / kAudioSampleRate; }
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+// The game's sounds, made in code on first use: "click" (a button), "music" (a loop),
+// "engine" (a car engine loop) and "jet" (the flight mode's thrust loop). Null for any other
+// name.
+namespace AudioClips {
+ClipRef Get(std::string_view name);
+}
+
+// Where mixed sound goes. The mixer asks how many frames the device wants this frame and
+// hands over that many stereo frames.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual int FramesWanted(double realSeconds) = 0;
+    virtual void Submit(const float* interleavedStereo, int frames) = 0;
+};
+
+// Keeps time and drops the sound: headless runs and tests.
+class SilentAudioOutput final : public AudioOutput {
+public:
+    int FramesWanted(double realSeconds) override;
+    void Submit(const float*, int) override {}
+
+private:
+    double owed_ = 0.0;
+};
+
+class AudioSource;
+class AudioListener;
+
+// The mixer of one world, stepped at the end of each frame.
+class AudioSystem final : public EngineSystem {
+public:
+    AudioSystem();
+    void EndFrame() override;
+    void SetOutput(std::unique_ptr<AudioOutput> out);
+    AudioOutput& output() { return *output_; }
+
+    float volume = 1.0f;  // the global volume, 0..1
+    bool paused = false;  // the global pause
+
+    // The loudest sample of the last frame's mix (after volume), for the debug overlay and tests.
+    float lastPeak() const { return lastPeak_; }
+
+    void Add(AudioSource* s);
+    void Remove(AudioSource* s);
+    void Add(AudioListener* l);
+    void Remove(AudioListener* l);
+    bool HasListener() const { return !listeners_.empty(); }
+
+private:
+    std::unique_ptr<AudioOutput> output_;
+    std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
+    std::vector<float> buffer_;
+    float lastPeak_ = 0.0f;
+};
+
+// The ears of the scene. With no enabled listener on a shown object nothing is heard.
+class AudioListener final : public Component {
+public:
+    static void Describe(Schema<AudioListener>& s);
+    // The global volume (0..1) and pause, as the settings screen and the pause panel set them.
+    static float volume();
+    static void SetVolume(float v);
+    static bool pause();
+    static void SetPause(bool p);
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class AudioSource final : public Component {
+public:
+    static void Describe(Schema<AudioSource>& s);
+
+    ClipRef clip;
+    float volume = 1.0f;  // 0..1
+    float pitch = 1.0f;   // playback speed, 0.1..4
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = true;           // starts each time it is shown
+    bool ignoreListenerPause = false;  // menu sounds that play over the pause
+
+    // Starts the clip from the beginning (or resumes the loop).
+    void Play();
+    void Stop();
+    // The clip once more, on top of whatever plays, at `volumeScale` of this source's volume.
+    void PlayOneShot(ClipRef oneShot, float volumeScale = 1.0f);
+    void PlayOneShot(std::string_view clipName) { PlayOneShot(AudioClips::Get(clipName)); }
+    bool isPlaying() const { return playing_ || !oneShots_.empty(); }
+    float time() const;  // seconds into the clip
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class AudioSystem;
+    struct Voice {
+        ClipRef clip;
+        double position = 0.0;  // in samples
+        float gain = 1.0f;
+    };
+    // Mixes into `out` (stereo, `frames` long); advances playback.
+    void MixInto(float* out, int frames, float master, bool silent);
+    static bool Advance(Voice& v, float* out, int frames, float gain, float pitch, bool loop, bool silent);
+    bool playing_ = false;
+    double position_ = 0.0;
+    std::vector<Voice> oneShots_;
+};
+
+// AudioListener, AudioSource and the animation and effect flags (effects.h).
+void RegisterAudioTypes(TypeRegistry& r);
+
+}  // namespace zk

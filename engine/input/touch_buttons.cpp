@@ -1,0 +1,63 @@
+#include "engine/input/touch_buttons.h"
+
+namespace zk {
+
+const std::vector<std::pair<KeyCode, const char*>>& EnumNames<KeyCode>::List() {
+    static const std::vector<std::pair<KeyCode, const char*>> list = [] {
+        std::vector<std::pair<KeyCode, const char*>> l;
+        for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i) {
+            auto k = static_cast<KeyCode>(i);
+            l.emplace_back(k, KeyName(k).data());  // KeyName's texts are static and terminated
+        }
+        return l;
+    }();
+    return list;
+}
+
+void KeyButton::Describe(Schema<KeyButton>& s) { s.Field("key", &KeyButton::key); }
+
+void KeyButton::OnPointerDown(const PointerEventData&) {
+    if (held_ || key == KeyCode::None) return;
+    held_ = true;
+    heldKey_ = key;
+    Input::PressVirtualKey(heldKey_);
+}
+
+void KeyButton::OnPointerUp(const PointerEventData&) { Release(); }
+void KeyButton::OnDisable() { Release(); }
+void KeyButton::OnDestroy() { Release(); }
+
+void KeyButton::Release() {
+    if (!held_) return;
+    held_ = false;
+    Input::ReleaseVirtualKey(heldKey_);
+}
+
+void AxisButton::Describe(Schema<AxisButton>& s) {
+    s.Field("axisName", &AxisButton::axisName).Field("axisValue", &AxisButton::axisValue);
+}
+
+void AxisButton::OnPointerDown(const PointerEventData&) {
+    if (held_ || axisName.empty() || axisValue == 0.0f) return;
+    held_ = true;
+    heldAxis_ = axisName;
+    heldValue_ = axisValue;
+    Input::PressVirtualAxis(heldAxis_, heldValue_);
+}
+
+void AxisButton::OnPointerUp(const PointerEventData&) { Release(); }
+void AxisButton::OnDisable() { Release(); }
+void AxisButton::OnDestroy() { Release(); }
+
+void AxisButton::Release() {
+    if (!held_) return;
+    held_ = false;
+    Input::ReleaseVirtualAxis(heldAxis_, heldValue_);
+}
+
+void RegisterInputTypes(TypeRegistry& r) {
+    r.Register<KeyButton>("KeyButton");
+    r.Register<AxisButton>("AxisButton");
+}
+
+}  // namespace zk

@@ -1,0 +1,52 @@
+// On-screen controls of the touch-input package. Put one on a UI object (an Image with a
+// rectangle); a press on it reads in game code exactly as the physical key or axis would.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/describe.h"
+#include "engine/input/input.h"
+#include "engine/input/pointer.h"
+
+namespace zk {
+
+// Holds `key` while pressed: Input::GetKey(key) is true, GetKeyDown in the frame after the press.
+class KeyButton : public Component, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    KeyCode key = KeyCode::None;
+
+    static void Describe(Schema<KeyButton>& s);
+    bool held() const { return held_; }
+    // What a touch does; the script runner's press/release reach these through the UI.
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Release();
+    bool held_ = false;
+    KeyCode heldKey_ = KeyCode::None;  // a key changed while held is released as it was pressed
+};
+
+// Pushes axis `axisName` towards `axisValue` (+1 or -1) while pressed, smoothed like the keys.
+class AxisButton : public Component, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    std::string axisName = "Horizontal";
+    float axisValue = 1.0f;
+
+    static void Describe(Schema<AxisButton>& s);
+    bool held() const { return held_; }
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Release();
+    bool held_ = false;
+    std::string heldAxis_;
+    float heldValue_ = 0.0f;
+};
+
+}  // namespace zk

@@ -1,0 +1,772 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/physics/internal.h"
+
+namespace zk {
+
+namespace {
+// Rays are cut at this length: beyond it float precision makes hit distances meaningless.
+constexpr float kMaxRayLength = 10000.0f;
+
+using Access = PhysicsAccess;
+
+struct PairRecord {
+    uint64_t a = 0, b = 0;  // collider ids, a < b
+    Ref<Collider> ca, cb;
+    bool trigger = false;
+    bool touching = false;  // a point at or inside contact this step
+    Vector3 point{0.0f};
+    Vector3 normalOnB{0.0f};  // points from b toward a
+    float relativeSpeed = 0.0f;
+    bool operator<(const PairRecord& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+struct PhysicsEvent {
+    EventKind kind;
+    PairRecord pair;
+};
+
+Rigidbody* OwnerOf(const Collider* c) { return Access::Of(c).owner; }
+
+// Calls `fn` on each enabled component of a shown object; stops if the object or `keep`
+// dies on the way (a handler may destroy or hide things).
+template <class Fn>
+void EachReceiver(GameObject* g, const Ref<Collider>& keep, Fn&& fn) {
+    if (!g || !g->activeInHierarchy()) return;
+    Ref<GameObject> self(g);
+    for (size_t i = 0; self && keep && i < g->components().size(); ++i) {
+        Component* c = g->components()[i].get();
+        if (c->isActiveAndEnabled()) fn(c);
+    }
+}
+
+void SendTrigger(Collider* to, Collider* other, bool enter) {
+    Ref<Collider> keepTo(to), keepOther(other);
+    GameObject* g = to->gameObject();
+    Rigidbody* rb = OwnerOf(to);
+    GameObject* bodyObject = rb ? rb->gameObject() : nullptr;
+    auto call = [&](Component* c) {
+        if (!keepOther) return;
+        if (enter)
+            c->OnTriggerEnter(other);
+        else
+            c->OnTriggerExit(other);
+    };
+    EachReceiver(g, keepOther, call);
+    if (keepTo && bodyObject && bodyObject != g) EachReceiver(bodyObject, keepOther, call);
+}
+
+void SendCollision(Collider* to, Collider* other, Vector3 point, Vector3 normal, float speed) {
+    Rigidbody* rb = OwnerOf(to);
+    GameObject* receiver = rb ? rb->gameObject() : to->gameObject();
+    Rigidbody* otherBody = OwnerOf(other);
+    Collision col;
+    col.collider = other;
+    col.gameObject = other->gameObject();
+    col.rigidbody = otherBody;
+    col.transform = otherBody ? otherBody->transform() : other->transform();
+    col.point = point;
+    col.normal = normal;
+    col.relativeSpeed = speed;
+    Ref<Collider> keep(other);
+    EachReceiver(receiver, keep, [&](Component* c) { c->OnCollisionEnter(col); });
+}
+
+Vector3 AbsScale(const Transform* t) { return glm::abs(t->lossyScale()); }
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<Collider*> colliders;  // joining order
+    std::vector<Rigidbody*> bodies;
+    uint64_t nextId = 1;
+    bool structureDirty = true;
+    bool inHooks = false;
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
+
+    struct Hook {
+        uint64_t id;
+        StepHook fn;
+    };
+    std::vector<Hook> hooks;
+    uint64_t nextHook = 1;
+
+    std::vector<PairRecord> prev;     // pairs in touch after the last step, sorted
+    std::vector<PairRecord> present;  // scratch
+    std::vector<PairRecord> kept;     // scratch
+    std::vector<PhysicsEvent> events; // scratch
+
+    Impl() {
+        world.setGravity(ToBt(gravity));
+        // Only moving objects need their bounds refreshed each step; static ones are
+        // refreshed here when their transform moves.
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ~Impl() {
+        for (Collider* c : colliders) {
+            auto& s = Access::Of(c);
+            if (s.object) world.removeCollisionObject(s.object.get());
+            s.registered = false;
+            s.world = nullptr;
+            s.owner = nullptr;
+        }
+        for (Rigidbody* b : bodies) {
+            auto& s = Access::Of(b);
+            if (s.inWorld) world.removeRigidBody(s.body.get());
+            s.inWorld = false;
+            s.registered = false;
+            s.world = nullptr;
+        }
+    }
+
+    Collider* ColliderOf(const btCollisionObject* o, int childIndex) const {
+        if (!o) return nullptr;
+        auto kind = static_cast<BulletOwner>(o->getUserIndex());
+        if (kind == BulletOwner::Collider) return static_cast<Collider*>(o->getUserPointer());
+        if (kind == BulletOwner::Body) {
+            auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+            auto& s = Access::Of(rb);
+            if (childIndex >= 0 && childIndex < static_cast<int>(s.children.size()))
+                return s.children[static_cast<size_t>(childIndex)];
+            return s.children.size() == 1 ? s.children[0] : nullptr;
+        }
+        return nullptr;
+    }
+
+    Rigidbody* FindOwner(Collider* c) const {
+        if (Access::StaticOnly(c)) return nullptr;
+        for (GameObject* o = c->gameObject(); o; o = o->parent()) {
+            if (Rigidbody* rb = o->GetComponent<Rigidbody>())
+                if (Access::Of(rb).registered) return rb;
+        }
+        return nullptr;
+    }
+
+    static void WorldPoseOf(const Collider* c, Vector3& p, Quaternion& q) {
+        const Transform* t = c->transform();
+        p = t->TransformPoint(c->center);
+        q = t->rotation();
+    }
+
+    void RemoveObject(Collider* c) {
+        auto& s = Access::Of(c);
+        if (s.object) {
+            world.removeCollisionObject(s.object.get());
+            s.object.reset();
+        }
+    }
+
+    void RebuildCollider(Collider* c, Vector3 scale) {
+        auto& s = Access::Of(c);
+        if (s.object) world.removeCollisionObject(s.object.get());
+        if (s.shape) retired.push_back(std::move(s.shape));
+        s.scale = scale;
+        s.key = Access::ShapeKey(c);
+        s.builtTrigger = c->isTrigger;
+        s.shape = Access::MakeShape(c, scale);
+        bool standalone = !s.owner || c->isTrigger || Access::StaticOnly(c);
+        if (standalone && s.shape) {
+            if (!s.object) s.object = std::make_unique<btCollisionObject>();
+            btCollisionObject* o = s.object.get();
+            o->setCollisionShape(s.shape.get());
+            o->setUserIndex(static_cast<int>(BulletOwner::Collider));
+            o->setUserPointer(c);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            o->setCollisionFlags(flags);
+            s.group = c->isTrigger ? (s.owner ? PhysicsGroup::TriggerMoving : PhysicsGroup::TriggerStatic)
+                                   : PhysicsGroup::Static;
+            // A trigger riding on a body must stay awake to notice what it sweeps into.
+            o->forceActivationState(s.group == PhysicsGroup::TriggerMoving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+            WorldPoseOf(c, s.lastPos, s.lastRot);
+            o->setWorldTransform(ToBt(s.lastPos, s.lastRot));
+            world.addCollisionObject(o, s.group, PhysicsGroup::MaskOf(s.group));
+        } else {
+            s.object.reset();
+        }
+        if (s.owner) Access::Of(s.owner).dirty = true;
+        s.dirty = false;
+    }
+
+    void RebuildBody(Rigidbody* rb) {
+        auto& s = Access::Of(rb);
+        if (s.inWorld) {
+            world.removeRigidBody(s.body.get());
+            s.inWorld = false;
+        }
+        auto compound = std::make_unique<btCompoundShape>();
+        s.children.clear();
+        const Transform* bt = rb->transform();
+        Vector3 bp = bt->position();
+        Quaternion bq = bt->rotation();
+        Quaternion inv = glm::inverse(bq);
+        for (Collider* c : colliders) {
+            auto& cs = Access::Of(c);
+            if (cs.owner != rb || c->isTrigger || Access::StaticOnly(c) || !cs.shape || cs.object) continue;
+            Vector3 p;
+            Quaternion q;
+            WorldPoseOf(c, p, q);
+            compound->addChildShape(ToBt(inv * (p - bp), glm::normalize(inv * q)), cs.shape.get());
+            s.children.push_back(c);
+        }
+        btVector3 perKg(0.1f, 0.1f, 0.1f);  // a 0.5 m ball, for a body with no shape
+        if (compound->getNumChildShapes() > 0) {
+            compound->calculateLocalInertia(1.0f, perKg);
+            for (int i = 0; i < 3; ++i)
+                if (!(perKg[i] > 1e-6f)) perKg[i] = 1e-6f;
+        }
+        s.localInertia = perKg;
+        s.body->setCollisionShape(compound.get());
+        if (s.compound) retiredCompounds.push_back(std::move(s.compound));
+        s.compound = std::move(compound);
+        s.appliedMass = -1.0f;
+        s.dirty = false;
+    }
+
+    // Settings and world membership; true when the body was (re)added.
+    void ApplyBodySettings(Rigidbody* rb) {
+        auto& s = Access::Of(rb);
+        btRigidBody* body = s.body.get();
+        int kin = rb->isKinematic ? 1 : 0;
+        bool readd = !s.inWorld;
+        if (kin != s.appliedKinematic) {
+            int flags = body->getCollisionFlags();
+            flags = kin ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setCollisionFlags(flags);
+            if (s.appliedKinematic != -1) {
+                // A body taken over by its transform stops; one handed back starts from rest.
+                body->setLinearVelocity(btVector3(0, 0, 0));
+                body->setAngularVelocity(btVector3(0, 0, 0));
+                s.deltaV.setZero();
+                s.deltaW.setZero();
+            }
+            if (kin)
+                body->forceActivationState(DISABLE_DEACTIVATION);
+            else
+                body->forceActivationState(ACTIVE_TAG);
+            s.appliedKinematic = kin;
+            s.appliedMass = -1.0f;
+            s.appliedGravity = -1;
+            readd = true;
+        }
+        float m = std::max(rb->mass, 1e-4f);
+        if (m != s.appliedMass) {
+            if (kin) {
+                body->setMassProps(0.0f, btVector3(0, 0, 0));
+                // Bullet marks a massless body static; ours is moved, and must stay on the
+                // list of bodies whose motion it measures.
+                body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+            } else
+                body->setMassProps(m, s.localInertia * m);
+            body->updateInertiaTensor();
+            s.appliedMass = m;
+            s.appliedGravity = -1;
+        }
+        int grav = rb->useGravity ? 1 : 0;
+        if (grav != s.appliedGravity) {
+            body->setGravity(grav ? ToBt(gravity) : btVector3(0, 0, 0));
+            if (!kin) body->activate(true);
+            s.appliedGravity = grav;
+        }
+        if (rb->constraints != s.appliedConstraints) {
+            body->setLinearFactor(LinearFactorOf(rb->constraints));
+            body->setAngularFactor(AngularFactorOf(rb->constraints));
+            s.appliedConstraints = rb->constraints;
+        }
+        if (readd) {
+            if (s.inWorld) world.removeRigidBody(body);
+            s.group = kin ? PhysicsGroup::Kinematic : PhysicsGroup::Dynamic;
+            Vector3 p = rb->transform()->position();
+            Quaternion q = rb->transform()->rotation();
+            btTransform tr = ToBt(p, q);
+            body->setWorldTransform(tr);
+            body->setInterpolationWorldTransform(tr);
+            s.motion->setWorldTransform(tr);
+            s.lastPos = p;
+            s.lastRot = q;
+            world.addRigidBody(body, s.group, PhysicsGroup::MaskOf(s.group));
+            // Adding resets gravity from the world unless told not to, and the flag is ours.
+            body->setGravity(rb->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+            s.inWorld = true;
+        }
+    }
+
+    static btVector3 LinearFactorOf(int c) {
+        using namespace RigidbodyConstraints;
+        return btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1);
+    }
+    static btVector3 AngularFactorOf(int c) {
+        using namespace RigidbodyConstraints;
+        return btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1);
+    }
+
+    void SyncBodyPose(Rigidbody* rb) {
+        auto& s = Access::Of(rb);
+        if (!s.inWorld) return;
+        const Transform* t = rb->transform();
+        Vector3 p = t->position();
+        Quaternion q = t->rotation();
+        if (p == s.lastPos && q == s.lastRot) return;
+        btTransform tr = ToBt(p, q);
+        btRigidBody* body = s.body.get();
+        s.motion->setWorldTransform(tr);
+        body->setWorldTransform(tr);
+        if (!rb->isKinematic) {
+            // Code moved a dynamic body: a teleport, keeping its velocity.
+            body->setInterpolationWorldTransform(tr);
+            body->activate(true);
+        }
+        world.updateSingleAabb(body);
+        s.lastPos = p;
+        s.lastRot = q;
+    }
+
+    void Sync() {
+        for (Collider* c : colliders) {
+            auto& s = Access::Of(c);
+            if (structureDirty) {
+                Rigidbody* o = FindOwner(c);
+                if (o != s.owner) {
+                    if (s.owner) Access::Of(s.owner).dirty = true;
+                    s.owner = o;
+                    s.dirty = true;
+                }
+            }
+            Vector3 scale = AbsScale(c->transform());
+            if (!s.dirty && (scale != s.scale || c->isTrigger != s.builtTrigger || Access::ShapeKey(c) != s.key))
+                s.dirty = true;
+            if (s.dirty) RebuildCollider(c, scale);
+        }
+        structureDirty = false;
+        for (Rigidbody* rb : bodies) {
+            auto& s = Access::Of(rb);
+            if (s.dirty) RebuildBody(rb);
+            ApplyBodySettings(rb);
+            SyncBodyPose(rb);
+        }
+        for (Collider* c : colliders) {
+            auto& s = Access::Of(c);
+            if (!s.object) continue;
+            Vector3 p;
+            Quaternion q;
+            WorldPoseOf(c, p, q);
+            if (p == s.lastPos && q == s.lastRot) continue;
+            s.lastPos = p;
+            s.lastRot = q;
+            s.object->setWorldTransform(ToBt(p, q));
+            world.updateSingleAabb(s.object.get());
+        }
+        retired.clear();
+        retiredCompounds.clear();
+    }
+
+    void ApplyForcesAndDrag(float dt) {
+        for (Rigidbody* rb : bodies) {
+            auto& s = Access::Of(rb);
+            if (!s.inWorld || rb->isKinematic) continue;
+            btRigidBody* body = s.body.get();
+            btVector3 v = body->getLinearVelocity();
+            btVector3 w = body->getAngularVelocity();
+            bool pushed = !s.deltaV.isZero() || !s.deltaW.isZero();
+            v += s.deltaV * body->getLinearFactor();
+            w += s.deltaW * body->getAngularFactor();
+            s.deltaV.setZero();
+            s.deltaW.setZero();
+            v /= 1.0f + std::max(rb->drag, 0.0f) * dt;
+            w /= 1.0f + std::max(rb->angularDrag, 0.0f) * dt;
+            body->setLinearVelocity(v);
+            body->setAngularVelocity(w);
+            if (pushed) body->activate(true);
+        }
+    }
+
+    void WriteBack() {
+        for (Rigidbody* rb : bodies) {
+            auto& s = Access::Of(rb);
+            if (!s.inWorld || rb->isKinematic) continue;
+            const btTransform& tr = s.body->getWorldTransform();
+            Transform* t = rb->transform();
+            t->SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
+            s.lastPos = t->position();
+            s.lastRot = t->rotation();
+        }
+    }
+
+    void CollectPairs() {
+        present.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            int points = m->getNumContacts();
+            if (points == 0) continue;
+            int deepest = 0;
+            for (int k = 1; k < points; ++k)
+                if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
+            const btManifoldPoint& pt = m->getContactPoint(deepest);
+            Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+            Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b) continue;
+            auto& sa = Access::Of(a);
+            auto& sb = Access::Of(b);
+            if (!sa.registered || !sb.registered) continue;
+            PairRecord r;
+            Vector3 normalOnB = FromBt(pt.m_normalWorldOnB);
+            if (sa.id > sb.id) {
+                std::swap(a, b);
+                normalOnB = -normalOnB;
+            }
+            r.a = Access::Of(a).id;
+            r.b = Access::Of(b).id;
+            r.ca = a;
+            r.cb = b;
+            r.trigger = a->isTrigger || b->isTrigger;
+            r.touching = pt.getDistance() <= 0.0f;
+            r.point = FromBt(pt.getPositionWorldOnB());
+            r.normalOnB = normalOnB;
+            Rigidbody* ra = OwnerOf(a);
+            Rigidbody* rbb = OwnerOf(b);
+            Vector3 va = ra ? ra->velocity() : Vector3(0.0f);
+            Vector3 vb = rbb ? rbb->velocity() : Vector3(0.0f);
+            r.relativeSpeed = Magnitude(va - vb);
+            present.push_back(std::move(r));
+        }
+        std::sort(present.begin(), present.end());
+        // One record per collider pair; touching if any of its manifolds touches.
+        kept.clear();
+        for (PairRecord& r : present) {
+            if (!kept.empty() && kept.back().a == r.a && kept.back().b == r.b) {
+                kept.back().touching = kept.back().touching || r.touching;
+                continue;
+            }
+            kept.push_back(std::move(r));
+        }
+        present.swap(kept);
+    }
+
+    void Step(float dt) {
+        CollectPairs();
+        // A pair counts from its first touch until Bullet drops its last contact point,
+        // so a resting contact does not flicker in and out.
+        events.clear();
+        kept.clear();
+        size_t j = 0;
+        for (PairRecord& r : present) {
+            while (j < prev.size() && prev[j] < r) {
+                if (prev[j].trigger) events.push_back({EventKind::TriggerExit, prev[j]});
+                ++j;
+            }
+            bool wasIn = j < prev.size() && !(r < prev[j]) && !(prev[j] < r);
+            if (wasIn) ++j;
+            if (!wasIn && !r.touching) continue;
+            if (!wasIn) events.push_back({r.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, r});
+            kept.push_back(r);
+        }
+        for (; j < prev.size(); ++j)
+            if (prev[j].trigger) events.push_back({EventKind::TriggerExit, prev[j]});
+        prev.swap(kept);
+        (void)dt;
+    }
+
+    void Dispatch() {
+        // Handlers may hide, show or destroy anything, this list included: work on a copy.
+        std::vector<PhysicsEvent> batch;
+        batch.swap(events);
+        for (PhysicsEvent& e : batch) {
+            Collider* a = e.pair.ca.get();
+            Collider* b = e.pair.cb.get();
+            if (!a || !b || !Access::Of(a).registered || !Access::Of(b).registered) continue;
+            switch (e.kind) {
+                case EventKind::TriggerEnter:
+                case EventKind::TriggerExit: {
+                    bool enter = e.kind == EventKind::TriggerEnter;
+                    SendTrigger(a, b, enter);
+                    if (e.pair.cb && e.pair.ca) SendTrigger(b, a, enter);
+                    break;
+                }
+                case EventKind::CollisionEnter:
+                    SendCollision(a, b, e.pair.point, e.pair.normalOnB, e.pair.relativeSpeed);
+                    if (e.pair.cb && e.pair.ca) SendCollision(b, a, e.pair.point, -e.pair.normalOnB, e.pair.relativeSpeed);
+                    break;
+            }
+        }
+        batch.clear();
+        if (events.empty()) events.swap(batch);  // keep the storage for the next step
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(ToBt(g));
+    for (Rigidbody* rb : impl_->bodies) Access::Of(rb).appliedGravity = -1;
+}
+
+uint64_t PhysicsWorld::AddPreSimulateHook(StepHook hook) {
+    uint64_t id = impl_->nextHook++;
+    impl_->hooks.push_back({id, std::move(hook)});
+    return id;
+}
+
+void PhysicsWorld::RemovePreSimulateHook(uint64_t id) {
+    for (auto& h : impl_->hooks)
+        if (h.id == id) h.fn = nullptr;
+    if (!impl_->inHooks) std::erase_if(impl_->hooks, [](const Impl::Hook& h) { return !h.fn; });
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    Impl& m = *impl_;
+    m.Sync();
+    // The hooks only push bodies; the poses they query are the ones just synced.
+    m.inHooks = true;
+    for (size_t i = 0; i < m.hooks.size(); ++i)
+        if (m.hooks[i].fn) m.hooks[i].fn(dt);
+    m.inHooks = false;
+    std::erase_if(m.hooks, [](const Impl::Hook& h) { return !h.fn; });
+    m.ApplyForcesAndDrag(dt);
+    m.world.stepSimulation(dt, 0, dt);
+    m.WriteBack();
+    m.Step(dt);
+    m.Dispatch();
+}
+
+void PhysicsWorld::Sync() { impl_->Sync(); }
+
+void PhysicsWorld::Add(Collider* c) {
+    auto& s = Access::Of(c);
+    if (s.registered) return;
+    s.registered = true;
+    s.world = this;
+    s.id = impl_->nextId++;
+    s.owner = impl_->FindOwner(c);
+    s.dirty = true;
+    impl_->colliders.push_back(c);
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    Impl& m = *impl_;
+    auto& s = Access::Of(c);
+    if (!s.registered) return;
+    // Triggers it was inside of (or that were around it) report the exit now.
+    std::vector<PairRecord> exits;
+    std::erase_if(m.prev, [&](const PairRecord& r) {
+        if (r.ca.get() != c && r.cb.get() != c) return false;
+        if (r.trigger) exits.push_back(r);
+        return true;
+    });
+    m.RemoveObject(c);
+    std::erase(m.colliders, c);
+    Rigidbody* owner = s.owner;
+    s.registered = false;
+    s.owner = nullptr;
+    s.dirty = true;
+    if (owner && Access::Of(owner).registered) {
+        // Its body must not keep a shape that is about to go.
+        m.RebuildBody(owner);
+        m.ApplyBodySettings(owner);
+    }
+    s.world = nullptr;
+    for (PairRecord& r : exits) {
+        Collider* a = r.ca.get();
+        Collider* b = r.cb.get();
+        if (!a || !b) continue;
+        SendTrigger(a, b, false);
+        if (r.ca && r.cb) SendTrigger(b, a, false);
+    }
+}
+
+void PhysicsWorld::Add(Rigidbody* b) {
+    auto& s = Access::Of(b);
+    if (s.registered) return;
+    s.registered = true;
+    s.world = this;
+    s.dirty = true;
+    s.lastPos = Vector3(std::numeric_limits<float>::quiet_NaN());
+    impl_->bodies.push_back(b);
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody* b) {
+    Impl& m = *impl_;
+    auto& s = Access::Of(b);
+    if (!s.registered) return;
+    if (s.inWorld) m.world.removeRigidBody(s.body.get());
+    s.inWorld = false;
+    s.registered = false;
+    s.world = nullptr;
+    for (Collider* c : m.colliders) {
+        auto& cs = Access::Of(c);
+        if (cs.owner == b) {
+            cs.owner = nullptr;
+            cs.dirty = true;
+        }
+    }
+    s.children.clear();
+    s.appliedKinematic = -1;
+    // Shown again, it starts from rest where its transform is.
+    s.body->setLinearVelocity(btVector3(0, 0, 0));
+    s.body->setAngularVelocity(btVector3(0, 0, 0));
+    s.deltaV.setZero();
+    s.deltaW.setZero();
+    std::erase(m.bodies, b);
+    m.structureDirty = true;
+}
+
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+// --- queries -----------------------------------------------------------------------------------
+
+namespace {
+struct ClosestFiltered final : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    int mask = kAllLayers;
+    bool triggers = false;
+    const Rigidbody* ignore = nullptr;
+    Collider* best = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = impl->ColliderOf(r.m_collisionObject, child);
+        if (!c || (c->isTrigger && !triggers) || !LayerInMask(c->gameObject()->layer, mask)) return m_closestHitFraction;
+        if (ignore && OwnerOf(c) == ignore) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction && best) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    const btCollisionObject* probe = nullptr;
+    int mask = kAllLayers;
+    bool triggers = false;
+    std::vector<Collider*>* out = nullptr;
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0.0f) return 0;
+        bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = impl->ColliderOf(other, firstIsProbe ? index1 : index0);
+        if (!c || (c->isTrigger && !triggers) || !LayerInMask(c->gameObject()->layer, mask)) return 0;
+        if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+        return 0;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    Impl& m = *impl_;
+    float len = Magnitude(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
+    Vector3 dir = direction / len;
+    float reach = std::min(maxDistance, kMaxRayLength);
+    if (!m.inHooks) {
+        m.Sync();
+        m.world.updateAabbs();
+    }
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * reach);
+    ClosestFiltered cb;
+    cb.impl = &m;
+    cb.mask = layerMask;
+    cb.triggers = triggers == QueryTriggerInteraction::Collide;
+    cb.ignore = ignore;
+    // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
+    // wheels and hover probes.
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    m.world.rayTest(from, to, cb);
+    if (!cb.best) return false;
+    float f = cb.m_closestHitFraction;
+    hit.point = origin + dir * (reach * f);
+    hit.distance = reach * f;
+    hit.normal = Normalized(FromBt(cb.normal));
+    hit.collider = cb.best;
+    hit.rigidbody = OwnerOf(cb.best);
+    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : cb.best->transform();
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask,
+                                QueryTriggerInteraction triggers) {
+    Impl& m = *impl_;
+    out.clear();
+    if (!(radius > 0.0f) || !std::isfinite(radius)) return 0;
+    if (!m.inHooks) {
+        m.Sync();
+        m.world.updateAabbs();
+    }
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector cb;
+    cb.impl = &m;
+    cb.probe = &probe;
+    cb.mask = layerMask;
+    cb.triggers = triggers == QueryTriggerInteraction::Collide;
+    cb.out = &out;
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = -1;
+    m.world.contactTest(&probe, cb);
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return Access::Of(a).id < Access::Of(b).id; });
+    return static_cast<int>(out.size());
+}
+
+// --- Physics:: ---------------------------------------------------------------------------------
+
+namespace Physics {
+Vector3 gravity() { return World::Current().GetSystem<PhysicsWorld>().gravity(); }
+void SetGravity(Vector3 g) { World::Current().GetSystem<PhysicsWorld>().SetGravity(g); }
+
+bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+             QueryTriggerInteraction triggers) {
+    return World::Current().GetSystem<PhysicsWorld>().Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    World::Current().GetSystem<PhysicsWorld>().OverlapSphere(center, radius, out, layerMask, triggers);
+    return out;
+}
+int OverlapSphereNonAlloc(Vector3 center, float radius, std::vector<Collider*>& results, int layerMask,
+                          QueryTriggerInteraction triggers) {
+    return World::Current().GetSystem<PhysicsWorld>().OverlapSphere(center, radius, results, layerMask, triggers);
+}
+}  // namespace Physics
+
+}  // namespace zk

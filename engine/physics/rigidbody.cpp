@@ -1,0 +1,126 @@
+#include "engine/physics/rigidbody.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/internal.h"
+#include "engine/physics/physics_world.h"
+
+namespace zk {
+
+namespace {
+constexpr float kMinMass = 1e-4f;
+
+btVector3 LinearFactor(int c) {
+    using namespace RigidbodyConstraints;
+    return btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1);
+}
+btVector3 AngularFactor(int c) {
+    using namespace RigidbodyConstraints;
+    return btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1);
+}
+}  // namespace
+
+Rigidbody::State::State()
+    : compound(std::make_unique<btCompoundShape>()), motion(std::make_unique<btDefaultMotionState>()) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, motion.get(), compound.get(), btVector3(0.1f, 0.1f, 0.1f));
+    info.m_linearDamping = 0.0f;
+    info.m_angularDamping = 0.0f;
+    body = std::make_unique<btRigidBody>(info);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setSleepingThresholds(0.05f, 0.05f);
+    body->setUserIndex(static_cast<int>(BulletOwner::Body));
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    lastPos = Vector3(nan);
+}
+
+Rigidbody::Rigidbody() : s_(std::make_unique<State>()) { s_->body->setUserPointer(this); }
+
+Rigidbody::~Rigidbody() {
+    if (s_->registered && s_->world) s_->world->Remove(this);
+}
+
+void Rigidbody::OnEnable() { world().GetSystem<PhysicsWorld>().Add(this); }
+
+void Rigidbody::OnDisable() {
+    if (s_->registered && s_->world) s_->world->Remove(this);
+}
+
+Vector3 Rigidbody::velocity() const { return FromBt(s_->body->getLinearVelocity()); }
+
+void Rigidbody::SetVelocity(Vector3 v) {
+    if (isKinematic) return;
+    s_->body->setLinearVelocity(ToBt(v) * LinearFactor(constraints));
+    if (v != Vector3(0.0f)) s_->body->activate(true);
+}
+
+Vector3 Rigidbody::angularVelocity() const { return FromBt(s_->body->getAngularVelocity()); }
+
+void Rigidbody::SetAngularVelocity(Vector3 w) {
+    if (isKinematic) return;
+    s_->body->setAngularVelocity(ToBt(w) * AngularFactor(constraints));
+    if (w != Vector3(0.0f)) s_->body->activate(true);
+}
+
+Vector3 Rigidbody::worldCenterOfMass() const {
+    return transform() ? transform()->position() : FromBt(s_->body->getWorldTransform().getOrigin());
+}
+
+Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
+    return velocity() + Cross(angularVelocity(), worldPoint - worldCenterOfMass());
+}
+
+bool Rigidbody::IsSleeping() const { return s_->body->getActivationState() == ISLAND_SLEEPING; }
+void Rigidbody::WakeUp() { s_->body->activate(true); }
+
+void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
+    if (isKinematic) return;
+    float invMass = 1.0f / std::max(mass, kMinMass);
+    float dt = Time::fixedDeltaTime;
+    btVector3 dv = ToBt(f);
+    switch (mode) {
+        case ForceMode::Force: dv *= invMass * dt; break;
+        case ForceMode::Acceleration: dv *= dt; break;
+        case ForceMode::Impulse: dv *= invMass; break;
+        case ForceMode::VelocityChange: break;
+    }
+    s_->deltaV += dv;
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    if (isKinematic) return;
+    float dt = Time::fixedDeltaTime;
+    btVector3 t = ToBt(torque);
+    btVector3 dw;
+    if (mode == ForceMode::Force || mode == ForceMode::Impulse) {
+        // World inverse inertia: R * diag(1 / I) * R^T, with the body's present attitude.
+        Quaternion q = transform() ? transform()->rotation() : FromBt(s_->body->getWorldTransform().getRotation());
+        btMatrix3x3 r(ToBt(q));
+        btVector3 inertia = s_->localInertia * std::max(mass, kMinMass);
+        btVector3 inv(inertia.x() > 0 ? 1 / inertia.x() : 0, inertia.y() > 0 ? 1 / inertia.y() : 0,
+                      inertia.z() > 0 ? 1 / inertia.z() : 0);
+        dw = r * (inv * (r.transpose() * t));
+        if (mode == ForceMode::Force) dw *= dt;
+    } else {
+        dw = mode == ForceMode::Acceleration ? t * dt : t;
+    }
+    s_->deltaW += dw;
+}
+
+void Rigidbody::AddRelativeForce(Vector3 f, ForceMode mode) {
+    AddForce(transform() ? transform()->TransformDirection(f) : f, mode);
+}
+
+void Rigidbody::AddRelativeTorque(Vector3 t, ForceMode mode) {
+    AddTorque(transform() ? transform()->TransformDirection(t) : t, mode);
+}
+
+void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 worldPosition, ForceMode mode) {
+    AddForce(f, mode);
+    AddTorque(Cross(worldPosition - worldCenterOfMass(), f), mode);
+}
+
+}  // namespace zk

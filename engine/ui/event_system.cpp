@@ -1,0 +1,208 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/gameobject.h"
+#include "engine/ui/widgets.h"
+
+namespace zk {
+
+namespace {
+
+// The first object from `obj` up whose shown, enabled components take events of this kind.
+template <class Handler>
+GameObject* HandlerOf(GameObject* obj) {
+    for (GameObject* o = obj; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled()) return o;
+    return nullptr;
+}
+
+// Calls every taker of the event on `obj`. A call may add components or hide the object:
+// the list is taken first and each is checked again before its call.
+template <class Handler, class Fn>
+void Send(GameObject* obj, Fn&& fn) {
+    if (!obj) return;
+    std::vector<Ref<Component>> takers;
+    for (const auto& c : obj->components())
+        if (dynamic_cast<Handler*>(c.get())) takers.emplace_back(c.get());
+    for (auto& r : takers) {
+        Component* c = r.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        fn(*dynamic_cast<Handler*>(c));
+    }
+}
+
+bool IsRaycastTarget(const GameObject* o) {
+    for (const auto& c : o->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) return true;
+    return false;
+}
+
+void Collect(GameObject* o, const ui::NodeSpace& space, Vector2 p, std::vector<GameObject*>& hits) {
+    if (!o->activeInHierarchy()) return;
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return;
+    if (IsRaycastTarget(o) && ui::ScreenRectOf(space).Contains(p)) hits.push_back(o);
+    for (const auto& child : o->children()) Collect(child.get(), ui::ChildSpace(space, child.get()), p, hits);
+}
+
+}  // namespace
+
+UiSystem::UiSystem() {
+    World::Current().GetSystem<InputSystem>().SetPointerDispatcher([this](const PointerEvent& e) { Dispatch(e); });
+}
+
+void UiSystem::BeginFrame() {
+    // Pointer events are handed over while input samples; make sure that happened this frame
+    // even when this system's hook runs first.
+    if (auto* in = World::Current().FindSystem<InputSystem>()) in->Sample();
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+    RemoveCanvas(c);
+    canvases_.emplace_back(c);
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) {
+    std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases() const {
+    std::vector<Canvas*> out;
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->shownOrder() < b->shownOrder();
+    });
+    return out;
+}
+
+std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
+    std::vector<GameObject*> hits;
+    for (Canvas* c : SortedCanvases()) {
+        GameObject* root = c->gameObject();
+        // A canvas inside another is laid out and hit as part of the outer one.
+        if (root->parent() && ui::CanvasOf(root->parent())) continue;
+        Collect(root, ui::RootSpace(*c), p, hits);
+    }
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+GameObject* UiSystem::Raycast(Vector2 p) const {
+    auto hits = RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+void UiSystem::Dispatch(const PointerEvent& e) {
+    switch (e.kind) {
+        case PointerEvent::Kind::Down:
+            if (pointer_.active) Up(pointer_, Raycast(pointer_.data.position), pointer_.data.position);
+            Down(pointer_, Raycast(e.position), e.position, e.pointerId);
+            break;
+        case PointerEvent::Kind::Move: Move(pointer_, e.position); break;
+        case PointerEvent::Kind::Up:
+            if (pointer_.active) Up(pointer_, Raycast(e.position), e.position);
+            break;
+    }
+}
+
+void UiSystem::Down(PressState& p, GameObject* hit, Vector2 pos, int id) {
+    p = PressState{};
+    p.active = true;
+    p.data.position = p.data.pressPosition = pos;
+    p.data.pointerId = id;
+    GameObject* pressed = HandlerOf<IPointerDownHandler>(hit);
+    GameObject* clickable = HandlerOf<IPointerClickHandler>(hit);
+    p.pressed = pressed ? pressed : clickable;
+    p.clickable = clickable;
+    p.dragged = HandlerOf<IDragHandler>(hit);
+    p.data.pressed = p.pressed.get();
+    Send<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+}
+
+void UiSystem::Move(PressState& p, Vector2 pos) {
+    if (!p.active) return;
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    GameObject* dragged = p.dragged.get();
+    if (!dragged) return;
+    if (!p.data.dragging) {
+        if (glm::length(pos - p.data.pressPosition) < dragThreshold) return;
+        p.data.dragging = true;
+        // A drag that belongs to something else (a scroll list under a button) takes the
+        // press away from the pressed object: no click follows.
+        if (GameObject* pressed = p.pressed.get(); pressed && pressed != dragged) {
+            Send<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+            p.pressed.reset();
+            p.clickable.reset();
+            p.data.pressed = nullptr;
+        }
+        Send<IBeginDragHandler>(dragged, [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
+    }
+    if ((dragged = p.dragged.get()))
+        Send<IDragHandler>(dragged, [&](IDragHandler& h) { h.OnDrag(p.data); });
+}
+
+void UiSystem::Up(PressState& p, GameObject* over, Vector2 pos) {
+    if (!p.active) return;
+    p.data.delta = pos - p.data.position;
+    p.data.position = pos;
+    PressState done = p;
+    p = PressState{};
+    Send<IPointerUpHandler>(done.pressed.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(done.data); });
+    GameObject* clickable = done.clickable.get();
+    if (clickable && HandlerOf<IPointerClickHandler>(over) == clickable)
+        Send<IPointerClickHandler>(clickable, [&](IPointerClickHandler& h) { h.OnPointerClick(done.data); });
+    if (done.data.dragging)
+        Send<IEndDragHandler>(done.dragged.get(), [&](IEndDragHandler& h) { h.OnEndDrag(done.data); });
+}
+
+namespace ui {
+
+namespace {
+UiSystem* System() { return World::Exists() ? &World::Current().GetSystem<UiSystem>() : nullptr; }
+bool Shown(const GameObject* obj) { return obj && obj->activeInHierarchy() && !obj->destroyRequested(); }
+constexpr int kScriptPointer = -2;
+}  // namespace
+
+bool Press(GameObject* obj) {
+    UiSystem* sys = System();
+    if (!sys || !Shown(obj)) return false;
+    auto& p = sys->scriptedPress();
+    if (p.active) sys->Up(p, nullptr, p.data.position);
+    sys->Down(p, obj, ScreenRect(obj).center(), kScriptPointer);
+    return true;
+}
+
+bool Release(GameObject* obj) {
+    UiSystem* sys = System();
+    if (!sys || !obj) return false;
+    auto& p = sys->scriptedPress();
+    if (!p.active) return false;
+    sys->Up(p, Shown(obj) ? obj : nullptr, Shown(obj) ? ScreenRect(obj).center() : p.data.position);
+    return true;
+}
+
+bool Click(GameObject* obj) {
+    if (!Press(obj)) return false;
+    return Release(obj);
+}
+
+bool Drag(GameObject* obj, Vector2 from, Vector2 to, int steps) {
+    UiSystem* sys = System();
+    if (!sys || !Shown(obj)) return false;
+    auto& p = sys->scriptedPress();
+    if (p.active) sys->Up(p, nullptr, p.data.position);
+    sys->Down(p, obj, from, kScriptPointer);
+    steps = std::clamp(steps, 1, 1000);
+    for (int i = 1; i <= steps; ++i)
+        sys->Move(p, glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+    sys->Up(p, Shown(obj) ? obj : nullptr, to);
+    return true;
+}
+
+}  // namespace ui
+
+}  // namespace zk

@@ -1,0 +1,77 @@
+// Pointer events for widgets: the frame's pointer changes (mouse or primary touch, fed to
+// Input) are raycast over the shown UI, and the topmost object under the pointer gets them;
+// the script runner reaches an object by path instead (ui::Click, Press, Release).
+//
+// Delivery: an event goes to the first object from the hit one up through its parents that
+// has a component taking that event, and to every such component on that object. A press
+// sends PointerDown; motion of the held pointer beyond a few pixels begins a drag on the
+// object that takes drags; the release sends PointerUp to the pressed object, EndDrag to the
+// dragged one, and PointerClick when it is over the object that took the press.
+#pragma once
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/pointer.h"
+#include "engine/ui/canvas.h"
+
+namespace zk {
+
+class UiSystem final : public EngineSystem {
+public:
+    UiSystem();
+    void BeginFrame() override;
+
+    // The topmost shown object with a raycast-target graphic under `screenPos` (canvases in
+    // sorting order, later siblings over earlier ones, children over parents); null for none.
+    GameObject* Raycast(Vector2 screenPos) const;
+    // Every such object under the point, topmost first.
+    std::vector<GameObject*> RaycastAll(Vector2 screenPos) const;
+
+    // The pointer's events, as Input's dispatcher feeds them (tests may call directly).
+    void Dispatch(const PointerEvent& e);
+
+    // Pixels the held pointer must move before a drag begins.
+    float dragThreshold = 10.0f;
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    uint64_t NextShownOrder() { return ++shownCounter_; }
+    // Shown canvases, bottom first.
+    std::vector<Canvas*> SortedCanvases() const;
+
+    // A press in progress: the pointer's, or a scripted one (ui::Press until ui::Release).
+    struct PressState {
+        Ref<GameObject> pressed;    // the object that took PointerDown
+        Ref<GameObject> clickable;  // the object that would take the click
+        Ref<GameObject> dragged;    // the object that takes the drag
+        PointerEventData data;
+        bool active = false;
+    };
+    PressState& scriptedPress() { return scripted_; }
+    // Sends the press's events as if a pointer landed on / left `hit` at `pos`.
+    void Down(PressState& p, GameObject* hit, Vector2 pos, int id);
+    void Move(PressState& p, Vector2 pos);
+    void Up(PressState& p, GameObject* over, Vector2 pos);
+
+private:
+    std::vector<Ref<Canvas>> canvases_;
+    uint64_t shownCounter_ = 0;
+    PressState pointer_;
+    PressState scripted_;
+};
+
+namespace ui {
+
+// For the script runner. `click PATH`: a press and release on the object, as a player's tap
+// on it (a button runs its onClick only when shown and interactable). `press` and `release`
+// hold and let go. False (nothing sent) when the object is missing or hidden.
+bool Click(GameObject* obj);
+bool Press(GameObject* obj);
+bool Release(GameObject* obj);
+// A drag on the object from one screen point to another, in `steps` moves.
+bool Drag(GameObject* obj, Vector2 from, Vector2 to, int steps = 4);
+
+}  // namespace ui
+
+}  // namespace zk

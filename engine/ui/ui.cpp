@@ -1,0 +1,19 @@
+#include "engine/ui/ui.h"
+
+namespace zk {
+
+void RegisterUiTypes(TypeRegistry& r) {
+    r.Register<RectTransform>("RectTransform");
+    r.Register<Canvas>("Canvas");
+    r.Register<CanvasGroup>("CanvasGroup");
+    r.Register<Image>("Image");
+    r.Register<Text>("Text");
+    r.Register<Button>("Button");
+    r.Register<Slider>("Slider");
+    r.Register<ScrollRect>("ScrollRect");
+    r.Register<LayoutGroup>("LayoutGroup");
+    r.Register<EventTrigger>("EventTrigger");
+    r.Register<NavigationHud>("NavigationHud");
+}
+
+}  // namespace zk

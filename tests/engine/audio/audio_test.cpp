@@ -1,0 +1,146 @@
+#include "engine/audio/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/gameobject.h"
+
+namespace zk {
+namespace {
+
+// Keeps every frame the mixer hands over, at the pace of the game's frames.
+class Capture final : public AudioOutput {
+public:
+    std::vector<float>* samples;
+    explicit Capture(std::vector<float>* s) : samples(s) {}
+    int FramesWanted(double realSeconds) override { return static_cast<int>(std::lround(realSeconds * kAudioSampleRate)); }
+    void Submit(const float* stereo, int frames) override { samples->insert(samples->end(), stereo, stereo + 2 * frames); }
+};
+
+float Peak(const std::vector<float>& s, size_t from = 0) {
+    float p = 0.0f;
+    for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::fabs(s[i]));
+    return p;
+}
+
+class Audio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.GetSystem<AudioSystem>().SetOutput(std::make_unique<Capture>(&out));
+        listener = GameObject::Create("Ears")->AddComponent<AudioListener>();
+        GameObject* g = GameObject::Create("Speaker");
+        g->SetActive(false);
+        source = g->AddComponent<AudioSource>();
+        source->clip = AudioClips::Get("engine");
+        source->loop = true;
+        g->SetActive(true);  // plays on awake
+    }
+    World world;
+    std::vector<float> out;
+    AudioListener* listener = nullptr;
+    AudioSource* source = nullptr;
+};
+
+TEST_F(Audio, TheGamesSoundsAreMadeInCode) {
+    for (const char* name : {"click", "music", "engine", "jet"}) {
+        SCOPED_TRACE(name);
+        ClipRef c = AudioClips::Get(name);
+        ASSERT_TRUE(c);
+        EXPECT_GT(c->length(), 0.01f);
+        EXPECT_GT(Peak(c->samples), 0.05f);
+        EXPECT_LE(Peak(c->samples), 1.0f);
+    }
+    EXPECT_TRUE(AudioClips::Get("music")->loopable);
+    EXPECT_FALSE(AudioClips::Get("nonsense"));
+}
+
+TEST_F(Audio, VolumesScaleWhatIsHeard) {
+    world.Frames(10);
+    float full = Peak(out);
+    ASSERT_GT(full, 0.3f);
+    out.clear();
+    source->volume = 0.5f;
+    world.Frames(10);
+    EXPECT_NEAR(Peak(out), full * 0.5f, full * 0.05f);
+    out.clear();
+    AudioListener::SetVolume(0.25f);
+    world.Frames(10);
+    EXPECT_NEAR(Peak(out), full * 0.125f, full * 0.02f);
+}
+
+TEST_F(Audio, NothingIsHeardWithoutAnEnabledListenerOrWhilePaused) {
+    listener->SetEnabled(false);
+    world.Frames(5);
+    EXPECT_EQ(Peak(out), 0.0f);
+    listener->SetEnabled(true);
+    AudioListener::SetPause(true);
+    out.clear();
+    world.Frames(5);
+    EXPECT_EQ(Peak(out), 0.0f);
+    EXPECT_TRUE(source->isPlaying());  // held, not stopped
+    // A menu click plays over the pause.
+    GameObject* menu = GameObject::Create("Menu");
+    auto* click = menu->AddComponent<AudioSource>();
+    click->ignoreListenerPause = true;
+    click->PlayOneShot("click");
+    out.clear();
+    world.Frames(2);
+    EXPECT_GT(Peak(out), 0.1f);
+    AudioListener::SetPause(false);
+    out.clear();
+    world.Frames(2);
+    EXPECT_GT(Peak(out), 0.3f);
+}
+
+TEST_F(Audio, AClipWithoutLoopEndsAndStopSilencesAtOnce) {
+    source->clip = AudioClips::Get("click");
+    source->loop = false;
+    source->Play();
+    world.Frames(1);
+    EXPECT_TRUE(source->isPlaying());
+    world.Frames(5);  // the click is 40 ms long
+    EXPECT_FALSE(source->isPlaying());
+    out.clear();
+    world.Frames(2);
+    EXPECT_EQ(Peak(out), 0.0f);
+
+    source->clip = AudioClips::Get("music");
+    source->Play();
+    source->PlayOneShot("click");
+    world.Frames(2);
+    EXPECT_GT(source->time(), 0.02f);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    out.clear();
+    world.Frames(2);
+    EXPECT_EQ(Peak(out), 0.0f);
+}
+
+TEST_F(Audio, HidingStopsASourceAndShowingPlaysItAgain) {
+    world.Frames(3);
+    source->gameObject()->SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    out.clear();
+    world.Frames(3);
+    EXPECT_EQ(Peak(out), 0.0f);
+    source->gameObject()->SetActive(true);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0.0f);
+}
+
+TEST_F(Audio, PitchPlaysFaster) {
+    source->pitch = 2.0f;
+    world.Frames(6);  // 0.1 s of real time
+    EXPECT_NEAR(source->time(), 0.2f, 0.005f);
+}
+
+TEST(SilentOutput, KeepsTimeWithoutDrift) {
+    SilentAudioOutput s;
+    int total = 0;
+    for (int i = 0; i < 600; ++i) total += s.FramesWanted(1.0 / 60.0);
+    EXPECT_NEAR(total, 10 * kAudioSampleRate, 1);
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "physics_fixture.h"
+
+namespace zk {
+namespace {
+
+using testing::MakeBall;
+using testing::MakeBox;
+using testing::MakeGround;
+using testing::MomentLog;
+
+constexpr double kStep = 0.02;  // one frame of exactly one physics step
+
+void Steps(World& w, int n) {
+    for (int i = 0; i < n; ++i) w.Step(kStep);
+}
+
+// Runs a function in every FixedUpdate, the way game code pushes bodies.
+class EachStep final : public Component {
+public:
+    std::function<void()> fn;
+    void FixedUpdate() override {
+        if (fn) fn();
+    }
+};
+
+// --- bodies ----------------------------------------------------------------------------------
+
+TEST(Rigidbody, DragFollowsTheDocumentedFormula) {
+    World world;
+    GameObject* g = MakeBall("Ball", Vector3(0, 10, 0), 0.5f);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->drag = 3.0f;
+    rb->angularDrag = 3.0f;
+    rb->SetVelocity(Vector3(10, 0, 0));
+    rb->SetAngularVelocity(Vector3(0, 2, 0));
+    Steps(world, 50);
+    // v <- v / (1 + drag * dt) each step: 10 / 1.06^50 after one second.
+    float expected = 10.0f / std::pow(1.06f, 50.0f);
+    EXPECT_NEAR(Magnitude(rb->velocity()), expected, expected * 1e-3f);
+    EXPECT_NEAR(rb->angularVelocity().y, 2.0f / std::pow(1.06f, 50.0f), 1e-3f);
+    // And it travelled: the sum of the per-step speeds times dt.
+    double travelled = 0.0, v = 10.0;
+    for (int i = 0; i < 50; ++i) {
+        v /= 1.06;
+        travelled += v * kStep;
+    }
+    EXPECT_NEAR(g->transform()->position().x, travelled, 1e-3);
+}
+
+struct ForceModeCase {
+    const char* name;
+    ForceMode mode;
+    float expectedSpeed;  // after one step, mass 2, push of 10 along X
+};
+const ForceModeCase kForceModes[] = {
+    {"force divides by mass and acts for one step", ForceMode::Force, 10.0f / 2.0f * 0.02f},
+    {"acceleration ignores mass", ForceMode::Acceleration, 10.0f * 0.02f},
+    {"impulse divides by mass", ForceMode::Impulse, 10.0f / 2.0f},
+    {"velocity change ignores mass", ForceMode::VelocityChange, 10.0f},
+};
+
+class ForceModes : public ::testing::TestWithParam<ForceModeCase> {};
+
+TEST_P(ForceModes, OnePushGivesTheSpeedOfItsMode) {
+    World world;
+    GameObject* g = MakeBall("Ball", Vector3(0, 10, 0), 0.5f);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->mass = 2.0f;
+    rb->useGravity = false;
+    rb->AddForce(Vector3(10, 0, 0), GetParam().mode);
+    Steps(world, 1);
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+    Steps(world, 3);  // pushes do not linger
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModes, ::testing::ValuesIn(kForceModes));
+
+TEST(Rigidbody, TorqueAccelerationIgnoresInertiaButForceDoesNot) {
+    World world;
+    GameObject* big = MakeBox("Big", Vector3(0, 10, 0), Vector3(4, 4, 4), true);
+    GameObject* small = MakeBox("Small", Vector3(20, 10, 0), Vector3(1, 1, 1), true);
+    for (GameObject* g : {big, small}) g->GetComponent<Rigidbody>()->useGravity = false;
+    for (GameObject* g : {big, small}) g->GetComponent<Rigidbody>()->angularDrag = 0.0f;
+    Steps(world, 1);  // shapes joined, inertia known
+    big->GetComponent<Rigidbody>()->AddTorque(Vector3(0, 1, 0), ForceMode::Acceleration);
+    small->GetComponent<Rigidbody>()->AddTorque(Vector3(0, 1, 0), ForceMode::Acceleration);
+    Steps(world, 1);
+    EXPECT_NEAR(big->GetComponent<Rigidbody>()->angularVelocity().y, 0.02f, 1e-5f);
+    EXPECT_NEAR(small->GetComponent<Rigidbody>()->angularVelocity().y, 0.02f, 1e-5f);
+    big->GetComponent<Rigidbody>()->AddTorque(Vector3(0, 1, 0), ForceMode::Impulse);
+    small->GetComponent<Rigidbody>()->AddTorque(Vector3(0, 1, 0), ForceMode::Impulse);
+    Steps(world, 1);
+    // A cube of side s and mass 1 has I = s^2 / 6.
+    EXPECT_NEAR(small->GetComponent<Rigidbody>()->angularVelocity().y, 0.02f + 6.0f, 0.05f);
+    EXPECT_NEAR(big->GetComponent<Rigidbody>()->angularVelocity().y, 0.02f + 6.0f / 16.0f, 0.01f);
+}
+
+TEST(Rigidbody, RelativeForceAndTorqueUseTheBodysOwnAxes) {
+    World world;
+    GameObject* g = MakeBox("Turned", Vector3(0, 10, 0), Vector3(1, 1, 1), true);
+    g->transform()->SetRotation(Euler(0, 90, 0));  // nose along +X
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->angularDrag = 0.0f;
+    rb->AddRelativeForce(Vector3(0, 0, 1), ForceMode::VelocityChange);
+    rb->AddRelativeTorque(Vector3(1, 0, 0), ForceMode::VelocityChange);  // about its right = world -Z
+    Steps(world, 1);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().z, -1.0f, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().x, 0.0f, 1e-4f);
+}
+
+TEST(Rigidbody, ForceAtAnOffsetPointAlsoTurnsTheBody) {
+    World world;
+    GameObject* g = MakeBox("Plank", Vector3(0, 10, 0), Vector3(1, 1, 1), true);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->angularDrag = 0.0f;
+    Steps(world, 1);
+    rb->AddForceAtPosition(Vector3(0, 1, 0), Vector3(1, 10, 0), ForceMode::Impulse);
+    Steps(world, 1);
+    EXPECT_NEAR(rb->velocity().y, 1.0f, 1e-4f);
+    // r x F = (1,0,0) x (0,1,0) = +Z, over I = 1/6.
+    EXPECT_NEAR(rb->angularVelocity().z, 6.0f, 0.05f);
+}
+
+TEST(Rigidbody, SpringForcesAtFourCornersHoldABodyNearItsHeight) {
+    World world;
+    MakeGround();
+    GameObject* car = MakeBox("Hover", Vector3(0, 1.0f, 0), Vector3(2, 0.5f, 4), true);
+    auto* rb = car->GetComponent<Rigidbody>();
+    rb->mass = 10.0f;
+    rb->drag = 1.0f;
+    rb->angularDrag = 4.0f;
+    const float hoverHeight = 2.5f, hoverForce = 100.0f;
+    const Vector3 corners[] = {{-1, 0, -2}, {1, 0, -2}, {-1, 0, 2}, {1, 0, 2}};
+    auto* pusher = car->AddComponent<EachStep>();
+    pusher->fn = [&] {
+        for (Vector3 local : corners) {
+            Vector3 p = car->transform()->TransformPoint(local);
+            RaycastHit hit;
+            if (Physics::Raycast(p, Vec3::down, hit, hoverHeight))
+                rb->AddForceAtPosition(Vec3::up * hoverForce * (1.0f - hit.distance / hoverHeight), p);
+        }
+    };
+    world.Seconds(6.0);
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 100; ++i) {
+        Steps(world, 1);
+        float y = car->transform()->position().y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    // Equilibrium: 4 * 100 * (1 - y / 2.5) = 10 * 9.81, so y = 2.5 * (1 - 0.24525) = 1.887.
+    EXPECT_NEAR(lo, 1.887f, 0.1f);
+    EXPECT_NEAR(hi, 1.887f, 0.1f);
+    EXPECT_GT(Dot(car->transform()->up(), Vec3::up), 0.99f);
+}
+
+TEST(Rigidbody, KinematicStopsUnderGravityAndResumesWhenReleased) {
+    World world;
+    GameObject* g = MakeBall("Ball", Vector3(0, 50, 0), 0.5f);
+    auto* rb = g->GetComponent<Rigidbody>();
+    Steps(world, 25);
+    float falling = g->transform()->position().y;
+    EXPECT_LT(falling, 49.0f);
+    rb->isKinematic = true;
+    Steps(world, 1);
+    float held = g->transform()->position().y;
+    Steps(world, 50);
+    EXPECT_FLOAT_EQ(g->transform()->position().y, held);
+    EXPECT_FLOAT_EQ(Magnitude(rb->velocity()), 0.0f);
+    rb->AddForce(Vector3(0, 1000, 0), ForceMode::VelocityChange);  // ignored while kinematic
+    rb->isKinematic = false;
+    Steps(world, 1);
+    // From rest: one step of gravity.
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.02f, 1e-3f);
+    Steps(world, 25);
+    EXPECT_LT(g->transform()->position().y, held - 0.5f);
+}
+
+TEST(Rigidbody, GravitySwitchAndAxisFreezes) {
+    struct Case {
+        const char* name;
+        bool gravity;
+        int constraints;
+        Vector3 push;  // a velocity change given at the start
+        Vector3 expectMoved;  // 1 where the body must have moved along that axis
+    };
+    const Case cases[] = {
+        {"gravity off floats", false, RigidbodyConstraints::None, Vector3(0), Vector3(0, 0, 0)},
+        {"gravity on falls", true, RigidbodyConstraints::None, Vector3(0), Vector3(0, 1, 0)},
+        {"frozen Y does not fall", true, RigidbodyConstraints::FreezePositionY, Vector3(1, 0, 0), Vector3(1, 0, 0)},
+        {"frozen X keeps its X", false, RigidbodyConstraints::FreezePositionX, Vector3(1, 0, 1), Vector3(0, 0, 1)},
+        {"all frozen holds still", true, RigidbodyConstraints::FreezeAll, Vector3(1, 1, 1), Vector3(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* g = MakeBall("Ball", Vector3(0, 50, 0), 0.5f);
+        auto* rb = g->GetComponent<Rigidbody>();
+        rb->useGravity = c.gravity;
+        rb->constraints = c.constraints;
+        rb->AddForce(c.push, ForceMode::VelocityChange);
+        rb->AddTorque(Vector3(0, 5, 0), ForceMode::VelocityChange);
+        Steps(world, 25);
+        Vector3 moved = glm::abs(g->transform()->position() - Vector3(0, 50, 0));
+        for (int axis = 0; axis < 3; ++axis) {
+            if (c.expectMoved[axis] > 0) {
+                EXPECT_GT(moved[axis], 0.2f) << "axis " << axis;
+            } else {
+                EXPECT_LT(moved[axis], 1e-4f) << "axis " << axis;
+            }
+        }
+        if (c.constraints == RigidbodyConstraints::FreezeAll) {
+            EXPECT_LT(std::fabs(rb->angularVelocity().y), 1e-5f);
+        }
+    }
+}
+
+TEST(Rigidbody, KinematicChildFollowsItsMovingParent) {
+    World world;
+    GameObject* carrier = GameObject::Create("Carrier");
+    GameObject* item = MakeBox("Item", Vector3(0, 5, 0), Vector3(1, 1, 1), true);
+    item->GetComponent<Rigidbody>()->isKinematic = true;
+    item->transform()->SetParent(carrier->transform());
+    GameObject* zone = MakeBox("Zone", Vector3(10, 5, 0), Vector3(2, 2, 2));
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* log = zone->AddComponent<MomentLog>();
+    Steps(world, 2);
+    for (int i = 0; i < 50; ++i) {
+        carrier->transform()->SetPosition(Vector3(0.2f * static_cast<float>(i + 1), 0, 0));
+        Steps(world, 1);
+    }
+    EXPECT_NEAR(item->transform()->position().x, 10.0f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(10, 20, 0), Vec3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject(), item);  // the body moved in the physics world too
+    EXPECT_EQ(log->Count("enter"), 1);  // and a kinematic body sets off a static trigger
+}
+
+// --- triggers --------------------------------------------------------------------------------
+
+class Triggers : public ::testing::Test {
+protected:
+    // A trigger volume around the origin and a ball crossing it along X at 5 m/s.
+    void SetUp() override {
+        zone = MakeBox("Zone", Vector3(0, 5, 0), Vector3(2, 2, 2));
+        zone->GetComponent<BoxCollider>()->isTrigger = true;
+        zoneLog = zone->AddComponent<MomentLog>();
+        ball = MakeBall("Ball", Vector3(-5, 5, 0), 0.5f);
+        ballLog = ball->AddComponent<MomentLog>();
+        ball->GetComponent<Rigidbody>()->useGravity = false;
+        ball->GetComponent<Rigidbody>()->SetVelocity(Vector3(5, 0, 0));
+    }
+    World world;
+    GameObject* zone = nullptr;
+    GameObject* ball = nullptr;
+    MomentLog* zoneLog = nullptr;
+    MomentLog* ballLog = nullptr;
+};
+
+TEST_F(Triggers, ACrossingReportsOneEnterAndOneExitToBothSides) {
+    Steps(world, 100);  // two seconds: in at about 0.7 s, out at about 1.3 s
+    ASSERT_GT(ball->transform()->position().x, 3.0f);
+    ASSERT_EQ(zoneLog->moments.size(), 2u);
+    EXPECT_EQ(zoneLog->moments[0].kind, "enter");
+    EXPECT_EQ(zoneLog->moments[0].other, "Ball");
+    EXPECT_EQ(zoneLog->moments[1].kind, "exit");
+    ASSERT_EQ(ballLog->moments.size(), 2u);
+    EXPECT_EQ(ballLog->moments[0].other, "Zone");
+    // Nothing bumped: the ball kept its speed through the volume.
+    EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().x, 5.0f, 1e-4f);
+}
+
+TEST_F(Triggers, ABallInsideThatGoesAwayReportsTheExitAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> leave;
+    };
+    const Case cases[] = {
+        {"hidden", [](GameObject* g) { g->SetActive(false); }},
+        {"collider disabled", [](GameObject* g) { g->GetComponent<SphereCollider>()->SetEnabled(false); }},
+        {"destroyed", [](GameObject* g) { Destroy(g); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject* z = MakeBox("Zone", Vector3(0, 5, 0), Vector3(2, 2, 2));
+        z->GetComponent<BoxCollider>()->isTrigger = true;
+        auto* log = z->AddComponent<MomentLog>();
+        GameObject* b = MakeBall("Ball", Vector3(0, 5, 0), 0.5f);
+        b->GetComponent<Rigidbody>()->useGravity = false;
+        Steps(w, 3);
+        ASSERT_EQ(log->Count("enter"), 1);
+        c.leave(b);
+        w.FlushDestroyed();
+        EXPECT_EQ(log->Count("exit"), 1);
+        EXPECT_EQ(log->moments.back().other, "Ball");
+        Steps(w, 5);
+        EXPECT_EQ(log->moments.size(), 2u);  // nothing more, and no second exit
+    }
+}
+
+TEST_F(Triggers, HiddenObjectsDoNotReportAndReportAgainWhenShown) {
+    zone->SetActive(false);
+    ball->transform()->SetPosition(Vector3(0, 5, 0));
+    ball->GetComponent<Rigidbody>()->SetVelocity(Vector3(0));
+    Steps(world, 10);
+    EXPECT_TRUE(zoneLog->moments.empty());
+    EXPECT_TRUE(ballLog->moments.empty());
+    zone->SetActive(true);
+    Steps(world, 2);
+    EXPECT_EQ(zoneLog->Count("enter"), 1);
+    EXPECT_EQ(ballLog->Count("enter"), 1);
+}
+
+TEST_F(Triggers, ATriggerDoesNotReportStaticCollidersWithoutABody) {
+    GameObject* wall = MakeBox("Wall", Vector3(0, 5, 0), Vector3(1, 1, 1));
+    (void)wall;
+    ball->SetActive(false);
+    Steps(world, 10);
+    EXPECT_TRUE(zoneLog->moments.empty());
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+TEST(Contacts, ALandingReportsOneContactWithTheOtherSidesFacts) {
+    World world;
+    GameObject* ground = MakeGround();
+    ground->tag = "Road";
+    auto* groundLog = ground->AddComponent<MomentLog>();
+    GameObject* crate = MakeBox("Crate", Vector3(0, 3, 0), Vector3(1, 1, 1), true);
+    auto* crateLog = crate->AddComponent<MomentLog>();
+    Steps(world, 150);  // falls, lands, rests
+    ASSERT_EQ(crateLog->Count("hit"), 1);
+    const Collision& c = crateLog->hits[0];
+    EXPECT_EQ(c.gameObject, ground);
+    EXPECT_TRUE(c.transform->gameObject()->CompareTag("Road"));
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_NEAR(c.normal.y, 1.0f, 0.05f);  // pointing away from the ground, toward the crate
+    EXPECT_GT(c.relativeSpeed, 0.0f);
+    ASSERT_EQ(groundLog->Count("hit"), 1);
+    EXPECT_EQ(groundLog->hits[0].rigidbody, crate->GetComponent<Rigidbody>());
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
+TEST(Contacts, ChildCollidersReportToTheBodysObject) {
+    World world;
+    MakeGround();
+    GameObject* car = GameObject::Create("Car");
+    car->transform()->SetPosition(Vector3(0, 2, 0));
+    car->AddComponent<Rigidbody>();
+    auto* log = car->AddComponent<MomentLog>();
+    GameObject* bumper = MakeBox("Bumper", Vector3(0, 2, 0), Vector3(2, 0.5f, 1));
+    bumper->transform()->SetParent(car->transform());
+    Steps(world, 100);
+    EXPECT_EQ(log->Count("hit"), 1);
+    EXPECT_NEAR(car->transform()->position().y, 0.25f, 0.05f);  // the child's shape carried it
+    EXPECT_EQ(bumper->GetComponent<BoxCollider>()->attachedRigidbody(), car->GetComponent<Rigidbody>());
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+TEST(Queries, RayCastHitsTheClosestColliderInItsMask) {
+    World world;
+    GameObject* near = MakeBox("Near", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    near->layer = 8;
+    GameObject* far = MakeBox("Far", Vector3(0, 0, 10), Vector3(1, 1, 1));
+    far->layer = 9;
+    GameObject* volume = MakeBox("Volume", Vector3(0, 0, 2), Vector3(1, 1, 1));
+    volume->GetComponent<BoxCollider>()->isTrigger = true;
+
+    struct Case {
+        const char* name;
+        int mask;
+        QueryTriggerInteraction triggers;
+        const char* expect;  // nullptr: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"everything", kAllLayers, QueryTriggerInteraction::Ignore, "Near", 4.5f},
+        {"only the far layer", LayerBit(9), QueryTriggerInteraction::Ignore, "Far", 9.5f},
+        {"a layer nobody is on", LayerBit(10), QueryTriggerInteraction::Ignore, nullptr, 0},
+        {"triggers when asked", kAllLayers, QueryTriggerInteraction::Collide, "Volume", 1.5f},
+        {"both solid layers", LayerBit(8) | LayerBit(9), QueryTriggerInteraction::Ignore, "Near", 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        bool got = Physics::Raycast(Vector3(0), Vec3::forward, hit, 100.0f, c.mask, c.triggers);
+        ASSERT_EQ(got, c.expect != nullptr);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider->gameObject()->name, c.expect);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vec3::forward, 4.0f));  // too short
+    EXPECT_FALSE(Physics::Raycast(Vector3(0), Vector3(0), 100.0f));   // no direction
+}
+
+TEST(Queries, RayCastSeesAnObjectMovedByCodeThisFrame) {
+    World world;
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    Steps(world, 1);
+    box->transform()->SetPosition(Vector3(0, 0, 20));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vec3::forward, hit));
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+}
+
+TEST(Queries, SphereOverlapFindsCollidersInRangeAndMask) {
+    World world;
+    GameObject* a = MakeBox("A", Vector3(0.8f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));
+    a->layer = 3;
+    GameObject* b = MakeBall("B", Vector3(0, 0, -1.2f), 0.5f);
+    b->layer = 4;
+    MakeBox("FarAway", Vector3(5, 0, 0), Vector3(1, 1, 1));
+    GameObject* t = MakeBox("Volume", Vector3(0, 0.5f, 0), Vector3(1, 1, 1));
+    t->GetComponent<BoxCollider>()->isTrigger = true;
+
+    std::vector<Collider*> found = Physics::OverlapSphere(Vector3(0), 1.0f);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->gameObject(), a);  // in the order they were shown
+    EXPECT_EQ(found[1]->gameObject(), b);
+    found = Physics::OverlapSphere(Vector3(0), 1.0f, LayerBit(4));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject(), b);
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0), 1.0f, found, kAllLayers, QueryTriggerInteraction::Collide), 3);
+    b->SetActive(false);
+    EXPECT_EQ(Physics::OverlapSphere(Vector3(0), 1.0f).size(), 1u);
+}
+
+// --- shapes ----------------------------------------------------------------------------------
+
+TEST(Shapes, EachColliderKindStopsARayWhereItsSurfaceIs) {
+    World world;
+    GameObject* sphere = MakeBall("Sphere", Vector3(0, 0, 10), 1.0f, false);
+    GameObject* capsule = GameObject::Create("Capsule");
+    capsule->transform()->SetPosition(Vector3(5, 0, 10));
+    auto* cap = capsule->AddComponent<CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 4.0f;
+    GameObject* box = MakeBox("Box", Vector3(10, 0, 10), Vector3(2, 2, 2));
+    box->transform()->SetLocalScale(Vector3(2, 2, 2));
+    GameObject* ground = GameObject::Create("Mesh");
+    ground->AddComponent<MeshCollider>()->SetGrid(50, 50, 5, 5);
+    ground->transform()->SetPosition(Vector3(0, -3, 0));
+    (void)sphere;
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 0), Vec3::forward, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(5, 10, 10), Vec3::down, hit));  // capsule top at y = 2
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-2f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(10, 0, 0), Vec3::forward, hit));  // scaled box: 4 wide
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(20, 10, 20), Vec3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject(), ground);
+    EXPECT_NEAR(hit.distance, 13.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+
+    cap->height = 10.0f;  // edited in place: the shape follows at the next step
+    Steps(world, 1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(5, 10, 10), Vec3::down, hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-2f);
+}
+
+TEST(Shapes, ABrokenMeshIsReportedAndCollidesWithNothing) {
+    World world;
+    Debug::ClearHistory();
+    GameObject* g = GameObject::Create("Broken");
+    auto* mesh = g->AddComponent<MeshCollider>();
+    mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {0, 0, 10}};
+    mesh->triangles = {0, 1, 7};
+    mesh->MarkChanged();
+    GameObject* ball = MakeBall("Ball", Vector3(0, 1, 0), 0.5f);
+    Steps(world, 50);
+    EXPECT_TRUE(Debug::HistoryContains("a triangle names vertex 7 of 3"));
+    EXPECT_LT(ball->transform()->position().y, -1.0f);  // fell through
+    EXPECT_FALSE(Physics::Raycast(Vector3(3, 5, 0), Vec3::down, 10.0f));  // beside the ball
+}
+
+TEST(Shapes, ADynamicBodyRestsOnAMeshGround) {
+    World world;
+    GameObject* ground = GameObject::Create("Terrain");
+    ground->AddComponent<MeshCollider>()->SetGrid(40, 40, 8, 8, [](float x, float) { return 0.1f * x; });
+    GameObject* ball = MakeBall("Ball", Vector3(0, 2, 0), 0.5f);
+    Steps(world, 60);
+    EXPECT_GT(ball->transform()->position().y, -0.5f);  // did not fall through
+    EXPECT_LT(ball->GetComponent<Rigidbody>()->velocity().x, 0.0f);  // rolls down the slope
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,274 @@
+// Tweens: fades, fills and scales over game or real time, yoyo loops, easing, callbacks,
+// rewinding a target's tweens, a scene-set tween animation, and targets that die mid-tween.
+#include "engine/tween/tween.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/describe.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/world.h"
+#include "engine/tween/tween_animation.h"
+#include "engine/ui/ui.h"
+
+namespace zk {
+namespace {
+
+class TweenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool registered = false;
+        if (!registered) {
+            RegisterUiTypes(TypeRegistry::Get());
+            RegisterTweenTypes(TypeRegistry::Get());
+        }
+        registered = true;
+        image = GameObject::Create("flashImg")->AddComponent<Image>();
+        image->color.a = 0.0f;
+    }
+    World world;
+    Image* image = nullptr;
+};
+
+TEST_F(TweenTest, YoyoFadeGoesThereAndBackAndCallsBackOnce) {
+    int completions = 0;
+    float peak = 0.0f;
+    DOFade(image, 0.8f, 0.2f)
+        .SetLoops(2, LoopType::Yoyo)
+        .SetEase(Ease::InOutSine)
+        .OnComplete([&] { ++completions; });
+    for (int i = 0; i < 60; ++i) {
+        world.Frames(1, 0.01);
+        peak = std::max(peak, image->color.a);
+        if (i == 19) {
+            EXPECT_NEAR(image->color.a, 0.8f, 1e-4f) << "at the end value after one cycle";
+        }
+        if (i == 9) {
+            EXPECT_NEAR(image->color.a, 0.4f, 1e-4f) << "in-out-sine is half way at half time";
+        }
+    }
+    EXPECT_NEAR(peak, 0.8f, 1e-4f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.0f) << "back at the start value";
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0u) << "killed once complete";
+}
+
+TEST_F(TweenTest, RealTimeFillRunsWhileTheGameIsFrozenAndAGameTimeOneWaits) {
+    auto* bar = GameObject::Create("FuelFillSlider")->AddComponent<Image>();
+    bar->fillAmount = 0.0f;
+    image->fillAmount = 0.0f;
+    bool filled = false;
+    Time::timeScale = 0.0f;
+    DOFillAmount(bar, 1.0f, 2.0f).SetUpdate(true).SetEase(Ease::Linear).OnComplete([&] { filled = true; });
+    DOFillAmount(image, 1.0f, 2.0f).SetEase(Ease::Linear);
+    world.Seconds(1.0);
+    EXPECT_NEAR(bar->fillAmount, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(image->fillAmount, 0.0f);
+    EXPECT_FALSE(filled);
+    world.Seconds(1.0);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 1.0f);
+    EXPECT_TRUE(filled);
+    Time::timeScale = 1.0f;
+    world.Seconds(1.0);
+    EXPECT_NEAR(image->fillAmount, 0.5f, 1e-3f) << "game time tweens move once time runs";
+}
+
+struct EaseCase {
+    Ease ease;
+    float at25, at50, at75;
+};
+const EaseCase kEases[] = {
+    {Ease::Linear, 0.25f, 0.5f, 0.75f},
+    {Ease::InOutSine, 0.1464466f, 0.5f, 0.8535534f},
+    {Ease::InQuad, 0.0625f, 0.25f, 0.5625f},
+    {Ease::OutQuad, 0.4375f, 0.75f, 0.9375f},
+};
+
+TEST(Easing, CurvesHitTheirKnownPoints) {
+    for (const auto& c : kEases) {
+        EXPECT_NEAR(EaseValue(c.ease, 0.25f), c.at25, 1e-5f) << static_cast<int>(c.ease);
+        EXPECT_NEAR(EaseValue(c.ease, 0.5f), c.at50, 1e-5f) << static_cast<int>(c.ease);
+        EXPECT_NEAR(EaseValue(c.ease, 0.75f), c.at75, 1e-5f) << static_cast<int>(c.ease);
+    }
+    for (const auto& [e, name] : EnumNames<Ease>::List()) {
+        EXPECT_NEAR(EaseValue(e, 0.0f), 0.0f, 1e-6f) << name;
+        EXPECT_NEAR(EaseValue(e, 1.0f), 1.0f, 1e-6f) << name;
+    }
+}
+
+TEST_F(TweenTest, UniformScaleTweenReachesItsSizeInGameTime) {
+    auto* wings = GameObject::Create("Wings")->transform();
+    wings->SetLocalScale(Vector3(0.0f));
+    DOScale(wings, 1.0f, 0.75f).SetEase(Ease::Linear);
+    world.Frames(3, 0.125);
+    EXPECT_NEAR(wings->localScale().x, 0.5f, 1e-5f);
+    EXPECT_EQ(wings->localScale().x, wings->localScale().z);
+    world.Seconds(0.5);
+    EXPECT_EQ(wings->localScale(), Vector3(1.0f));
+}
+
+TEST_F(TweenTest, RestartLoopsCountCyclesAndEndAtTheEndValue) {
+    std::vector<float> seen;
+    int done = 0;
+    DOTo(image, 0.0f, 1.0f, 0.1f, [&](float v) { seen.push_back(v); })
+        .SetEase(Ease::Linear)
+        .SetLoops(3)
+        .OnComplete([&] { ++done; });
+    world.Frames(40, 0.01);
+    EXPECT_EQ(done, 1);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    int restarts = 0;
+    for (size_t i = 1; i < seen.size(); ++i) restarts += seen[i] < seen[i - 1];
+    EXPECT_EQ(restarts, 2);
+}
+
+TEST_F(TweenTest, InfiniteLoopsNeverComplete) {
+    int done = 0;
+    Tween t = DOFade(image, 1.0f, 0.1f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++done; });
+    world.Seconds(5.0);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(t.IsPlaying());
+    t.Kill();
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(TweenTest, RewindingATargetPutsEveryTweenOfItBackAtItsStart) {
+    image->color.a = 0.2f;
+    image->fillAmount = 0.3f;
+    DOFade(image, 1.0f, 1.0f);
+    DOFillAmount(image, 1.0f, 1.0f);
+    auto* other = GameObject::Create("other")->AddComponent<Image>();
+    other->color.a = 0.0f;
+    DOFade(other, 1.0f, 1.0f);
+    world.Seconds(0.5);
+    EXPECT_EQ(DORewind(image), 2);
+    EXPECT_FLOAT_EQ(image->color.a, 0.2f);
+    EXPECT_FLOAT_EQ(image->fillAmount, 0.3f);
+    world.Seconds(0.2);
+    EXPECT_FLOAT_EQ(image->color.a, 0.2f) << "rewound tweens wait, paused";
+    EXPECT_GT(other->color.a, 0.5f) << "another target's tween is untouched";
+    EXPECT_EQ(DOPlay(image), 2);
+    world.Seconds(0.2);
+    EXPECT_GT(image->color.a, 0.2f);
+    EXPECT_EQ(DOKill(image), 2);
+    EXPECT_EQ(DORewind(image), 0);
+}
+
+// The flash: the completion callback rewinds the image's tweens, so its alpha returns.
+TEST_F(TweenTest, RewindInsideTheCompletionCallbackRestoresTheStartValue) {
+    int done = 0;
+    DOFade(image, 0.85f, 0.2f).SetLoops(1, LoopType::Yoyo).OnComplete([&] {
+        ++done;
+        image->gameObject()->SetActive(false);
+        DORewind(image);
+    });
+    world.Seconds(0.5);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(image->color.a, 0.0f);
+    EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0u);
+}
+
+TEST_F(TweenTest, TweensOfDestroyedTargetsOrOwnersStopQuietly) {
+    int done = 0;
+    DOFade(image, 1.0f, 0.5f).OnComplete([&] { ++done; });
+    auto* owner = GameObject::Create("owner");
+    auto* img2 = GameObject::Create("img2")->AddComponent<Image>();
+    DOFillAmount(img2, 0.0f, 0.5f).SetLink(owner).OnComplete([&] { ++done; });
+    world.Frames(3);
+    Destroy(image->gameObject());
+    Destroy(owner);
+    world.Seconds(1.0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0u);
+    EXPECT_EQ(DORewind(img2), 0);
+}
+
+TEST_F(TweenTest, DelayHoldsTheTweenBackAndZeroDurationFinishesAtOnce) {
+    DOFade(image, 1.0f, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
+    world.Seconds(0.4);
+    EXPECT_FLOAT_EQ(image->color.a, 0.0f);
+    world.Seconds(0.35);
+    EXPECT_NEAR(image->color.a, 0.5f, 0.05f);
+    auto* g = GameObject::Create("g")->AddComponent<CanvasGroup>();
+    bool done = false;
+    DOFade(g, 0.0f, 0.0f).OnComplete([&] { done = true; });
+    world.Frames(1);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(g->alpha, 0.0f);
+    Tween none = DOFade(static_cast<Image*>(nullptr), 1.0f, 1.0f);
+    EXPECT_FALSE(none.IsActive());
+    none.SetLoops(3).Play();  // an empty handle takes calls harmlessly
+}
+
+class TweenAnimationTest : public TweenTest {
+protected:
+    void SetUp() override {
+        TweenTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zk_tween_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "scenes");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    bool Load(const std::string& text, std::string& error) {
+        auto path = (dir_ / "scenes" / "Controller.json").string();
+        std::ofstream(path) << text;
+        SceneFiles files(dir_.string());
+        return world.LoadSceneNow("Controller",
+                                  [&](Scene& s, std::string& e) { return files.BuildSceneFile(path, s, e); },
+                                  LoadSceneMode::Single, &error);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(TweenAnimationTest, SetInASceneFileAndPlayedByACall) {
+    std::string error;
+    ASSERT_TRUE(Load(R"J({ "objects": [
+      { "name": "Fade", "components": [
+          { "type": "Image", "color": [0, 0, 0, 1] },
+          { "type": "TweenAnimation", "animationType": "Fade", "endValue": 0, "duration": 1,
+            "easeType": "Linear", "autoPlay": false, "isIndependentUpdate": true,
+            "onComplete": ["@Fade:GameObject.SetActive(false)"] } ] }
+    ] })J", error)) << error;
+    GameObject* fade = GameObject::Find("Fade");
+    ASSERT_NE(fade, nullptr);
+    auto* img = fade->GetComponent<Image>();
+    world.Seconds(0.5);
+    EXPECT_FLOAT_EQ(img->color.a, 1.0f) << "waits for its call";
+    Time::timeScale = 0.0f;  // real time: plays while frozen
+    Json result;
+    std::string why;
+    ASSERT_TRUE(CallOp(fade->GetComponent<TweenAnimation>(), "DOPlay", Json(), result, why)) << why;
+    world.Seconds(0.5);
+    EXPECT_NEAR(img->color.a, 0.5f, 0.02f);
+    world.Seconds(0.6);
+    EXPECT_FLOAT_EQ(img->color.a, 0.0f);
+    EXPECT_FALSE(fade->activeSelf()) << "the file's completion binding ran";
+}
+
+TEST_F(TweenAnimationTest, AutoPlayStartsWithTheSceneAndNothingToAnimateIsReported) {
+    std::string error;
+    ASSERT_TRUE(Load(R"J({ "objects": [
+      { "name": "Pulse", "components": [
+          { "type": "TweenAnimation", "animationType": "Scale", "endValue": 2, "duration": 0.5, "easeType": "Linear" } ] },
+      { "name": "Empty", "components": [ { "type": "TweenAnimation", "animationType": "Fill" } ] }
+    ] })J", error)) << error;
+    world.Seconds(0.25);
+    EXPECT_NEAR(GameObject::Find("Pulse")->transform()->localScale().x, 1.5f, 0.05f);
+    EXPECT_TRUE(Debug::HistoryContains("nothing to animate"));
+}
+
+TEST_F(TweenAnimationTest, BadFieldValueIsRefused) {
+    std::string error;
+    EXPECT_FALSE(Load(R"J({ "objects": [ { "name": "F", "components": [
+        { "type": "TweenAnimation", "easeType": "Wobbly" } ] } ] })J", error));
+    EXPECT_NE(error.find("easeType"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zk

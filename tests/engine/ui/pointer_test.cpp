@@ -1,0 +1,230 @@
+// Pointer events: the topmost shown object under the pointer gets them; clicks on buttons;
+// the script runner's click, press and release; drags on sliders and scroll lists.
+#include "ui_test_util.h"
+
+#include "engine/input/touch_buttons.h"
+
+namespace zk::uitest {
+namespace {
+
+// Feeds a mouse press and release at a screen point, one frame each.
+void MouseClick(World& world, Vector2 at) {
+    Input::SetPointerPosition(at);
+    Input::SetKeyState(KeyCode::Mouse0, true);
+    world.Frames(1);
+    Input::SetKeyState(KeyCode::Mouse0, false);
+    world.Frames(1);
+}
+
+TEST_F(UiTest, LaterSiblingsAndHigherCanvasesAreOnTop) {
+    GameObject* low = MakeCanvas("Low", 0);
+    GameObject* high = MakeCanvas("High", 5);
+    GameObject* a = MakeRect(low, "A", {0, 0}, {200, 200});
+    a->AddComponent<Image>();
+    GameObject* b = MakeRect(low, "B", {100, 0}, {200, 200});
+    b->AddComponent<Image>();
+    GameObject* bChild = MakeRect(b, "BChild", {0, 0}, {20, 20});
+    bChild->AddComponent<Image>();
+    GameObject* top = MakeRect(high, "Top", {-300, 0}, {100, 100});
+    top->AddComponent<Image>();
+    GameObject* label = MakeRect(high, "Label", {0, 0}, {1000, 1000});
+    label->AddComponent<Text>();  // texts let the pointer through unless asked
+    auto& ui = world.GetSystem<UiSystem>();
+
+    EXPECT_EQ(ui.Raycast({600, 360}), a) << "only A covers its left part";
+    EXPECT_EQ(ui.Raycast({740, 360}), bChild) << "a child is over its parent";
+    EXPECT_EQ(ui.Raycast({700, 360}), b) << "the later sibling is over the earlier";
+    EXPECT_EQ(ui.RaycastAll({740, 360}), (std::vector<GameObject*>{bChild, b, a}));
+    EXPECT_EQ(ui.Raycast({340, 360}), top);
+    EXPECT_EQ(ui.Raycast({10, 10}), nullptr);
+
+    b->SetActive(false);
+    EXPECT_EQ(ui.Raycast({700, 360}), a) << "hidden objects take no pointer";
+    auto* group = low->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(ui.Raycast({600, 360}), nullptr);
+    // The high canvas drawn under the low one now: sorting order decides.
+    group->blocksRaycasts = true;
+    high->GetComponent<Canvas>()->sortingOrder = -1;
+    GameObject* under = MakeRect(high, "Under", {0, 0}, {100, 100});
+    under->AddComponent<Image>();
+    EXPECT_EQ(ui.Raycast({600, 360}), a);
+}
+
+TEST_F(UiTest, MouseClickOnAButtonRunsItsListenersOnce) {
+    GameObject* canvas = MakeCanvas();
+    int clicks = 0, covered = 0;
+    Button* b = MakeButton(canvas, "Play", {0, 0}, {200, 80}, &clicks);
+    MakeButton(canvas, "Cover", {150, 0}, {200, 80}, &covered);
+    world.Frames(1);
+    Input::SetPointerPosition({600, 360});
+    Input::SetKeyState(KeyCode::Mouse0, true);
+    world.Frames(1);
+    EXPECT_TRUE(b->pressed()) << "the renderer shows it pressed while held";
+    EXPECT_EQ(clicks, 0) << "a click is a press and a release";
+    Input::SetKeyState(KeyCode::Mouse0, false);
+    world.Frames(1);
+    EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(clicks, 1);
+    MouseClick(world, {780, 360});  // where the cover lies over the button
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(covered, 1);
+}
+
+TEST_F(UiTest, ReleaseAwayFromTheButtonIsNoClick) {
+    GameObject* canvas = MakeCanvas();
+    int clicks = 0;
+    Button* b = MakeButton(canvas, "Play", {0, 0}, {200, 80}, &clicks);
+    Input::SetPointerPosition({640, 360});
+    Input::SetKeyState(KeyCode::Mouse0, true);
+    world.Frames(1);
+    Input::SetPointerPosition({100, 100});
+    Input::SetKeyState(KeyCode::Mouse0, false);
+    world.Frames(1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b->pressed()) << "the release still reaches the pressed button";
+}
+
+struct BlockedClick {
+    const char* name;
+    bool hideButton, hideParent, notInteractable, groupNotInteractable, disableComponent;
+};
+const BlockedClick kBlocked[] = {
+    {"hidden button", true, false, false, false, false},
+    {"hidden parent", false, true, false, false, false},
+    {"not interactable", false, false, true, false, false},
+    {"canvas group not interactable", false, false, false, true, false},
+    {"button component disabled", false, false, false, false, true},
+};
+
+TEST_F(UiTest, ClickOnAHiddenOrNonInteractableButtonDoesNothing) {
+    for (const auto& c : kBlocked) {
+        GameObject* canvas = MakeCanvas(std::string("Canvas ") + c.name);
+        GameObject* panel = MakeRect(canvas, "Panel", {0, 0}, {400, 400});
+        int clicks = 0;
+        Button* b = MakeButton(panel, "Button", {0, 0}, {200, 80}, &clicks);
+        GameObject* path = GameObject::Find(std::string("Canvas ") + c.name + "/Panel/Button");
+        ASSERT_EQ(path, b->gameObject()) << c.name;
+        if (c.hideButton) b->gameObject()->SetActive(false);
+        if (c.hideParent) panel->SetActive(false);
+        if (c.notInteractable) b->interactable = false;
+        if (c.groupNotInteractable) panel->AddComponent<CanvasGroup>()->interactable = false;
+        if (c.disableComponent) b->SetEnabled(false);
+        ui::Click(b->gameObject());
+        MouseClick(world, {640, 360});
+        b->Press();
+        EXPECT_EQ(clicks, 0) << c.name;
+        EXPECT_FALSE(b->pressed()) << c.name;
+        Destroy(canvas);
+        world.Frames(1);
+    }
+}
+
+TEST_F(UiTest, ScriptedClickPressAndReleaseReachTheNamedObject) {
+    GameObject* canvas = MakeCanvas();
+    int clicks = 0, coverClicks = 0;
+    Button* b = MakeButton(canvas, "Play", {0, 0}, {200, 80}, &clicks);
+    MakeButton(canvas, "Cover", {0, 0}, {200, 80}, &coverClicks);
+    // Named by path, so a cover over it does not matter.
+    EXPECT_TRUE(ui::Click(b->gameObject()));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(coverClicks, 0);
+    EXPECT_TRUE(ui::Press(b->gameObject()));
+    EXPECT_TRUE(b->pressed());
+    EXPECT_TRUE(ui::Release(b->gameObject()));
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(ui::Release(b->gameObject())) << "nothing is pressed";
+    EXPECT_FALSE(ui::Click(nullptr));
+    b->gameObject()->SetActive(false);
+    EXPECT_FALSE(ui::Click(b->gameObject()));
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiTest, ClickListenersAreAddedRemovedAndReplaced) {
+    GameObject* canvas = MakeCanvas();
+    Button* b = MakeButton(canvas, "B", {0, 0}, {100, 100}, nullptr);
+    std::vector<std::string> calls;
+    auto first = b->onClick.AddListener([&] { calls.push_back("first"); });
+    b->onClick.AddListener([&] { calls.push_back("second"); });
+    ui::Click(b->gameObject());
+    b->onClick.RemoveListener(first);
+    ui::Click(b->gameObject());
+    b->onClick.SetListener([&] { calls.push_back("only"); });
+    ui::Click(b->gameObject());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second", "only"}));
+}
+
+TEST_F(UiTest, AKeyButtonTouchedReportsItsKeyDownInThatFrame) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* fly = MakeRect(canvas, "FlyToggleBtn", {500, -250}, {120, 120});
+    fly->AddComponent<Image>();
+    fly->AddComponent<KeyButton>()->key = KeyCode::T;
+    world.Frames(2);
+    Input::SetTouch(0, {1140, 110}, true);
+    world.Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::T));
+    world.Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::T));
+    EXPECT_TRUE(Input::GetKey(KeyCode::T));
+    Input::SetTouch(0, {1140, 110}, false);
+    world.Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::T));
+    // The script runner's press reads the same, in the frame after it.
+    ui::Press(fly);
+    world.Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::T));
+    ui::Release(fly);
+    world.Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::T));
+}
+
+TEST_F(UiTest, SliderFollowsAPressAndDragAcrossIt) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* g = MakeRect(canvas, "Slider", {0, 0}, {400, 40});  // x 440..840
+    g->AddComponent<Image>();
+    auto* s = g->AddComponent<Slider>();
+    GameObject* fill = MakeRect(g, "Fill", {0, 0}, {0, 0});
+    s->fillRect = fill->GetComponent<RectTransform>();
+    std::vector<float> seen;
+    s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    EXPECT_TRUE(ui::Drag(g, {540, 360}, {740, 360}, 2));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FLOAT_EQ(seen.front(), 0.25f);
+    EXPECT_FLOAT_EQ(s->value(), 0.75f);
+    EXPECT_FLOAT_EQ(fill->GetComponent<RectTransform>()->anchorMax.x, 0.75f);
+    s->interactable = false;
+    ui::Drag(g, {440, 360}, {450, 360});
+    EXPECT_FLOAT_EQ(s->value(), 0.75f);
+}
+
+TEST_F(UiTest, DraggingAScrollListMovesItsContentWithinTheViewAndCancelsTheClick) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* view = MakeRect(canvas, "Levels", {0, 0}, {400, 300});  // y 210..510
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = MakeRect(view, "Content", {0, 0}, {400, 900}, {0.5f, 1});
+    content->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    scroll->content = content->GetComponent<RectTransform>();
+    int clicks = 0;
+    Button* level = MakeButton(content, "Level1", {0, 0}, {300, 100}, &clicks);
+    level->GetComponent<RectTransform>()->anchorMin = level->GetComponent<RectTransform>()->anchorMax = {0.5f, 1};
+    level->GetComponent<RectTransform>()->anchoredPosition = {0, -100};  // y 360..460
+
+    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 1.0f) << "the list starts at its top";
+    ui::Drag(level->gameObject(), {640, 400}, {640, 600}, 4);
+    EXPECT_EQ(clicks, 0) << "a drag is no click";
+    EXPECT_FALSE(level->pressed());
+    EXPECT_FLOAT_EQ(content->GetComponent<RectTransform>()->anchoredPosition.y, 200);
+    // Dragged far past the end: the content stops with its bottom on the view's bottom.
+    ui::Drag(level->gameObject(), {640, 300}, {640, 2000}, 4);
+    EXPECT_FLOAT_EQ(ui::ScreenRect(content).y, 210);
+    EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 0.0f);
+    scroll->SetNormalizedPosition({0, 0.5f});
+    EXPECT_FLOAT_EQ(ui::ScreenRect(content).y, 210 - 300);
+    // A tap without moving still clicks the item.
+    ui::Click(level->gameObject());
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace zk::uitest

@@ -40,7 +40,7 @@ void Graphic::Describe(Schema<Graphic>& s) {
 
 void Image::Describe(Schema<Image>& s) {
     s.Inherit<Graphic>()
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in scene files
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

@@ -43,7 +43,7 @@ TEST_F(UiTest, ImageAndTextFieldsReadAndWriteByName) {
     std::string why;
     ASSERT_TRUE(SetField(img, "fillAmount", Json(0.25), why)) << why;
     ASSERT_TRUE(SetField(img, "color", Json::array({1, 0, 0, 0.5}), why)) << why;
-    ASSERT_TRUE(SetField(img, "type", Json("Filled"), why)) << why;
+    ASSERT_TRUE(SetField(img, "imageType", Json("Filled"), why)) << why;
     ASSERT_TRUE(SetField(txt, "text", Json("Reach the checkpoint"), why)) << why;
     ASSERT_TRUE(SetField(txt, "alignment", Json("MiddleCenter"), why)) << why;
     EXPECT_FLOAT_EQ(img->fillAmount, 0.25f);
@@ -53,7 +53,7 @@ TEST_F(UiTest, ImageAndTextFieldsReadAndWriteByName) {
     EXPECT_EQ(txt->alignment, TextAnchor::MiddleCenter);
     img->fillAmount = 3.0f;
     EXPECT_FLOAT_EQ(img->clampedFill(), 1.0f);
-    EXPECT_FALSE(SetField(img, "type", Json("Sparkly"), why));
+    EXPECT_FALSE(SetField(img, "imageType", Json("Sparkly"), why));
 }
 
 TEST_F(UiTest, ButtonTintShowsPressedAndDisabled) {

@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/core/describe.h"
@@ -69,17 +70,6 @@ void InstallRuntimeSystems(World& world, bool headless) {
 #if ZK_HAVE_INPUT
     world.GetSystem<InputSystem>();
 #endif
-#if ZK_HAVE_AUDIO && ZK_HAVE_RENDER_AUDIO
-    if (!headless) {
-        // Sound goes to the speakers when a device opens; otherwise the game plays silent.
-        std::string why;
-        auto out = OpenSdlAudioOutput(&why);
-        if (out)
-            world.GetSystem<AudioSystem>().SetOutput(std::move(out));
-        else
-            Debug::LogWarning("No sound: " + why);
-    }
-#endif
     (void)world;
     (void)headless;
 }
@@ -94,16 +84,35 @@ ScriptHooks MakeScriptHooks() {
     return h;
 }
 
+namespace {
+// Sound goes to the speakers when a device opens; otherwise the game plays silent. A machine
+// with no sound card at all is not asked (its sound library would only print complaints).
+void OpenSound(World& world) {
+#if ZK_HAVE_AUDIO && ZK_HAVE_RENDER_AUDIO
+    std::error_code ec;
+    if (!std::getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec)) {
+        Debug::Log("No sound device: playing silent");
+        return;
+    }
+    std::string why;
+    auto out = OpenSdlAudioOutput(&why);
+    if (out)
+        world.GetSystem<AudioSystem>().SetOutput(std::move(out));
+    else
+        Debug::LogWarning("No sound: " + why);
+#else
+    (void)world;
+#endif
+}
+}  // namespace
+
 int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats) {
 #if ZK_HAVE_RENDER
     if (!DisplayAvailable()) {
-        std::cerr << "zelkora: no display to open the game window on.\n"
-                     "  To see it on a machine without a screen, run it under a virtual display:\n"
-                     "    xvfb-run -s \"-screen 0 1280x720x24\" zelkora\n"
-                     "  To play without a window (tests, scripts), run it headless:\n"
-                     "    zelkora --headless --frames 600\n";
+        std::cerr << NoDisplayMessage("zelkora");
         return 2;
     }
+    OpenSound(world);
     DesktopOptions opt;
     opt.frames = frames;
     opt.screenshotPath = screenshot;

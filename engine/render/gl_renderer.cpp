@@ -1,0 +1,629 @@
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/camera.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/picture.h"
+
+
+namespace zk {
+
+namespace {
+
+// Lit per vertex: the faces are flat, so a vertex's light is its face's, and a software
+// rasteriser pays per pixel. Fog goes by view depth, exact at every pixel however large the
+// triangle (the ground is one quad).
+const char* kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform vec4 uTint;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLit;
+out float vDepth;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 base = aColor.rgb * mix(vec3(1.0), uTint.rgb, aColor.a);
+    vLit = base * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+    vDepth = (uView * w).z;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFS = R"(#version 330 core
+in vec3 vLit;
+in float vDepth;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vLit, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* kUiVS = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uAlphaTex;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUV);
+    fragColor = uAlphaTex != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+// Puffs and trails: soft-edged from their corner coordinates, no texture needed.
+const char* kFxVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFxFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.5, 1.0, length(vUV))));
+}
+)";
+
+// Where the view looks from when the scene has no camera: above and behind the origin.
+constexpr Vector3 kDefaultEye{0.0f, 14.0f, -28.0f};
+
+void SetupMeshAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+}
+
+}  // namespace
+
+ViewSetup MakeView(Vector3 position, Quaternion rotation, float fieldOfView, float aspect, float nearClip,
+                   float farClip) {
+    ViewSetup v;
+    glm::mat4 pose = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(glm::normalize(rotation));
+    v.view = glm::inverse(pose);
+    nearClip = std::max(nearClip, 0.01f);
+    farClip = std::max(farClip, nearClip + 0.01f);
+    fieldOfView = Clamp(fieldOfView, 1.0f, 179.0f);
+    v.projection = glm::perspectiveLH_NO(glm::radians(fieldOfView), std::max(aspect, 0.01f), nearClip, farClip);
+    return v;
+}
+
+Frustum MakeFrustum(const glm::mat4& m) {
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Frustum f;
+    f.planes[0] = row(3) + row(0);
+    f.planes[1] = row(3) - row(0);
+    f.planes[2] = row(3) + row(1);
+    f.planes[3] = row(3) - row(1);
+    f.planes[4] = row(3) + row(2);
+    f.planes[5] = row(3) - row(2);
+    return f;
+}
+
+bool BoxVisible(const Frustum& f, const Bounds& b) {
+    for (const glm::vec4& p : f.planes) {
+        // The corner furthest along the plane's normal.
+        Vector3 v(p.x > 0 ? b.max.x : b.min.x, p.y > 0 ? b.max.y : b.min.y, p.z > 0 ? b.max.z : b.min.z);
+        if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0.0f) return false;
+    }
+    return true;
+}
+
+Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
+    Bounds out{Vector3(std::numeric_limits<float>::max()), Vector3(std::numeric_limits<float>::lowest())};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        Vector3 w(m * glm::vec4(c, 1.0f));
+        out.min = glm::min(out.min, w);
+        out.max = glm::max(out.max, w);
+    }
+    return out;
+}
+
+GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
+GlRenderer::~GlRenderer() { Shutdown(); }
+
+bool GlRenderer::Init(std::string* error) {
+    meshProgram_ = CompileProgram(kMeshVS, kMeshFS, error);
+    if (!meshProgram_) return false;
+    uiProgram_ = CompileProgram(kUiVS, kUiFS, error);
+    if (!uiProgram_) return false;
+    fxProgram_ = CompileProgram(kFxVS, kFxFS, error);
+    if (!fxProgram_) return false;
+    uFxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
+    uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
+    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
+    uNormalMat_ = glGetUniformLocation(meshProgram_, "uNormalMat");
+    uTint_ = glGetUniformLocation(meshProgram_, "uTint");
+    uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
+    uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
+    uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
+    uView_ = glGetUniformLocation(meshProgram_, "uView");
+    uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
+    uFog_ = glGetUniformLocation(meshProgram_, "uFog");
+    uUiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
+    uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
+    uUiAlphaTex_ = glGetUniformLocation(uiProgram_, "uAlphaTex");
+
+    // Every shape once, in one buffer; a dynamic object is one draw with its own matrix.
+    MeshData all;
+    shapes_.clear();
+    shapeBounds_.clear();
+    ranges_.clear();
+    for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s) {
+        shapes_.push_back(BuildShape(static_cast<MeshShape>(s)));
+        const MeshData& m = shapes_.back();
+        shapeBounds_.push_back(m.ComputeBounds());
+        ranges_.push_back(ShapeRange{static_cast<std::int32_t>(all.vertices.size()),
+                                     static_cast<std::uint32_t>(all.indices.size()),
+                                     static_cast<std::uint32_t>(m.indices.size())});
+        all.vertices.insert(all.vertices.end(), m.vertices.begin(), m.vertices.end());
+        all.indices.insert(all.indices.end(), m.indices.begin(), m.indices.end());
+    }
+    glGenVertexArrays(1, &shapeVao_);
+    glBindVertexArray(shapeVao_);
+    glGenBuffers(1, &shapeVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, shapeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.vertices.size() * sizeof(MeshVertex)),
+                 all.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &shapeIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.indices.size() * sizeof(std::uint32_t)),
+                 all.indices.data(), GL_STATIC_DRAW);
+    SetupMeshAttributes();
+
+    glGenVertexArrays(1, &staticVao_);
+    glBindVertexArray(staticVao_);
+    glGenBuffers(1, &staticVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, staticVbo_);
+    glGenBuffers(1, &staticIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, staticIbo_);
+    SetupMeshAttributes();
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glGenVertexArrays(1, &fxVao_);
+    glBindVertexArray(fxVao_);
+    glGenBuffers(1, &fxVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    glGenBuffers(1, &fxIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fxIbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
+                          reinterpret_cast<void*>(offsetof(FxVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FxVertex),
+                          reinterpret_cast<void*>(offsetof(FxVertex, r)));
+    glBindVertexArray(0);
+    fxVertices_.reserve(8192);
+    fxIndices_.reserve(12288);
+
+    std::string fontError;
+    glGenTextures(1, &fontTexture_);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (!font_.Load(kDefaultFontPath, 48.0f, &fontError)) {
+        // The game still runs and draws its widgets on one white texel; only the words are
+        // missing.
+        if (error) *error = fontError;
+        const std::uint8_t white = 255;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_.atlas().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (!ready_) return;
+    ready_ = false;
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(uiProgram_);
+    glDeleteProgram(fxProgram_);
+    for (GLuint* vao : {&shapeVao_, &staticVao_, &uiVao_, &fxVao_}) glDeleteVertexArrays(1, vao);
+    for (GLuint* b : {&shapeVbo_, &shapeIbo_, &staticVbo_, &staticIbo_, &uiVbo_, &uiIbo_, &fxVbo_, &fxIbo_})
+        glDeleteBuffers(1, b);
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    for (auto& [name, rev] : textureRevision_) glDeleteTextures(1, &name);
+    textureRevision_.clear();
+}
+
+void GlRenderer::RebuildStatic(World& world) {
+    RenderRegistry& reg = world.GetSystem<RenderRegistry>();
+    constexpr float kCell = 48.0f;
+    struct Item {
+        const MeshRenderer* m;
+        glm::mat4 model;
+        Bounds bounds;
+        bool large;
+    };
+    std::map<std::pair<int, int>, std::vector<Item>> cells;
+    std::vector<Item> large;
+    counters_.bakedMeshes = 0;
+    for (const MeshSlot& slot : reg.slots()) {
+        if (!slot.baked) continue;
+        const MeshRenderer* m = slot.renderer;
+        auto s = static_cast<size_t>(m->shape);
+        if (s >= shapes_.size() || shapes_[s].indices.empty()) continue;
+        // Folded away (a wing at scale 0): nothing to bake.
+        if (std::fabs(glm::determinant(glm::mat3(slot.model))) < 1e-12f) continue;
+        counters_.bakedMeshes++;
+        Item it{m, slot.model, {}, false};
+        it.bounds = TransformBounds(shapeBounds_[s], it.model);
+        // A pose or size that is not a number (a broken scene value) draws nothing.
+        const Vector3 c = it.bounds.Center();
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) continue;
+        Vector3 size = it.bounds.Size();
+        it.large = std::max(size.x, size.z) > 2.0f * kCell;
+        if (it.large) {
+            large.push_back(it);
+        } else {
+            auto cell = [](float v) { return static_cast<int>(std::floor(Clamp(v / kCell, -1e6f, 1e6f))); };
+            cells[{cell(c.x), cell(c.z)}].push_back(it);
+        }
+    }
+    staticMesh_.Clear();
+    chunks_.clear();
+    auto bake = [&](const std::vector<Item>& items) {
+        StaticChunk chunk;
+        chunk.firstIndex = static_cast<std::uint32_t>(staticMesh_.indices.size());
+        chunk.bounds = items.front().bounds;
+        for (const Item& it : items) {
+            AppendBaked(staticMesh_, shapes_[static_cast<size_t>(it.m->shape)], it.model, it.m->color);
+            chunk.bounds.min = glm::min(chunk.bounds.min, it.bounds.min);
+            chunk.bounds.max = glm::max(chunk.bounds.max, it.bounds.max);
+        }
+        chunk.count = static_cast<std::uint32_t>(staticMesh_.indices.size()) - chunk.firstIndex;
+        chunks_.push_back(chunk);
+    };
+    for (const auto& [key, items] : cells) bake(items);
+    for (const Item& it : large) bake({it});
+    glBindVertexArray(staticVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, staticVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staticMesh_.vertices.size() * sizeof(MeshVertex)),
+                 staticMesh_.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, staticIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(staticMesh_.indices.size() * sizeof(std::uint32_t)),
+                 staticMesh_.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    staticIndexCount_ = static_cast<std::uint32_t>(staticMesh_.indices.size());
+    bakedVersion_ = reg.staticVersion();
+    counters_.staticRebuilds++;
+}
+
+void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
+    const RenderRegistry& reg = world.GetSystem<RenderRegistry>();
+    const RenderSettings& look = reg.settings() ? *reg.settings() : *defaults_;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glUseProgram(meshProgram_);
+    const glm::mat4 viewProj = v.projection * v.view;
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(v.view));
+    Vector3 sun = Normalized(look.lightDirection);
+    if (sun == Vector3(0.0f)) sun = Vector3(0.0f, -1.0f, 0.0f);
+    glUniform3fv(uLightDir_, 1, glm::value_ptr(sun));
+    glUniform3f(uLightColor_, look.lightColor.r, look.lightColor.g, look.lightColor.b);
+    glUniform3f(uAmbient_, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
+    glUniform3f(uFogColor_, look.fogColor.r, look.fogColor.g, look.fogColor.b);
+    // The fog fraction is depth * x + y: 0 at fogStart, 1 at fogEnd.
+    if (look.fog && look.fogEnd > look.fogStart) {
+        const float k = 1.0f / (look.fogEnd - look.fogStart);
+        glUniform2f(uFog_, k, -look.fogStart * k);
+    } else {
+        glUniform2f(uFog_, 0.0f, 0.0f);
+    }
+
+    // The game's axes are left-handed: a triangle that turns out of the surface shows clockwise.
+    glFrontFace(GL_CW);
+    const glm::mat4 identity(1.0f);
+    const glm::mat3 identity3(1.0f);
+    const Frustum frustum = MakeFrustum(viewProj);
+    if (staticIndexCount_ > 0) {
+        glBindVertexArray(staticVao_);
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(identity3));
+        glUniform4f(uTint_, 1.0f, 1.0f, 1.0f, 1.0f);
+        // Neighbouring visible pieces go in one call.
+        std::uint32_t runFirst = 0, runCount = 0;
+        auto flush = [&] {
+            if (runCount == 0) return;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)));
+            counters_.drawCalls++;
+            runCount = 0;
+        };
+        for (const StaticChunk& c : chunks_) {
+            if (!BoxVisible(frustum, c.bounds)) continue;
+            counters_.staticChunksDrawn++;
+            if (runCount > 0 && runFirst + runCount == c.firstIndex) {
+                runCount += c.count;
+            } else {
+                flush();
+                runFirst = c.firstIndex;
+                runCount = c.count;
+            }
+        }
+        flush();
+    }
+
+    glBindVertexArray(shapeVao_);
+    for (const MeshSlot& slot : reg.slots()) {
+        if (slot.baked) continue;
+        const MeshRenderer* m = slot.renderer;
+        auto s = static_cast<size_t>(m->shape);
+        if (s >= ranges_.size() || ranges_[s].count == 0) continue;
+        const glm::mat4& model = slot.model;
+        if (!BoxVisible(frustum, TransformBounds(shapeBounds_[s], model))) continue;
+        const glm::mat3 linear(model);
+        const float det = glm::determinant(linear);
+        // A folded wing (scale 0) has nothing to show.
+        if (std::fabs(det) < 1e-12f) continue;
+        const glm::mat3 normalMat = glm::transpose(glm::inverse(linear));
+        glFrontFace(det < 0.0f ? GL_CCW : GL_CW);
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4f(uTint_, m->color.r, m->color.g, m->color.b, m->color.a);
+        const ShapeRange& r = ranges_[s];
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(std::uint32_t)),
+                                 r.baseVertex);
+        counters_.drawCalls++;
+        counters_.dynamicMeshes++;
+    }
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+    DrawEffects(v);
+}
+
+void GlRenderer::DrawEffects(const ViewSetup& v) {
+    fxVertices_.clear();
+    fxIndices_.clear();
+    effects_.Build(v.view, fxVertices_, fxIndices_);
+    if (fxIndices_.empty()) return;
+    // Over the solid scene, hidden by what stands in front, never hiding each other.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(fxProgram_);
+    const glm::mat4 viewProj = v.projection * v.view;
+    glUniformMatrix4fv(uFxViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(fxVao_);
+    const size_t vbytes = fxVertices_.size() * sizeof(FxVertex);
+    const size_t ibytes = fxIndices_.size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+    if (vbytes > fxVboCapacity_) {
+        fxVboCapacity_ = std::max(vbytes * 2, size_t{1} << 16);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxVboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), fxVertices_.data());
+    if (ibytes > fxIboCapacity_) {
+        fxIboCapacity_ = std::max(ibytes * 2, size_t{1} << 16);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxIboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), fxIndices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(fxIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    counters_.drawCalls++;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+unsigned int GlRenderer::TextureFor(const Texture* t) {
+    if (!t) return fontTexture_;
+    GLuint name = t->rendererHandle;
+    auto it = textureRevision_.find(name);
+    if (name != 0 && it != textureRevision_.end() && it->second == t->revision) return name;
+    if (t->width <= 0 || t->height <= 0 ||
+        t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+        return fontTexture_;
+    if (name == 0 || it == textureRevision_.end()) {
+        glGenTextures(1, &name);
+        t->rendererHandle = name;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textureRevision_[name] = t->revision;
+    return name;
+}
+
+void GlRenderer::DrawUi(World& world, int width, int height) {
+    ui_.Begin(width, height, &font_);
+    DrawCanvases(world, ui_);
+    counters_.uiVertices = ui_.vertices().size();
+    if (ui_.indices().empty()) return;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(uUiScreen_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uUiTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+
+    const size_t vbytes = ui_.vertices().size() * sizeof(UiVertex);
+    const size_t ibytes = ui_.indices().size() * sizeof(std::uint32_t);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    if (vbytes > uiVboCapacity_) {
+        uiVboCapacity_ = std::max(vbytes * 2, size_t{1} << 16);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), ui_.vertices().data());
+    if (ibytes > uiIboCapacity_) {
+        uiIboCapacity_ = std::max(ibytes * 2, size_t{1} << 16);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), ui_.indices().data());
+
+    for (const UiRun& run : ui_.runs()) {
+        if (run.count == 0) continue;
+        GLuint tex = TextureFor(run.texture);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(uUiAlphaTex_, tex == fontTexture_ ? 1 : 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(run.firstIndex) * sizeof(std::uint32_t)));
+        counters_.drawCalls++;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+    counters_.drawCalls = 0;
+    counters_.dynamicMeshes = 0;
+    counters_.staticChunksDrawn = 0;
+    if (!ready_ || width <= 0 || height <= 0) return;
+    RenderRegistry& reg = world.GetSystem<RenderRegistry>();
+    reg.Refresh();
+    if (reg.staticVersion() != bakedVersion_) RebuildStatic(world);
+    counters_.staticVertices = staticMesh_.vertices.size();
+    counters_.staticChunks = static_cast<int>(chunks_.size());
+    effects_.Update(world, Time::deltaTime);
+    counters_.particles = effects_.liveParticles();
+    counters_.trailPoints = effects_.trailPoints();
+
+    const RenderSettings* settings = reg.settings();
+    // The scene's sky when it sets one, else each camera's own background.
+    auto background = [&](const Camera* c) {
+        if (settings || !c) return settings ? settings->skyColor : defaults_->skyColor;
+        return c->backgroundColor;
+    };
+    const std::vector<Camera*> cameras = Camera::EnabledCameras();
+    counters_.cameras = static_cast<int>(cameras.size());
+
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    Color first = background(cameras.empty() ? nullptr : cameras.front());
+    glClearColor(first.r, first.g, first.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    if (cameras.empty())
+        DrawScene(world, MakeView(kDefaultEye, LookRotation(-kDefaultEye), 60.0f, aspect, 0.3f, 1000.0f));
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        const Camera* c = cameras[i];
+        // A later camera draws over the earlier ones: their depth goes, and their colour too
+        // when it clears.
+        if (i > 0) {
+            if (c->clearColor) {
+                Color bg = background(c);
+                glClearColor(bg.r, bg.g, bg.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+        }
+        const Transform* t = c->transform();
+        DrawScene(world, MakeView(t->position(), t->rotation(), c->fieldOfView, aspect, c->nearClip, c->farClip));
+    }
+    DrawUi(world, width, height);
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom first.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        std::uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+}  // namespace zk

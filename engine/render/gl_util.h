@@ -1,0 +1,12 @@
+// Small OpenGL helpers for the renderer: shader programs and their failure texts.
+#pragma once
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace zk {
+
+// Compiles and links; 0 with the driver's log in `error` on failure.
+GLuint CompileProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
+
+}  // namespace zk

@@ -1,0 +1,122 @@
+#include "engine/render/mesh_renderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/transform.h"
+
+namespace zk {
+
+void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
+    s.Field("shape", &MeshRenderer::shape)
+        .Field("color", &MeshRenderer::color)
+        .Field("size", &MeshRenderer::size)
+        .Field("isStatic", &MeshRenderer::isStatic)
+        .Op("MarkChanged", &MeshRenderer::MarkChanged);
+}
+
+void MeshRenderer::OnEnable() { world().GetSystem<RenderRegistry>().Add(this); }
+void MeshRenderer::OnDisable() {
+    if (listed_) world().GetSystem<RenderRegistry>().Remove(this);
+}
+void MeshRenderer::OnDestroy() {
+    if (listed_) world().GetSystem<RenderRegistry>().Remove(this);
+}
+void MeshRenderer::MarkChanged() {
+    if (listed_) world().GetSystem<RenderRegistry>().Changed(this);
+}
+
+void RenderSettings::Describe(Schema<RenderSettings>& s) {
+    s.Field("skyColor", &RenderSettings::skyColor)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogStart", &RenderSettings::fogStart)
+        .Field("fogEnd", &RenderSettings::fogEnd)
+        .Field("lightDirection", &RenderSettings::lightDirection)
+        .Field("lightColor", &RenderSettings::lightColor)
+        .Field("ambientColor", &RenderSettings::ambientColor);
+}
+
+void RenderSettings::OnEnable() { world().GetSystem<RenderRegistry>().Add(this); }
+void RenderSettings::OnDisable() {
+    if (RenderRegistry* r = world().FindSystem<RenderRegistry>()) r->Remove(this);
+}
+
+namespace {
+glm::mat4 LocalMatrix(const Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition());
+    m = m * glm::mat4_cast(t.localRotation());
+    return glm::scale(m, t.localScale());
+}
+}  // namespace
+
+glm::mat4 WorldMatrix(const Transform& t) {
+    glm::mat4 m = LocalMatrix(t);
+    for (const Transform* p = t.parent(); p; p = p->parent()) m = LocalMatrix(*p) * m;
+    return m;
+}
+
+bool RenderRegistry::Contains(const MeshRenderer* m) const {
+    return std::any_of(slots_.begin(), slots_.end(), [m](const MeshSlot& s) { return s.renderer == m; });
+}
+
+void RenderRegistry::Add(MeshRenderer* m) {
+    if (m->listed_) return;
+    m->listed_ = true;
+    MeshSlot slot;
+    slot.renderer = m;
+    slots_.push_back(slot);
+}
+
+void RenderRegistry::Remove(MeshRenderer* m) {
+    if (!m->listed_) return;
+    m->listed_ = false;
+    auto it = std::find_if(slots_.begin(), slots_.end(), [m](const MeshSlot& s) { return s.renderer == m; });
+    if (it == slots_.end()) return;
+    if (it->baked) ++staticVersion_;
+    slots_.erase(it);
+}
+
+void RenderRegistry::Changed(const MeshRenderer*) { ++staticVersion_; }
+
+void RenderRegistry::Refresh() {
+    bool batchChanged = false;
+    for (MeshSlot& s : slots_) {
+        const MeshRenderer& m = *s.renderer;
+        const glm::mat4 model = glm::scale(WorldMatrix(*m.transform()), m.size);
+        const bool same = model == s.model && m.shape == s.shape && m.color == s.color;
+        if (s.settleFrames < 0) s.settleFrames = m.isStatic ? 0 : kSettleFrames;
+        if (s.baked) {
+            if (!same) {
+                s.baked = false;
+                s.stillFrames = 0;
+                s.settleFrames = std::clamp(s.settleFrames * 2, kSettleFrames, kMaxSettleFrames);
+                batchChanged = true;
+            }
+        } else {
+            s.stillFrames = same ? s.stillFrames + 1 : 0;
+            if (s.stillFrames >= s.settleFrames) {
+                s.baked = true;
+                batchChanged = true;
+            }
+        }
+        s.model = model;
+        s.shape = m.shape;
+        s.color = m.color;
+    }
+    if (batchChanged) ++staticVersion_;
+}
+
+void RenderRegistry::Add(RenderSettings* s) {
+    if (std::find(settings_.begin(), settings_.end(), s) == settings_.end()) settings_.push_back(s);
+}
+void RenderRegistry::Remove(RenderSettings* s) { std::erase(settings_, s); }
+
+void RegisterRenderTypes(TypeRegistry& r) {
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<RenderSettings>("RenderSettings");
+}
+
+}  // namespace zk

@@ -28,14 +28,25 @@ void Camera::OnDisable() {
 
 std::vector<Camera*> Camera::EnabledCameras() {
     std::vector<Camera*> out;
-    if (!World::Exists()) return out;
-    auto* list = World::Current().FindSystem<CameraList>();
-    if (!list) return out;
-    out = list->cameras;
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
-        return a->depth != b->depth ? a->depth < b->depth : a->shownOrder_ < b->shownOrder_;
-    });
+    EnabledCameras(out);
     return out;
+}
+
+void Camera::EnabledCameras(std::vector<Camera*>& out) {
+    out.clear();
+    if (!World::Exists()) return;
+    auto* list = World::Current().FindSystem<CameraList>();
+    if (!list) return;
+    out.assign(list->cameras.begin(), list->cameras.end());
+    // Insertion sort: stable, in place, and a scene has a handful of cameras.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0; --j) {
+            const Camera* a = out[j - 1];
+            const Camera* b = out[j];
+            bool later = a->depth != b->depth ? a->depth > b->depth : a->shownOrder_ > b->shownOrder_;
+            if (!later) break;
+            std::swap(out[j - 1], out[j]);
+        }
 }
 
 Camera* Camera::main() {

@@ -25,6 +25,8 @@ public:
 
     // The cameras that draw this frame, lowest depth first.
     static std::vector<Camera*> EnabledCameras();
+    // The same into a list the caller keeps, so a frame that draws them allocates nothing.
+    static void EnabledCameras(std::vector<Camera*>& out);
     // The enabled camera tagged "MainCamera" with the highest depth, else null.
     static Camera* main();
 

@@ -579,7 +579,8 @@ void GlRenderer::Render(World& world, int width, int height) {
         if (settings || !c) return settings ? settings->skyColor : defaults_->skyColor;
         return c->backgroundColor;
     };
-    const std::vector<Camera*> cameras = Camera::EnabledCameras();
+    Camera::EnabledCameras(cameras_);
+    const std::vector<Camera*>& cameras = cameras_;
     counters_.cameras = static_cast<int>(cameras.size());
 
     glViewport(0, 0, width, height);

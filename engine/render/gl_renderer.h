@@ -1,8 +1,7 @@
 // The OpenGL 3.3 renderer: what the rendering cameras see (flat-coloured meshes under one sun,
 // a sky colour and distance fog, with whatever stands still baked into one static batch drawn
 // in a few calls; particles and trails), then the UI on top. Shaders, shape meshes and the
-// font atlas are made once in Init; a steady frame allocates nothing of its own (the core's
-// Camera::EnabledCameras list is the one allocation left).
+// font atlas are made once in Init; a steady frame allocates nothing.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -19,6 +18,8 @@
 #include "engine/render/ui_draw.h"
 
 namespace zk {
+
+class Camera;
 
 class World;
 class Texture;
@@ -77,6 +78,7 @@ public:
     const Font& font() const { return font_; }
 
 private:
+    std::vector<Camera*> cameras_;  // this frame's, kept to spare an allocation
     struct ShapeRange {
         std::int32_t baseVertex = 0;
         std::uint32_t firstIndex = 0;

@@ -22,6 +22,7 @@ public:
 World::World() : clock_(std::make_unique<ManualClock>()), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     gCurrent = this;
     Time::Reset();
+    RebuildSearchOrder();
     persistent_->SetLive(true);
 }
 
@@ -33,6 +34,7 @@ World::~World() {
     FlushDestroyed();
     scenes_.clear();
     persistent_.reset();
+    RebuildSearchOrder();
     for (TaskRecord& r : tasks_)
         if (r.root) r.root.destroy();
     tasks_.clear();
@@ -463,12 +465,10 @@ Scene* World::FindScene(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<Scene*> World::SearchOrder() const {
-    std::vector<Scene*> out;
-    out.reserve(scenes_.size() + 1);
-    for (const auto& s : scenes_) out.push_back(s.get());
-    if (persistent_) out.push_back(persistent_.get());
-    return out;
+void World::RebuildSearchOrder() {
+    searchOrder_.clear();
+    for (const auto& s : scenes_) searchOrder_.push_back(s.get());
+    if (persistent_) searchOrder_.push_back(persistent_.get());
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
@@ -524,12 +524,14 @@ bool World::ApplyLoad(std::string_view name, const SceneBuilder& builder, LoadSc
     if (mode == LoadSceneMode::Single) {
         std::vector<std::unique_ptr<Scene>> old;
         old.swap(scenes_);
+        RebuildSearchOrder();
         for (auto it = old.rbegin(); it != old.rend(); ++it) UnloadScene(**it);
         FlushDestroyed();
         old.clear();
     }
     Scene* raw = scene.get();
     scenes_.push_back(std::move(scene));
+    RebuildSearchOrder();
     raw->SetLive(true);
     return true;
 }

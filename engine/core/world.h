@@ -95,7 +95,7 @@ public:
     Scene* activeScene() const;
     Scene* FindScene(std::string_view name) const;
     // Scenes in search order: loaded ones in load order, the persistent one last.
-    std::vector<Scene*> SearchOrder() const;
+    const std::vector<Scene*>& SearchOrder() const { return searchOrder_; }
 
     // --- objects ----------------------------------------------------------------------------
     void Destroy(GameObject* obj);
@@ -148,6 +148,7 @@ private:
     void DestroyComponentNow(Component* c);
     void UnloadScene(Scene& scene);
     void Compact();
+    void RebuildSearchOrder();
     bool WaitOver(const TaskRecord& r) const;
     void ResumeRecord(size_t index);
 
@@ -164,6 +165,7 @@ private:
     std::vector<std::string> buildOrder_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
+    std::vector<Scene*> searchOrder_;  // loaded scenes in load order, the persistent one last
     std::vector<PendingLoad> pendingLoads_;
     std::string lastLoadError_;
 

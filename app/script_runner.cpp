@@ -97,10 +97,7 @@ struct Loc {
     const OpInfo* op = nullptr;
     Object* opOwner = nullptr;
 
-    Json Read() const {
-        Json v = isJson ? value : (type ? type->Get(addr) : Json(RefText(object)));
-        return v;
-    }
+    Json Read() const { return isJson ? value : (type ? type->Get(addr) : Json(RefText(object))); }
     // The object this place stands for, when it is an object, a component or a reference.
     Object* AsObject() const {
         if (object) return object;
@@ -301,7 +298,6 @@ private:
             }
             Throw("no field \"" + name + "\" on " + schema->name);
         }
-        Object* keepObject = loc.object;
         loc = Loc{};
         if (f->IsProperty()) {
             loc.prop = f;
@@ -313,7 +309,6 @@ private:
             loc.addr = f->address(owner);
             loc.type = f->type;
         }
-        (void)keepObject;
     }
 
     void Index(Loc& loc, const std::string& idx) {
@@ -422,15 +417,6 @@ private:
             Throw("this cannot be set");
         }
         if (!ok) Throw("cannot set: " + why);
-    }
-
-    static bool Compare(const Json&, const std::string& op, const Json&, std::string& why) {
-        if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=") {
-            why = "unknown comparison \"" + op + "\"";
-            return false;
-        }
-        why.clear();
-        return true;
     }
 
     static bool Holds(const Json& got, const std::string& op, const Json& want) {
@@ -707,8 +693,8 @@ private:
     }
 
     void CheckOp(const std::string& op) {
-        std::string why;
-        if (!Compare(Json(), op, Json(), why)) Throw(why);
+        if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=")
+            Throw("unknown comparison \"" + op + "\"");
     }
 
     std::string path_;

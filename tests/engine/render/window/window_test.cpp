@@ -2,6 +2,7 @@
 // Skipped without a display; ctest also runs this program whole under xvfb-run, where a
 // missing display is a failure.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stb_image.h>
 
 #include <cmath>
@@ -46,9 +47,14 @@ protected:
             if (std::getenv("ZK_REQUIRE_DISPLAY")) FAIL() << "no display under xvfb-run";
             GTEST_SKIP() << "no display; run under xvfb-run";
         }
-        shot = testing::TempDir() + "zk_window_test_" +
+        // The pid keeps apart the runs ctest makes of the same test at once (one by one, and
+        // the whole program under xvfb-run).
+        shot = testing::TempDir() + "zk_window_test_" + std::to_string(::getpid()) + "_" +
                testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
         std::remove(shot.c_str());
+    }
+    void TearDown() override {
+        if (!shot.empty()) std::remove(shot.c_str());
     }
     std::string shot;
 };

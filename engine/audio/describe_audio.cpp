@@ -6,15 +6,11 @@
 
 namespace zk {
 
-void AudioListener::Describe(Schema<AudioListener>& s) {
-    s.Property<bool>("enabled", [](const AudioListener& l) { return l.enabled(); },
-                     [](AudioListener& l, bool on) { l.SetEnabled(on); });
-}
+// Nothing beyond `enabled`, which every component has.
+void AudioListener::Describe(Schema<AudioListener>&) {}
 
 void AudioSource::Describe(Schema<AudioSource>& s) {
-    s.Property<bool>("enabled", [](const AudioSource& a) { return a.enabled(); },
-                     [](AudioSource& a, bool on) { a.SetEnabled(on); })
-        .Property<std::string>("clip", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); },
+    s.Property<std::string>("clip", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); },
                                [](AudioSource& a, std::string name) {
                                    ClipRef c = AudioClips::Get(name);
                                    if (!c && !name.empty()) Debug::LogError("AudioSource: no sound named \"" + name + "\"");
@@ -40,8 +36,7 @@ void AnimatorBool::Describe(Schema<AnimatorBool>& s) {
 }
 
 void Animator::Describe(Schema<Animator>& s) {
-    s.Property<bool>("enabled", [](const Animator& a) { return a.enabled(); }, [](Animator& a, bool on) { a.SetEnabled(on); })
-        .Field("parameters", &Animator::parameters)
+    s.Field("parameters", &Animator::parameters)
         .Field("speed", &Animator::speed)
         .Op("GetBool", ArgKind::String, [](Animator& a, const Json& j) { return Json(a.GetBool(j.get<std::string>())); });
 }

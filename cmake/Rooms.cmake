@@ -24,7 +24,8 @@ endif()
 
 # --- the rooms -------------------------------------------------------------------------------
 # The one place that says which room stands on which. Each room is the library zk_<room>, built
-# from engine/<DIR>/ (DIR defaults to the room's name). NEEDS: rooms it cannot be built without;
+# from the folder DIR of the source tree (engine/<room> unless given); engine/CMakeLists.txt
+# adds the folders under engine/. NEEDS: rooms it cannot be built without;
 # it links them, and a skipped room takes every room that needs it along. USES: rooms it draws
 # on when they are built; it links them and gets ZK_HAVE_<ROOM>=1 for each one there.
 # A room lists only rooms above it in this table.
@@ -40,7 +41,7 @@ macro(zk_declare_room name)
   if(_D_DIR)
     set(ZK_ROOM_DIR_${name} ${_D_DIR})
   else()
-    set(ZK_ROOM_DIR_${name} ${name})
+    set(ZK_ROOM_DIR_${name} engine/${name})
   endif()
   set(ZK_ROOM_NEEDS_${name} ${_D_NEEDS})
   set(ZK_ROOM_USES_${name} ${_D_USES})
@@ -58,12 +59,12 @@ zk_declare_room(vehicle NEEDS physics input)
 zk_declare_room(audio NEEDS core)
 zk_declare_room(effects NEEDS core)
 # What scenes say about drawing (meshes, MeshRenderer): no SDL or GL, so headless builds link it.
-zk_declare_room(render_data DIR render NEEDS core)
+zk_declare_room(render_data DIR engine/render NEEDS core)
 # The window, the OpenGL renderer, the font and live input.
 zk_declare_room(render NEEDS render_data picture platform input USES ui effects)
 # The SDL sound output: in render/ because only that folder includes SDL, but it plays the
 # audio room's mixer.
-zk_declare_room(render_audio DIR render NEEDS audio)
+zk_declare_room(render_audio DIR engine/render NEEDS audio)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)
@@ -116,9 +117,9 @@ function(zk_rooms_built out)
   set(${out} TRUE PARENT_SCOPE)
 endfunction()
 
-# zk_room(zk_NAME SOURCES a.cpp b.cpp DEPS outside_lib...): the room's library, linked to the
-# rooms the table gives it. DEPS names only libraries from outside the engine. Nothing is made
-# for a room that is not built.
+# zk_room(zk_NAME SOURCES a.cpp b.cpp DEPS lib...): the room's library, linked to the rooms the
+# table gives it and to DEPS, libraries from outside the engine (a room named there must be one
+# the table already gives it). Nothing is made for a room that is not built.
 function(zk_room target)
   cmake_parse_arguments(R "" "" "SOURCES;DEPS" ${ARGN})
   string(REGEX REPLACE "^zk_" "" name ${target})
@@ -126,8 +127,9 @@ function(zk_room target)
     message(FATAL_ERROR "zk_room(${target}): no room \"${name}\" in the table in cmake/Rooms.cmake")
   endif()
   foreach(_d IN LISTS R_DEPS)
-    if(_d MATCHES "^zk_")
-      message(FATAL_ERROR "zk_room(${target}): ${_d} is a room; say what ${name} stands on in cmake/Rooms.cmake")
+    string(REGEX REPLACE "^zk_" "" _dn ${_d})
+    if(_d MATCHES "^zk_" AND _dn IN_LIST ZK_ROOMS AND NOT _dn IN_LIST ZK_ROOM_NEEDS_${name})
+      message(FATAL_ERROR "zk_room(${target}) links the room ${_dn}: add it to what ${name} NEEDS in cmake/Rooms.cmake")
     endif()
   endforeach()
   if(NOT name IN_LIST ZK_ROOMS_BUILT)

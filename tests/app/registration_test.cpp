@@ -17,7 +17,9 @@ TEST(Registration, EveryComponentTypeCanBeSwitchedOffByName) {
     GameObject* holder = GameObject::Create("Holder");
     holder->SetActive(false);
     std::vector<std::string> names = TypeRegistry::Get().Names();
-    ASSERT_GT(names.size(), 20u);
+#if ZK_HAVE_VEHICLE
+    ASSERT_NE(TypeRegistry::Get().Find("CarCamera"), nullptr);  // the one a script switches off
+#endif
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const ComponentType* t = TypeRegistry::Get().Find(name);

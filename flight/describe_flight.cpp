@@ -1,14 +1,16 @@
 // What scene files and scripts may set and call on the flight models. Operations that take
 // more than one number (an airflow's three values, a stick direction, two angles) take them
 // as one text of numbers: `call Eagle:CreatureFlyingSystem.AddAirflowForce "50 80 15"`.
-#include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_file.h"
 #include "flight/flight.h"
 #include "flight/models/aircraft_flying_system.h"
 #include "flight/models/airflow.h"
@@ -41,26 +43,35 @@ private:
 #define ZK_FLIGHT_FIELD(name) .Field(#name, &Model::name)
 
 // Exactly `count` numbers, separated by spaces or commas, optionally inside brackets:
-// "50 80 15", "50,80,15" and "[50,80,15]" alike.
+// "50 80 15", "50,80,15" and "[50,80,15]" alike. The numbers are read as JSON numbers, which
+// reads them the same whatever the machine's locale and refuses out-of-range ones.
 bool ParseNumbers(std::string_view text, float* out, int count) {
-    int found = 0;
-    size_t i = 0;
-    auto skip = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t' || text[i] == '[' || text[i] == ']'))
+    auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '[' || c == ']'; };
+    std::string list = "[";
+    int tokens = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (separator(text[i])) {
             ++i;
-    };
-    skip();
-    while (i < text.size()) {
-        if (found == count) return false;
-        float v = 0.0f;
-        auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
-        if (ec != std::errc() || !std::isfinite(v)) return false;
-        out[found++] = v;
-        i = static_cast<size_t>(end - text.data());
-        if (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != '\t' && text[i] != ']') return false;
-        skip();
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && !separator(text[i])) ++i;
+        if (tokens++ > 0) list += ',';
+        list.append(text.substr(start, i - start));
     }
-    return found == count;
+    list += ']';
+    if (tokens != count) return false;
+    std::string error;
+    std::optional<Json> numbers = ParseJsonText(list, error);
+    if (!numbers || !numbers->is_array() || numbers->size() != static_cast<size_t>(count)) return false;
+    for (int k = 0; k < count; ++k) {
+        const Json& n = (*numbers)[static_cast<size_t>(k)];
+        if (!n.is_number()) return false;
+        double v = n.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+        out[k] = static_cast<float>(v);
+    }
+    return true;
 }
 
 // Reads the numbers an operation wants, or says in the log what it wanted and does nothing.

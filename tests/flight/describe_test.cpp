@@ -206,6 +206,8 @@ TEST_F(FlightDescribeTest, AnOperationGivenTheWrongNumbersSaysSoAndChangesNothin
         {eagle, "AddAirflowForce", "fifty 80 15"},
         {eagle, "AddAirflowForce", "50 80 1e999"},
         {eagle, "AddAirflowForce", ""},
+        {eagle, "AddAirflowForce", "true 80 15"},
+        {eagle, "AddAirflowForce", "0x10 80 15"},
         {heli, "AddHorizontalInput", "0,1x"},
         {heli, "DeltaAngle", "350"},
     };

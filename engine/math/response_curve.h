@@ -1,7 +1,6 @@
-// A designer-edited response curve: keys of (time, value) laid down in scene data and read at
-// a parameter, usually 0..1 (a stamina, power or weight fraction), giving a factor back.
-// Straight lines join the keys unless the curve is smooth, when each span is a cubic through
-// the keys' tangents. Before the first key and after the last the curve holds their values.
+// A designer-edited response curve: keys of (time, value) laid down in scene data, read at a
+// parameter (usually a 0..1 fraction) to give a factor. Straight lines join the keys, or cubics
+// through their tangents when smooth; before the first key and after the last it holds steady.
 #pragma once
 #include <initializer_list>
 #include <utility>

@@ -1,7 +1,6 @@
-// The flight of the fixed-wing aircraft (the airliner and the jet): along the nose of the body
-// at a cruise or boost speed scaled by remaining power and carried weight, turning the root as
-// far as the player has banked and yawed. Inputs move target angles that the body (pitch, yaw)
-// and the roll node (bank) ease toward. Nothing happens on the ground.
+// The fixed-wing aircraft (airliner, jet): flies along the body's nose at a cruise or boost speed
+// scaled by power and weight, and turns as far as it is banked and yawed. Inputs move target
+// angles that the body and the roll node ease toward; on the ground it does nothing.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

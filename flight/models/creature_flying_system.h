@@ -1,7 +1,6 @@
-// The flight of the winged creatures (the bird, the eagle, the dragon): the creature is moved
-// by writing its root position, its body turns and banks toward where the follow camera looks,
-// it cruises, boosts, slows and dives under gravity, tires, carries weight, and hovers in
-// rising air. Controllers call the operations; the model never reads input itself.
+// The winged creatures (bird, eagle, dragon): the root is moved by writing its position, the body
+// turns and banks toward where the follow camera looks; cruise, boost, slow-down, dives under
+// gravity, stamina, carried weight and hovering in rising air. Controllers call the operations.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

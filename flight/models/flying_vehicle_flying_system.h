@@ -1,8 +1,6 @@
-// The flight of the flying car: it hovers in place and drives through the air like a car.
-// Forward and backward input drive it along the nose of its body (backward up to a smaller
-// reverse speed), yaw steers the heading (reversed in reverse) and banks it, pitch tilts the
-// nose so forward travel climbs or sinks. Let go, it coasts to a standstill and levels out;
-// a turn released while hovering keeps its bank for a moment first.
+// The flying car: hovers in place and drives through the air like a car, along the nose of its
+// body, steering reversed in reverse, banking into turns and climbing by its pitch. Let go, it
+// coasts to a standstill and levels out; a turn released while hovering keeps its bank a moment.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -1,7 +1,6 @@
-// The unpowered flight of the gliders (parachute glider, glider, paper airplane, screw-rotor
-// craft): launched at a speed it keeps, it trades height for speed in a dive and bleeds the
-// excess off afterwards, sinks by a pitch-dependent lift model, rides rising air, and turns as
-// far as it is yawed and banked. Only carried weight scales its speed.
+// The unpowered gliders (parachute glider, glider, paper airplane, screw-rotor craft): launched at
+// a speed they keep, they trade height for speed in a dive and bleed it off after, sink by a
+// pitch-dependent lift model, ride rising air and turn as far as they are yawed and banked.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -1,7 +1,6 @@
-// The flight of the rotorcraft (the helicopter and the drone): horizontal travel along a stick
-// input taken relative to the camera's heading, climbing and sinking on their own input, and
-// yaw that turns the body without changing the way it travels. The body tilts into travel and
-// levels out when the stick is let go; flying sideways or backwards costs speed through a curve.
+// The rotorcraft (helicopter, drone): travel along a stick input relative to the camera heading,
+// climb and sink on their own input, yaw without changing the way they travel. The body tilts into
+// travel and levels out when let go; flying sideways costs speed through a curve.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -1,7 +1,6 @@
-// The flight of the jet-suit flyer: along a stick input taken relative to the camera, flat in
-// normal flight and along the full view in hover mode. The body turns to the camera heading,
-// banks into sideways and pitches into forward input, and without input levels out and coasts
-// to a stop along its last direction. Inputs add up between steps; each step uses them up.
+// The jet-suit flyer: travels along a stick input relative to the camera, flat in normal flight
+// and along the full view in hover mode; turns to the camera heading, banks and pitches into the
+// input, and let go levels out and coasts to a stop. Each step uses up the inputs given since.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

@@ -35,6 +35,9 @@
 #if ZK_HAVE_RENDER_DATA
 #include "engine/render/mesh_renderer.h"
 #endif
+#if ZK_HAVE_GAME
+#include "game/game.h"
+#endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
 #endif
@@ -74,6 +77,9 @@ void RegisterAllTypes(TypeRegistry& r) {
 #endif
 #if ZK_HAVE_FLIGHT
     RegisterFlightTypes(r);
+#endif
+#if ZK_HAVE_GAME
+    RegisterGameTypes(r);
 #endif
     (void)r;
 }

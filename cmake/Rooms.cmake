@@ -67,6 +67,8 @@ zk_declare_room(render NEEDS render_data picture platform input USES ui effects)
 zk_declare_room(render_audio DIR engine/render NEEDS audio)
 # The free-flight systems: the six flight models and the rising-air volume, on the core alone.
 zk_declare_room(flight DIR flight NEEDS core)
+# Level play: the level run, the in-level screens, fuel and damage.
+zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)

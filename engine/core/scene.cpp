@@ -31,16 +31,38 @@ void Scene::AddRoot(std::unique_ptr<GameObject> obj) {
     GameObject* raw = obj.get();
     raw->parent_ = nullptr;
     SetSceneOfSubtree(raw, this);
+    if (holes_ && holes_ * 2 >= roots_.size()) CloseHoles();
+    raw->rootSlot_ = roots_.size();
     roots_.push_back(std::move(obj));
     raw->RecomputeActive();
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* obj) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == obj; });
-    if (it == roots_.end()) return nullptr;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    roots_.erase(it);
+    size_t i = obj->rootSlot_;
+    // The slot is a hint: a list reordered by sibling index is searched.
+    if (i >= roots_.size() || roots_[i].get() != obj) {
+        auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == obj; });
+        if (it == roots_.end()) return nullptr;
+        i = static_cast<size_t>(it - roots_.begin());
+    }
+    std::unique_ptr<GameObject> owned = std::move(roots_[i]);
+    if (i + 1 == roots_.size())
+        roots_.pop_back();
+    else
+        ++holes_;
     return owned;
+}
+
+void Scene::CloseHoles() const {
+    size_t out = 0;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (!roots_[i]) continue;
+        roots_[i]->rootSlot_ = out;
+        if (out != i) roots_[out] = std::move(roots_[i]);
+        ++out;
+    }
+    roots_.resize(out);
+    holes_ = 0;
 }
 
 void Scene::SetLive(bool live) {
@@ -50,7 +72,8 @@ void Scene::SetLive(bool live) {
     // every root that was here must still get its turn.
     std::vector<Ref<GameObject>> roots;
     roots.reserve(roots_.size());
-    for (const auto& r : roots_) roots.emplace_back(r.get());
+    for (const auto& r : roots_)
+        if (r) roots.emplace_back(r.get());
     for (const Ref<GameObject>& r : roots)
         if (r) r->RecomputeActive();
 }
@@ -59,7 +82,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (const auto& r : roots_) {
-        if (r->name != first || r->destroyRequested()) continue;
+        if (!r || r->name != first || r->destroyRequested()) continue;
         if (slash == std::string_view::npos) return r.get();
         if (GameObject* f = r->FindChild(path.substr(slash + 1))) return f;
     }
@@ -77,7 +100,8 @@ GameObject* FindDepthFirst(GameObject* o, std::string_view name) {
 
 GameObject* Scene::FindAnyByName(std::string_view name) const {
     for (const auto& r : roots_)
-        if (GameObject* f = FindDepthFirst(r.get(), name)) return f;
+        if (r)
+            if (GameObject* f = FindDepthFirst(r.get(), name)) return f;
     return nullptr;
 }
 

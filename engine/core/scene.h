@@ -23,7 +23,10 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const {
+        if (holes_) CloseHoles();
+        return roots_;
+    }
     // Live: its shown objects get their calls. A scene being built is not live yet.
     bool live() const { return live_; }
 
@@ -41,10 +44,19 @@ private:
     friend class Transform;
     void SetLive(bool live);
     std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
+    // The list itself, with no holes, for code that reorders it.
+    std::vector<std::unique_ptr<GameObject>>& RootList() {
+        if (holes_) CloseHoles();
+        return roots_;
+    }
+    void CloseHoles() const;
     static void SetSceneOfSubtree(GameObject* o, Scene* s);
 
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    // A root taken out leaves a hole, closed the next time the list is read (or once half of
+    // it is holes): dropping every root of a large scene one by one stays linear.
+    mutable std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable size_t holes_ = 0;
     bool live_ = false;
 };
 

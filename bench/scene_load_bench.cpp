@@ -1,7 +1,8 @@
 // What loading a scene file costs as it grows: 1,000, 10,000 and 100,000 objects written out
-// one by one, or made from a template, each load replacing the scene before it (so dropping
-// the old objects is measured too); the JSON reading alone; and spawning a template in play.
-// Each reports the cost per object, which stays flat when loading grows linearly.
+// one by one (each pointing at another), or made from a template, each load replacing the
+// scene before it (so dropping the old objects is measured too); the JSON reading alone; and
+// spawning a template in play. Each reports the cost per object, which stays flat when loading
+// grows linearly.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,16 +21,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A component that points at another object, as checkpoints and panels do.
+class Pointer : public Component {
+public:
+    Ref<GameObject> Target;
+    static void Describe(Schema<Pointer>& s) { s.Field("Target", &Pointer::Target); }
+};
+
 // A content folder of its own per run, removed at exit.
 struct Content {
     fs::path dir = fs::temp_directory_path() / ("zk_scene_load_bench_" + std::to_string(::getpid()));
     Content() {
+        TypeRegistry::Get().Register<Pointer>("Pointer");
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
         // Three objects: a crate with a lid and a label that points at the lid.
         std::ofstream(dir / "templates" / "Crate.json") << R"J({ "name": "Crate", "tag": "Prop",
             "children": [ { "name": "Lid", "position": [0, 1, 0] },
-                          { "name": "Label", "rotation": [0, 90, 0], "scale": [0.5, 0.5, 0.5] } ] })J";
+                          { "name": "Label", "rotation": [0, 90, 0], "scale": [0.5, 0.5, 0.5],
+                            "components": [ { "type": "Pointer", "Target": "@./Lid" } ] } ] })J";
     }
     ~Content() {
         std::error_code ec;
@@ -47,14 +57,17 @@ Content& TheContent() {
     return c;
 }
 
-// N roots, each with a pose and a transform field written as a component.
+// N roots, each with a pose, a transform field, and a reference to another root somewhere in
+// the file (before or after it).
 std::string PlainScene(int n) {
     std::string s = "{ \"objects\": [\n";
     for (int i = 0; i < n; ++i) {
         if (i) s += ",\n";
         std::string k = std::to_string(i);
+        std::string other = std::to_string((static_cast<long long>(i) * 7919 + 13) % n);
         s += "{ \"name\": \"Box" + k + "\", \"tag\": \"Prop\", \"position\": [" + k + ", 0, 1.5], \"rotation\": [0, " +
-             std::to_string(i % 360) + ", 0], \"components\": [ { \"type\": \"Transform\", \"localScale\": [1, 2, 1] } ] }";
+             std::to_string(i % 360) + ", 0], \"components\": [ { \"type\": \"Transform\", \"localScale\": [1, 2, 1] }, " +
+             "{ \"type\": \"Pointer\", \"Target\": \"@Box" + other + "\" } ] }";
     }
     return s + "\n] }\n";
 }

@@ -149,11 +149,15 @@ GameObject* GameObject::FindChild(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         const GameObject* next = nullptr;
-        for (const auto& c : cur->children_)
-            if (c->name == part && !c->destroyRequested_) {
-                next = c.get();
-                break;
-            }
+        if (cur->scene_ && cur->scene_->lookup_) {
+            next = cur->scene_->FindIndexedChild(cur, part);
+        } else {
+            for (const auto& c : cur->children_)
+                if (c->name == part && !c->destroyRequested_) {
+                    next = c.get();
+                    break;
+                }
+        }
         cur = next;
     }
     return const_cast<GameObject*>(cur);

@@ -1,11 +1,55 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 
 namespace zk {
+
+struct Scene::Lookup {
+    struct Key {
+        const GameObject* parent;
+        std::string_view name;
+        bool operator==(const Key& o) const { return parent == o.parent && name == o.name; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.parent) * 0x9e3779b97f4a7c15ull);
+        }
+    };
+    std::unordered_map<std::string_view, std::vector<GameObject*>> roots;  // in order
+    std::unordered_map<Key, GameObject*, Hash> children;                  // the first of each name
+
+    void Add(GameObject* o) {
+        for (const auto& c : o->children()) {
+            if (c->destroyRequested()) continue;
+            children.emplace(Key{o, c->name}, c.get());
+            Add(c.get());
+        }
+    }
+};
+
+Scene::PathIndex::PathIndex(Scene& scene) : scene_(scene) {
+    auto lookup = std::make_unique<Lookup>();
+    for (const auto& r : scene.roots()) {
+        if (r->destroyRequested()) continue;
+        lookup->roots[r->name].push_back(r.get());
+        lookup->Add(r.get());
+    }
+    scene.lookup_ = std::move(lookup);
+}
+
+Scene::PathIndex::~PathIndex() { scene_.lookup_.reset(); }
+
+GameObject* Scene::FindIndexedChild(const GameObject* parent, std::string_view name) const {
+    auto it = lookup_->children.find(Lookup::Key{parent, name});
+    return it == lookup_->children.end() ? nullptr : it->second;
+}
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
     // Children of a root go with it; roots go last first so later objects that read earlier
@@ -81,6 +125,15 @@ void Scene::SetLive(bool live) {
 GameObject* Scene::FindPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
+    if (lookup_) {
+        auto it = lookup_->roots.find(first);
+        if (it == lookup_->roots.end()) return nullptr;
+        for (GameObject* r : it->second) {
+            if (slash == std::string_view::npos) return r;
+            if (GameObject* f = r->FindChild(path.substr(slash + 1))) return f;
+        }
+        return nullptr;
+    }
     for (const auto& r : roots_) {
         if (!r || r->name != first || r->destroyRequested()) continue;
         if (slash == std::string_view::npos) return r.get();

@@ -17,7 +17,7 @@ class World;
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -38,6 +38,20 @@ public:
     // First object of that name, depth first over the whole scene.
     GameObject* FindAnyByName(std::string_view name) const;
 
+    // While one is alive, FindPath and FindChild within this scene look names up in a table
+    // made once instead of walking the lists, so that a build resolving every reference of a
+    // large file stays linear. No object may be added, removed or renamed meanwhile.
+    class PathIndex {
+    public:
+        explicit PathIndex(Scene& scene);
+        ~PathIndex();
+        PathIndex(const PathIndex&) = delete;
+        PathIndex& operator=(const PathIndex&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
 private:
     friend class World;
     friend class GameObject;
@@ -51,12 +65,16 @@ private:
     }
     void CloseHoles() const;
     static void SetSceneOfSubtree(GameObject* o, Scene* s);
+    struct Lookup;
+    // With a PathIndex alive: the first child of that name, or nullptr.
+    GameObject* FindIndexedChild(const GameObject* parent, std::string_view name) const;
 
     std::string name_;
     // A root taken out leaves a hole, closed the next time the list is read (or once half of
     // it is holes): dropping every root of a large scene one by one stays linear.
     mutable std::vector<std::unique_ptr<GameObject>> roots_;
     mutable size_t holes_ = 0;
+    std::unique_ptr<Lookup> lookup_;  // while a PathIndex is alive
     bool live_ = false;
 };
 

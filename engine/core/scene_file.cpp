@@ -697,6 +697,8 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
         }
         scene.AddRoot(std::move(obj));
     }
+    // Names are settled now: every reference is looked up in one table.
+    Scene::PathIndex index(scene);
     if (!b.ResolveAll(scene)) {
         error = b.error;
         return false;

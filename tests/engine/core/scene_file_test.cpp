@@ -131,6 +131,31 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndReferencesResolveBeforeAwake) {
     EXPECT_EQ(v, "Angry");
 }
 
+// References are looked up in one table per load; it answers as walking the lists would.
+TEST_F(SceneFileTest, ReferencesToSharedNamesFindWhatAWalkFinds) {
+    const std::string others = R"J(
+      { "name": "Twin", "tag": "first" },
+      { "name": "Twin", "tag": "second", "children": [ { "name": "Eye" } ] },
+      { "name": "P", "children": [ { "name": "C", "tag": "first" }, { "name": "C", "children": [ { "name": "D" } ] } ] } ] })J";
+    std::string error;
+    // Below a root the first child of a name is taken; below the first C there is no D.
+    EXPECT_FALSE(Load(R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Target": "@P/C/D" } ] },)J" +
+                          others, error));
+    EXPECT_NE(error.find("A: Probe.Target: no object \"P/C/D\""), std::string::npos) << error;
+    ASSERT_TRUE(Load(R"J({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe", "Target": "@Twin/Eye", "Points": ["@Twin", "@P/C"] } ] },)J" +
+                         others, error)) << error;
+    auto* p = world_.activeScene()->FindPath("A")->GetComponent<Probe>();
+    ASSERT_NE(p->Target.get(), nullptr);
+    EXPECT_EQ(p->Target->parent()->tag, "second");  // the first twin has no eye: the next one is tried
+    ASSERT_EQ(p->Points.size(), 2u);
+    EXPECT_EQ(p->Points[0]->tag, "first");
+    EXPECT_EQ(p->Points[1]->tag, "first");
+    // Nothing stays indexed once the load is done: a new object is found by the walk.
+    GameObject* late = world_.activeScene()->CreateObject("Late");
+    EXPECT_EQ(world_.activeScene()->FindPath("Late"), late);
+}
+
 TEST_F(SceneFileTest, TemplatesBuildWithOverridesAndOwnReferences) {
     Write("templates/Car.json", R"J({ "name": "Car", "tag": "Player",
         "components": [ { "type": "Probe", "count": 1, "speed": 9, "Target": "@./Body" } ],

@@ -38,61 +38,88 @@ struct Huffman {
     std::array<int32_t, 17> maxcode{};  // last code of each length; -1 when the length has none
     std::array<int32_t, 17> offset{};   // a length's first value index minus its first code
     std::array<uint8_t, 256> values{};
+    // The codes of up to kFastBits bits by their first kFastBits bits: length << 8 | value, or 0.
+    static constexpr int kFastBits = 9;
+    std::array<uint16_t, 1u << kFastBits> fast{};
 
     // Codes are handed out in order of length (JPEG's canonical codes). Lengths that ask for
     // more codes than fit are refused, as stb refuses them.
     bool Build(const uint8_t* counts, const uint8_t* vals, size_t n) {
+        fast.fill(0);
+        std::copy(vals, vals + n, values.begin());
         int32_t code = 0, index = 0;
         for (int len = 1; len <= 16; ++len) {
             const int count = counts[len - 1];
             offset[static_cast<size_t>(len)] = index - code;
+            if (code + count > (int32_t{1} << len)) return false;
+            for (int i = 0; i < count && len <= kFastBits; ++i) {
+                const uint32_t first = static_cast<uint32_t>(code + i) << (kFastBits - len);
+                for (uint32_t e = 0; e < (1u << (kFastBits - len)); ++e)
+                    fast[first + e] = static_cast<uint16_t>(len << 8 | values[static_cast<size_t>(index + i)]);
+            }
             code += count;
             index += count;
-            if (code > (int32_t{1} << len)) return false;
             maxcode[static_cast<size_t>(len)] = count ? code - 1 : -1;
             code <<= 1;
         }
-        std::copy(vals, vals + n, values.begin());
         defined = true;
         return true;
     }
 };
 
 // The bits of one scan, with 0xFF 0x00 read as 0xFF. The data ends at the first marker, or at
-// the end of the file when it was cut; the reader stops there, as stb's should.
+// the end of the file when it was cut; the reader stops there, as stb's should. Up to eight
+// bytes are read ahead into a 64-bit buffer, with where each began, so that the walk can go
+// back to the first byte it has not used.
 class Bits {
 public:
     Bits(std::span<const uint8_t> b, size_t at) : b_(b), at_(at) {}
 
     bool Take(int n, uint32_t& out) {
         out = 0;
-        for (int i = 0; i < n; ++i) {
-            if (left_ == 0 && !Fill()) return false;
-            --left_;
-            out = (out << 1) | ((byte_ >> left_) & 1u);
-        }
+        if (n == 0) return true;
+        if (count_ < n) Refill();
+        if (count_ < n) return false;
+        out = static_cast<uint32_t>(acc_ >> (64 - n));
+        Drop(n);
         return true;
     }
     bool Skip(int n) {
         uint32_t unused;
+        for (; n > 24; n -= 24)
+            if (!Take(24, unused)) return false;
         return Take(n, unused);
     }
     int Symbol(const Huffman& h) {
-        int32_t code = 0;
-        for (int len = 1; len <= 16; ++len) {
-            uint32_t bit;
-            if (!Take(1, bit)) return kEnded;
-            code = (code << 1) | static_cast<int32_t>(bit);
-            if (code <= h.maxcode[static_cast<size_t>(len)])
-                return h.values[static_cast<size_t>(h.offset[static_cast<size_t>(len)] + code)];
+        if (count_ < 16) Refill();
+        const uint32_t peek = static_cast<uint32_t>(acc_ >> 48);  // zeros past the data's end
+        int len = 0, value = 0;
+        if (const uint16_t f = h.fast[peek >> (16 - Huffman::kFastBits)]) {
+            len = f >> 8;
+            value = f & 0xFF;
+        } else {
+            for (int l = Huffman::kFastBits + 1; l <= 16 && len == 0; ++l) {
+                const int32_t code = static_cast<int32_t>(peek >> (16 - l));
+                if (code <= h.maxcode[static_cast<size_t>(l)]) {
+                    len = l;
+                    value = h.values[static_cast<size_t>(h.offset[static_cast<size_t>(l)] + code)];
+                }
+            }
+            if (len == 0) return count_ < 16 ? kEnded : kBadCode;
         }
-        return kBadCode;
+        // A code found only with the zeros past the end is one the data does not hold.
+        if (len > count_) return kEnded;
+        Drop(len);
+        return value;
     }
 
-    // Where the next marker starts (its first 0xFF), from the next whole byte; npos when the
-    // file ends first.
+    // Where the next marker starts (its first 0xFF), from the first byte not yet used; npos
+    // when the file ends first.
     size_t NextMarker() {
-        left_ = 0;
+        if (count_ >= 8) at_ = starts_[(read_ - static_cast<unsigned>(count_ / 8)) % starts_.size()];
+        acc_ = 0;
+        count_ = 0;
+        ended_ = false;
         for (size_t p = at_; p < b_.size();) {
             if (b_[p] != 0xFF) {
                 ++p;
@@ -115,7 +142,8 @@ public:
     void Restart(size_t p) {
         while (b_[p] == 0xFF) ++p;
         at_ = p + 1;
-        left_ = 0;
+        acc_ = 0;
+        count_ = 0;
         ended_ = false;
     }
     bool AtEndOfFile() const { return at_ >= b_.size(); }
@@ -123,31 +151,43 @@ public:
     static constexpr size_t npos = std::numeric_limits<size_t>::max();
 
 private:
-    bool Fill() {
-        if (ended_ || at_ >= b_.size()) return false;
-        if (b_[at_] != 0xFF) {
-            byte_ = b_[at_++];
-            left_ = 8;
-            return true;
+    void Drop(int n) {
+        acc_ = n >= 64 ? 0 : acc_ << n;
+        count_ -= n;
+    }
+    void Refill() {
+        while (count_ <= 56 && !ended_) {
+            const size_t start = at_;
+            if (at_ >= b_.size()) {
+                ended_ = true;
+                break;
+            }
+            uint8_t byte = b_[at_];
+            if (byte != 0xFF) {
+                ++at_;
+            } else {
+                size_t q = at_ + 1;
+                while (q < b_.size() && b_[q] == 0xFF) ++q;
+                if (q >= b_.size() || b_[q] != 0x00) {
+                    ended_ = true;  // a marker (at_ stays on it) or the end of the file
+                    if (q >= b_.size()) at_ = b_.size();
+                    break;
+                }
+                at_ = q + 1;
+            }
+            acc_ |= uint64_t{byte} << (56 - count_);
+            count_ += 8;
+            starts_[read_++ % starts_.size()] = start;
         }
-        size_t q = at_ + 1;
-        while (q < b_.size() && b_[q] == 0xFF) ++q;
-        if (q >= b_.size() || b_[q] != 0x00) {
-            ended_ = true;  // a marker (at_ stays on it) or the end of the file
-            if (q >= b_.size()) at_ = b_.size();
-            return false;
-        }
-        byte_ = 0xFF;
-        left_ = 8;
-        at_ = q + 1;
-        return true;
     }
 
     std::span<const uint8_t> b_;
     size_t at_;
-    uint32_t byte_ = 0;
-    int left_ = 0;
+    uint64_t acc_ = 0;  // unused bits, first at the top
+    int count_ = 0;
     bool ended_ = false;
+    std::array<size_t, 16> starts_{};  // where each byte in the buffer began
+    unsigned read_ = 0;                // bytes read so far
 };
 
 struct Component {

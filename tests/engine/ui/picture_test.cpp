@@ -104,8 +104,10 @@ std::vector<uint8_t> ScanBytes(const std::string& bits) {
 // "1000000000000000" changes it by the 8-bit amount that follows (+128: "10000000"). With a
 // restart interval the scan's intervals are given one by one, restart markers between them.
 std::vector<uint8_t> HandMadeJpeg(int width, const std::vector<std::string>& intervals, int restartEvery = 0) {
-    std::vector<uint8_t> f = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
-    f.insert(f.end(), 64, 1);
+    std::vector<uint8_t> f;
+    f.reserve(256);
+    for (uint8_t b : {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00}) f.push_back(b);
+    for (int i = 0; i < 64; ++i) f.push_back(1);
     const uint8_t frame[] = {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0x08, static_cast<uint8_t>(width >> 8),
                              static_cast<uint8_t>(width & 0xFF), 0x01, 0x01, 0x11, 0x00};
     f.insert(f.end(), std::begin(frame), std::end(frame));

@@ -1,22 +1,15 @@
 // What the UI, tweens and input cost in a frame: finding the widget under the pointer on a
-// busy screen, stepping many live tweens, and sampling input with on-screen buttons held; and
-// what a downloaded picture costs to check and decode.
+// busy screen, stepping many live tweens, and sampling input with on-screen buttons held.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <stb_image_write.h>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/jpeg_check.h"
-#include "engine/ui/picture.h"
 #include "engine/ui/ui.h"
 
 namespace {
@@ -93,46 +86,6 @@ void BM_InputSample(benchmark::State& state) {
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_InputSample);
-
-// An ad-sized picture (1024x768, quality 90) with detail in every block.
-const std::vector<uint8_t>& AdJpeg() {
-    static const std::vector<uint8_t> jpg = [] {
-        const int w = 1024, h = 768;
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
-        uint32_t seed = 1;
-        for (size_t i = 0; i < px.size(); ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            px[i] = static_cast<uint8_t>((i / 3 % static_cast<size_t>(w)) / 4 + (seed >> 28));
-        }
-        std::vector<uint8_t> out;
-        stbi_write_jpg_to_func(
-            [](void* ctx, void* data, int size) {
-                auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-                o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-            },
-            &out, w, h, 3, px.data(), 90);
-        return out;
-    }();
-    return jpg;
-}
-
-// The walk over every scan's data that a JPEG passes before stb decodes it, beside the whole
-// decode (which includes it).
-void BM_JpegCheck(benchmark::State& state) {
-    const auto& jpg = AdJpeg();
-    for (auto _ : state) benchmark::DoNotOptimize(CheckJpeg(jpg, kMaxPictureSide));
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * jpg.size()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_JpegCheck)->Unit(benchmark::kMillisecond);
-
-void BM_JpegDecode(benchmark::State& state) {
-    const auto& jpg = AdJpeg();
-    for (auto _ : state) benchmark::DoNotOptimize(DecodePicture(jpg, "ad.jpg"));
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * jpg.size()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

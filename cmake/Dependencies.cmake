@@ -24,7 +24,7 @@ foreach(t PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::STB glm::glm nlohmann_js
 endforeach()
 
 # stb's headers without its library. The picture decoder is compiled from the packaged
-# stb_image.h in every build (engine/ui/stb_image_build.cpp): the sanitizer build then checks
+# stb_image.h in every build (engine/picture/stb_image_build.cpp): the sanitizer build then checks
 # the decoder along with our code, and the browser build, which has no libstb, uses the same
 # code. Image writing (screenshots, tests) and fonts still come from libstb.
 add_library(zk_stb_headers INTERFACE)

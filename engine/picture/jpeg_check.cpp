@@ -1,4 +1,4 @@
-#include "engine/ui/jpeg_check.h"
+#include "engine/picture/jpeg_check.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 
 namespace zk {
 namespace {
@@ -71,7 +71,7 @@ bool Says(const PictureResult& r, const std::string& text) {
 }
 
 std::vector<uint8_t> Fixture(const std::string& name) {
-    std::ifstream in(std::string(ZK_SOURCE_DIR) + "/tests/engine/ui/fixtures/" + name, std::ios::binary);
+    std::ifstream in(std::string(ZK_SOURCE_DIR) + "/tests/engine/picture/fixtures/" + name, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -1,4 +1,4 @@
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 
 #include <stb_image.h>
 
-#include "engine/ui/jpeg_check.h"
+#include "engine/picture/jpeg_check.h"
 
 namespace zk {
 

@@ -322,6 +322,29 @@ TEST_F(PrefsFileTest, BackgroundCheckpointsReachTheMainFile) {
     EXPECT_TRUE(reached);
 }
 
+// Runs `body` in a child that cannot write what its owner locked: as nobody when the tests
+// run as root (root writes anywhere). Returns what the body returned, or why it could not run.
+std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid < 0) return "no child";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string out = "cannot leave root";
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) out = body();
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return got;
+}
+
 // ---- damaged and unusable files ---------------------------------------------------------
 
 struct DamageCase {
@@ -503,13 +526,24 @@ void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 class PrefsUnusableTest : public PrefsFileTest, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(PrefsUnusableTest, FallsBackToMemoryAndSaysSo) {
-    if (GetParam().needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root can write a read-only folder";
     const std::string dataDir = GetParam().makeDataDir(dir_);
-    auto s = PrefStore::OpenInDirectory(dataDir);
-    EXPECT_EQ(s->Path(), "");
-    EXPECT_TRUE(LoggedError(dataDir));
-    s->SetInt("Coins", 5);
-    EXPECT_EQ(s->GetInt("Coins"), 5);
+    const auto open = [&] {
+        Debug::ClearHistory();
+        auto s = PrefStore::OpenInDirectory(dataDir);
+        s->SetInt("Coins", 5);
+        return "path \"" + s->Path() + "\", said " + std::to_string(LoggedError(dataDir)) + ", coins " +
+               std::to_string(s->GetInt("Coins"));
+    };
+    std::string got;
+    if (GetParam().needsNonRoot && geteuid() == 0) {
+        // Root writes a read-only folder: the folder goes to nobody, who may not.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
+        ASSERT_EQ(chown(dataDir.c_str(), 65534, 65534), 0);
+        got = AsOrdinaryUser(open);
+    } else {
+        got = open();
+    }
+    EXPECT_EQ(got, "path \"\", said 1, coins 5");
     EXPECT_FALSE(fs::exists(dataDir + "/prefs.sqlite3"));
 }
 
@@ -527,29 +561,6 @@ TEST_F(PrefsFileTest, MissingParentFoldersAreCreated) {
 }
 
 // ---- files the game may read but not write ----------------------------------------------
-
-// Runs `body` in a child that cannot write what its owner locked: as nobody when the tests
-// run as root (root writes anywhere). Returns what the body returned, or why it could not run.
-std::string AsOrdinaryUser(const std::function<std::string()>& body) {
-    int fds[2];
-    if (pipe(fds) != 0) return "no pipe";
-    const pid_t pid = fork();
-    if (pid < 0) return "no child";
-    if (pid == 0) {
-        close(fds[0]);
-        std::string out = "cannot leave root";
-        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) out = body();
-        if (write(fds[1], out.data(), out.size()) < 0) _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string got;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return got;
-}
 
 struct ReadOnlyCase {
     const char* name;

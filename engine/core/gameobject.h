@@ -99,6 +99,7 @@ private:
     friend class Component;
 
     void SetHierarchyState(bool live);
+    void MarkSubtreeDead();
     void RecomputeActive();
     void ComponentGoesLive(Component* c, bool live);
 

@@ -118,8 +118,8 @@ void Event::InvokeWith(const Json& value, const void* typed) {
         if (!self) return;  // the event went with its holder
         // Removed by an earlier call of this same invoke, or its owner went: not called.
         if (!l.Alive()) continue;
-        if (std::none_of(self->listeners_.begin(), self->listeners_.end(), [&](const Listener& x) { return x.id == l.id; }))
-            continue;
+        auto sameId = [&](const Listener& x) { return x.id == l.id; };
+        if (std::none_of(self->listeners_.begin(), self->listeners_.end(), sameId)) continue;
         Guarded(l.owner ? l.owner->target : nullptr, "A listener", [&] { l.fn(typed); });
     }
 }

@@ -14,6 +14,8 @@
 // Ref<SomeComponent>, std::vector of any of these, records (a struct with a static
 // Describe(Schema<S>&)), and Event (a binding list). Operations take no argument or one int,
 // float, bool or string, and return nothing, a bool, an int, a float or a string.
+//
+// An Event's code listeners belong to the object that added them and go with it (see Event).
 #pragma once
 #include <functional>
 #include <map>

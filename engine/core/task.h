@@ -6,7 +6,10 @@
 //   }
 //   StartCoroutine(Blink(lamp));
 //
-// A task belongs to the component that started it and never outlives it.
+// A task belongs to the component that started it and never outlives it. Tasks whose waits
+// end in the same frame resume in the order they started. A task that throws ends there and
+// is logged once with its owner; awaited by another, its exception is thrown again at that
+// co_await, so a failure nobody catches ends every task above it.
 #pragma once
 #include <coroutine>
 #include <cstdint>
@@ -31,13 +34,6 @@ public:
 
 enum class WaitKind : uint8_t { NextFrame, GameTime, RealTime, Operation };
 
-// What a task waits for, written by the awaiter on the outermost task and filed by the frame
-// loop when the step returns. Plain data: a resume touches nothing that counts references.
-struct TaskWait {
-    WaitKind kind = WaitKind::NextFrame;
-    double until = 0.0;  // for GameTime / RealTime
-};
-
 class Task {
 public:
     struct promise_type;
@@ -51,13 +47,16 @@ public:
         promise_type* root = this;
         Handle leaf;  // the innermost task now waiting (set on the root)
         std::coroutine_handle<> continuation;
-        TaskWait wait;
-        AsyncOperation* operation = nullptr;  // for WaitKind::Operation (on the root)
+        // What the task waits for, written by the awaiter on the root and filed by the frame
+        // loop when the step returns.
+        double until = 0.0;                   // for GameTime / RealTime
+        AsyncOperation* operation = nullptr;  // for Operation
         // What this task threw, taken once by whoever goes on from it: a parent awaiting it
         // gets it thrown again at its co_await, so a failure nobody catches ends every level
         // up to the root, whose error the frame loop reports once, with the task's owner.
-        bool failed = false;
         std::exception_ptr* error = nullptr;  // null with `failed` when memory ran out
+        WaitKind wait = WaitKind::NextFrame;  // (the two small fields last: a smaller frame)
+        bool failed = false;
 
         // The failure, handed over once (null when there was none).
         std::exception_ptr TakeError() noexcept {
@@ -141,7 +140,9 @@ struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const noexcept {
-        h.promise().root->wait = TaskWait{WaitKind::GameTime, Time::time + static_cast<double>(seconds)};
+        Task::promise_type& root = *h.promise().root;
+        root.wait = WaitKind::GameTime;
+        root.until = Time::time + static_cast<double>(seconds);
     }
     void await_resume() const noexcept {}
 };
@@ -149,14 +150,15 @@ struct WaitForSecondsRealtime {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const noexcept {
-        h.promise().root->wait =
-            TaskWait{WaitKind::RealTime, Time::realtimeSinceStartup + static_cast<double>(seconds)};
+        Task::promise_type& root = *h.promise().root;
+        root.wait = WaitKind::RealTime;
+        root.until = Time::realtimeSinceStartup + static_cast<double>(seconds);
     }
     void await_resume() const noexcept {}
 };
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) const noexcept { h.promise().root->wait.kind = WaitKind::NextFrame; }
+    void await_suspend(Task::Handle h) const noexcept { h.promise().root->wait = WaitKind::NextFrame; }
     void await_resume() const noexcept {}
 };
 // A class with a constructor, not an aggregate: g++ 12 destroys an aggregate temporary that
@@ -167,7 +169,7 @@ struct WaitFor {
     bool await_ready() const noexcept { return !operation || operation->IsDone(); }
     void await_suspend(Task::Handle h) const noexcept {
         Task::promise_type& root = *h.promise().root;
-        root.wait.kind = WaitKind::Operation;
+        root.wait = WaitKind::Operation;
         root.operation = operation.get();  // kept alive by this awaiter while the task waits
     }
     void await_resume() const noexcept {}

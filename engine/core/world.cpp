@@ -209,7 +209,8 @@ void World::RunFixedSteps() {
         Time::fixedTime += step;
         ScopedValue<float> stepDelta(Time::deltaTime, Time::fixedDeltaTime);
         ScopedValue<bool> inStep(Time::inFixedTimeStep, true);
-        Dispatch(fixedUpdateList_, &Component::wantsFixedUpdate_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        Dispatch(fixedUpdateList_, &Component::wantsFixedUpdate_, "FixedUpdate",
+                 [](Component* c) { c->FixedUpdate(); });
         EachSystem("PhysicsStep", [](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
@@ -275,7 +276,7 @@ void World::Resume(Waiting w) {
     runningSlots_.pop_back();
     // A stopped task reads 0 here; a failed root has finished (its error sent it to its final
     // suspend).
-    if (!w.root.done() && liveIds_[slot] == w.id && w.root.promise().wait.kind == WaitKind::NextFrame) [[likely]] {
+    if (!w.root.done() && liveIds_[slot] == w.id && w.root.promise().wait == WaitKind::NextFrame) [[likely]] {
         QueueForFrame(w);
         return;
     }
@@ -300,13 +301,13 @@ void World::AfterStep(uint32_t slot) {
 void World::FileWait(uint32_t slot) {
     TaskRecord& r = tasks_[slot];
     r.waitFrame = Time::frameCount;
-    const TaskWait& w = r.root.promise().wait;
-    switch (w.kind) {
+    const Task::promise_type& p = r.root.promise();
+    switch (p.wait) {
         case WaitKind::NextFrame: QueueForFrame(Waiting{r.id, r.root}); return;
         case WaitKind::GameTime:
         case WaitKind::RealTime: {
-            auto& heap = w.kind == WaitKind::GameTime ? gameTimers_ : realTimers_;
-            heap.push_back(Timer{w.until, r.id});
+            auto& heap = p.wait == WaitKind::GameTime ? gameTimers_ : realTimers_;
+            heap.push_back(Timer{p.until, r.id});
             std::push_heap(heap.begin(), heap.end(), EarlierTimer<Timer, Timer>);
             return;
         }

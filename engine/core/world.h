@@ -1,6 +1,8 @@
 // The world: the loaded scenes, the frame loop and everything it calls in order.
 // One world exists at a time (World::Current()); tests make a fresh one per case and step it
-// with a manual clock: world.Frames(60), world.Seconds(2.0).
+// with a manual clock: world.Frames(60), world.Seconds(2.0). A frame never throws: game code
+// and system hooks that do are logged and the frame goes on, so neither the window nor a
+// script run ends on them.
 #pragma once
 #include <functional>
 #include <map>

@@ -156,7 +156,8 @@ void UiSystem::Up(PressState& p, GameObject* over, Vector2 pos) {
     Send<IPointerUpHandler>(done.pressed.get(), "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(done.data); });
     GameObject* clickable = done.clickable.get();
     if (clickable && HandlerOf<IPointerClickHandler>(over) == clickable)
-        Send<IPointerClickHandler>(clickable, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(done.data); });
+        Send<IPointerClickHandler>(clickable, "OnPointerClick",
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(done.data); });
     if (done.data.dragging)
         Send<IEndDragHandler>(done.dragged.get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(done.data); });
 }

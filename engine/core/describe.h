@@ -129,8 +129,8 @@ public:
 // Persistent bindings set in a scene file, plus listeners added by code.
 //
 // A listener belongs to the object or component that added it (usually `this`): it is
-// dropped when that owner is destroyed, and from the moment the owner's destruction starts
-// it never runs, so a listener may capture `this` freely. Pass nullptr as the owner only for
+// dropped when that owner is destroyed, and from the moment the end-of-frame destroy reaches
+// the owner (before its OnDisable) it never runs, so a listener may capture `this` freely. Pass nullptr as the owner only for
 // a listener that reaches nothing in the scene. A listener that throws is logged, with its
 // owner, and the others still run.
 //

@@ -3,7 +3,7 @@
 // callback. Tweens step once a frame after Update (an AfterUpdate hook), and a tween whose
 // target (or linked object) is destroyed stops quietly, its callback never called. The
 // callback belongs to the owner given with it, as an Event listener does: it never runs once
-// that owner's destruction has started. A callback or setter that throws is logged, and a
+// the end-of-frame destroy has reached that owner. A callback or setter that throws is logged, and a
 // setter that throws stops its tween.
 //
 //   DOFade(flashImg, 0.8f, 0.2f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::InOutSine)

@@ -3,7 +3,7 @@
 // tutorial adds the next step's entry and removes the finished one): an entry removed while
 // the event runs is not called after that, and one added while it runs waits for the next.
 // A callback added by code belongs to the owner given with it, as an Event listener does:
-// once that owner's destruction starts it no longer runs.
+// once the end-of-frame destroy reaches that owner it no longer runs.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 // Objects of the scene: a name, a tag, a layer, a shown flag, a transform, components and
 // children. Hiding an object hides its whole subtree: no frame, physics or trigger calls
-// reach it and its tasks stop.
+// reach it and its tasks stop. The pointers Create, Find, AddComponent, GetComponent and
+// Instantiate return are for the call they are made in; kept past it, they are Refs.
 #pragma once
 #include <memory>
 #include <string>
@@ -101,6 +102,7 @@ private:
     friend class Component;
 
     void SetHierarchyState(bool live);
+    void MarkSubtreeDead();
     void RecomputeActive();
     void ComponentGoesLive(Component* c, bool live);
 

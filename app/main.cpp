@@ -41,7 +41,8 @@ const char* kUsage =
     "  --script FILE      headless: run the commands of FILE and exit 0 when every\n"
     "                     expectation passed, 1 when one failed, 2 on an error\n"
     "  --screenshot FILE  with a window: write a PNG of the frame after --frames N\n"
-    "  --stats            with a window: print the median and 99th percentile frame time\n";
+    "  --stats            with a window: print the median and 99th percentile frame time\n"
+    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n";
 
 struct Options {
     bool headless = false;
@@ -52,6 +53,7 @@ struct Options {
     std::string script;
     std::string screenshot;
     bool stats = false;
+    bool keepLog = false;
 };
 
 int Usage(const std::string& why) {
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
             opt.headless = true;
         } else if (a == "--stats") {
             opt.stats = true;
+        } else if (a == "--keep-log") {
+            opt.keepLog = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
 
     zk::World world;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
+    if (opt.keepLog) zk::KeepLogOn(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     zk::Prefs::Use(zk::PrefStore::OpenInDirectory(dataDir));

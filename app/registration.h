@@ -13,6 +13,8 @@ class World;
 void RegisterAllTypes(TypeRegistry& r);
 void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
+// The ad launch leaves the log on (zelkora --keep-log), for debugging.
+void KeepLogOn(World& world);
 // Opens the window and plays; exit status 2 when there is no display to open it on.
 int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats);
 

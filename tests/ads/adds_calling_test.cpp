@@ -368,6 +368,15 @@ TEST_F(Dispatcher, SetTimeLeavesARunningGameAsItIs) {
     }
 }
 
+TEST_F(Dispatcher, SetTimeWaitsRealSecondsEvenIfTheGameFreezesMeanwhile) {
+    Build();
+    Time::timeScale = 0.5f;
+    calling->SetTime();
+    Time::timeScale = 0.0f;  // a panel freezes play during the wait
+    world.Seconds(0.6);
+    EXPECT_EQ(Time::timeScale, 0.5f);
+}
+
 // --- banners and the medium rectangle ----------------------------------------------------------
 
 struct BannerCase {

@@ -144,7 +144,7 @@ void OpenSound(World& world) {
 }
 }  // namespace
 
-int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats) {
+int RunWindowed(World& world, const WindowOptions& options) {
 #if ZK_HAVE_RENDER
     if (!DisplayAvailable()) {
         std::cerr << NoDisplayMessage("zelkora");
@@ -152,15 +152,14 @@ int RunWindowed(World& world, int frames, const std::string& screenshot, bool st
     }
     OpenSound(world);
     DesktopOptions opt;
-    opt.frames = frames;
-    opt.screenshotPath = screenshot;
-    opt.stats = stats;
+    opt.frames = options.frames;
+    opt.screenshotPath = options.screenshot;
+    opt.stats = options.stats;
+    opt.unpaced = options.unpaced;
     return RunDesktop(world, opt);
 #else
     (void)world;
-    (void)frames;
-    (void)screenshot;
-    (void)stats;
+    (void)options;
     std::cerr << "zelkora: this build has no window; run it with --headless\n";
     return 2;
 #endif

@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
             opt.stats = true;
         } else if (a == "--unpaced") {
             opt.unpaced = true;
+        } else if (a == "--keep-log") {
+            opt.keepLog = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());

@@ -50,6 +50,9 @@
 #if ZK_HAVE_RENDER_AUDIO
 #include "engine/render/sdl_audio.h"
 #endif
+#if ZK_HAVE_FLIGHT
+#include "flight/flight.h"
+#endif
 
 namespace zk {
 
@@ -77,6 +80,9 @@ void RegisterAllTypes(TypeRegistry& r) {
 #endif
 #if ZK_HAVE_RENDER_DATA
     RegisterRenderTypes(r);
+#endif
+#if ZK_HAVE_FLIGHT
+    RegisterFlightTypes(r);
 #endif
 #if ZK_HAVE_GAME
     RegisterGameTypes(r);

@@ -106,6 +106,10 @@ public:
             if (!v.is_number()) return Fail(why, v);
             double d = v.get<double>();
             if (!std::isfinite(d)) return Fail(why, v);
+            if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+                why = v.dump() + " is beyond the float range";  // it would read as infinity
+                return false;
+            }
             out = static_cast<T>(d);
         } else {
             if (!v.is_string()) return Fail(why, v);
@@ -130,6 +134,10 @@ bool ReadFloats(const Json& v, float* out, size_t n, std::string& why, const cha
     for (size_t i = 0; i < n; ++i) {
         if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
             why = std::string("expected ") + what;
+            return false;
+        }
+        if (std::fabs(v[i].get<double>()) > std::numeric_limits<float>::max()) {
+            why = v[i].dump() + " is beyond the float range";
             return false;
         }
         out[i] = v[i].get<float>();

@@ -113,6 +113,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;
+    size_t rootSlot_ = 0;  // where it sits in its scene's roots, when it is one
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
@@ -125,7 +126,8 @@ template <class T> T* Component::GetComponentInParent() const { return gameObjec
 void Destroy(GameObject* obj);
 void Destroy(Component* c);
 // A copy of a live object (its subtree, components and field values) at the root of the
-// active scene, or under `parent`.
+// active scene, or under `parent`. An object holding a component that is not described (or
+// cannot be made from a file) is not copied: nullptr, with the reason logged.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 
 }  // namespace zk

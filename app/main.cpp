@@ -46,7 +46,8 @@ const char* kUsage =
     "  --screenshot FILE  with a window: write a PNG of the frame after --frames N\n"
     "  --stats            print the median and 99th percentile frame time at exit\n"
     "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
-    "                     the scene's frame rate), for measuring\n";
+    "                     the scene's frame rate), for measuring\n"
+    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n";
 
 struct Options {
     bool headless = false;
@@ -58,6 +59,7 @@ struct Options {
     std::string screenshot;
     bool stats = false;
     bool unpaced = false;
+    bool keepLog = false;
 };
 
 int Usage(const std::string& why) {
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
             opt.stats = true;
         } else if (a == "--unpaced") {
             opt.unpaced = true;
+        } else if (a == "--keep-log") {
+            opt.keepLog = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());
@@ -169,6 +173,7 @@ int main(int argc, char** argv) {
 
     zk::World world;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
+    if (opt.keepLog) zk::KeepLogOn(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     zk::Prefs::Use(zk::PrefStore::OpenInDirectory(dataDir));

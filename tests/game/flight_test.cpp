@@ -294,6 +294,64 @@ TEST_F(HoverPhysics, InsideTheDeadZoneNothingBrakesAndARestingStickBrakesHarderA
     EXPECT_LT(after2 / after1, after1 / 8.0f);
 }
 
+// Banking into a turn stops at the bank limit itself: the limit is exclusive.
+TEST_F(HoverPhysics, AtExactlyTheBankLimitTheCarStopsBankingFurther) {
+    float rollRate[2];
+    const float banks[2] = {59.9f, 60.0f};
+    for (int i = 0; i < 2; ++i) {
+        ActualHoverController* hover = MakeCar(Vector3(60.0f * static_cast<float>(i), 30.0f, 0), 2.0f, 0.0f);
+        world.Frames(2, 0.02);  // off the ground: the probe finds nothing
+        ASSERT_FALSE(hover->HoverOnGround);
+        hover->Inspector->SetEnabled(false);  // hold the attitude reading where it is put
+        hover->Inspector->Z = banks[i];
+        Input::HoldAxis("Horizontal", 1.0f);
+        Seconds(0.2f);
+        rollRate[i] = body->angularVelocity().z;
+        hover->gameObject()->SetActive(false);
+        Input::ReleaseAll();
+    }
+    // Both feel the roll return; only under the limit the turn banks the car further as well.
+    EXPECT_LT(rollRate[1], 0.0f);
+    EXPECT_LT(rollRate[0], rollRate[1] - 0.1f);
+}
+
+// The on-screen flight controls press the same axes and keys the keyboard does.
+TEST_F(HoverPhysics, OnScreenControlsFeedTheSameInputs) {
+    ActualHoverController* hover = MakeCar(Vector3(0, 30.0f, 0), 2.0f);
+    Input::PressVirtualAxis("Vertical", 1.0f);
+    Input::PressVirtualAxis("Horizontal", -1.0f);
+    Input::PressVirtualKey(KeyCode::LeftShift);
+    Seconds(1.0f);
+    EXPECT_GT(hover->VerticalVal, 0.9f);
+    EXPECT_LT(hover->HorizontalVal, -0.5f);
+    EXPECT_EQ(hover->Pitch, 1.0f);
+    EXPECT_TRUE(hover->TiltDownButton);
+    EXPECT_GT(hover->PitchVal, 0.9f);
+    // Boost is the physical F key alone.
+    Input::PressVirtualKey(KeyCode::F);
+    Seconds(0.1f);
+    EXPECT_FALSE(hover->boosting);
+}
+
+TEST(FollowCameraStep, ClosesOnItsPointAndFacesItsTarget) {
+    World world;
+    GameObject* point = GameObject::Create("Point");
+    point->transform()->SetPosition(Vector3(0, 5, -10));
+    GameObject* target = GameObject::Create("Car");
+    target->transform()->SetPosition(Vector3(0, 0, 10));
+    GameObject* cam = GameObject::Create("Cam");
+    auto* follow = cam->AddComponent<FollowCamera>();
+    follow->CameraPoint = Ref<Transform>(point->transform());
+    follow->lookAt = Ref<Transform>(target->transform());
+    world.Frames(1, 0.02);  // one physics step: a fifth of the way (0.02 x 10)
+    EXPECT_NEAR(cam->transform()->position().z, -2.0f, 1e-4f);
+    EXPECT_NEAR(cam->transform()->position().y, 1.0f, 1e-4f);
+    Vector3 toTarget = Normalized(target->transform()->position() - cam->transform()->position());
+    EXPECT_NEAR(Dot(cam->transform()->forward(), toTarget), 1.0f, 1e-4f);
+    world.Frames(100, 0.02);
+    EXPECT_NEAR(cam->transform()->position().z, -10.0f, 1e-3f);
+}
+
 // Boost doubles the thrust of one sampled input, however many physics steps the frame holds.
 struct BoostCase {
     const char* name;

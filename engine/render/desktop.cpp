@@ -1,7 +1,7 @@
 #include "engine/render/desktop.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <stb_image_write.h>
 
 #include <sched.h>

@@ -1,6 +1,6 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,7 +31,7 @@ namespace {
 // Lit per vertex: the faces are flat, so a vertex's light is its face's, and a software
 // rasteriser pays per pixel. Fog goes by view depth, exact at every pixel however large the
 // triangle (the ground is one quad).
-const char* kMeshVS = R"(#version 330 core
+const char* kMeshVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -55,7 +55,7 @@ void main() {
 }
 )";
 
-const char* kMeshFS = R"(#version 330 core
+const char* kMeshFS = ZK_GLSL_HEADER R"(
 in vec3 vLit;
 in float vDepth;
 uniform vec3 uFogColor;
@@ -66,7 +66,7 @@ void main() {
 }
 )";
 
-const char* kUiVS = R"(#version 330 core
+const char* kUiVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -80,7 +80,7 @@ void main() {
 }
 )";
 
-const char* kUiFS = R"(#version 330 core
+const char* kUiFS = ZK_GLSL_HEADER R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -93,7 +93,7 @@ void main() {
 )";
 
 // Puffs and trails: soft-edged from their corner coordinates, no texture needed.
-const char* kFxVS = R"(#version 330 core
+const char* kFxVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -107,7 +107,7 @@ void main() {
 }
 )";
 
-const char* kFxFS = R"(#version 330 core
+const char* kFxFS = ZK_GLSL_HEADER R"(
 in vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;
@@ -211,11 +211,13 @@ bool GlRenderer::Init(std::string* error) {
         shapes_.push_back(BuildShape(static_cast<MeshShape>(s)));
         const MeshData& m = shapes_.back();
         shapeBounds_.push_back(m.ComputeBounds());
-        ranges_.push_back(ShapeRange{static_cast<std::int32_t>(all.vertices.size()),
-                                     static_cast<std::uint32_t>(all.indices.size()),
+        ranges_.push_back(ShapeRange{static_cast<std::uint32_t>(all.indices.size()),
                                      static_cast<std::uint32_t>(m.indices.size())});
+        // Each shape's indices point at its own vertices in the shared buffer: WebGL2 has no
+        // base-vertex draws, and the desktop draws the same way.
+        const auto base = static_cast<std::uint32_t>(all.vertices.size());
         all.vertices.insert(all.vertices.end(), m.vertices.begin(), m.vertices.end());
-        all.indices.insert(all.indices.end(), m.indices.begin(), m.indices.end());
+        for (std::uint32_t i : m.indices) all.indices.push_back(base + i);
     }
     glGenVertexArrays(1, &shapeVao_);
     glBindVertexArray(shapeVao_);
@@ -448,9 +450,8 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
         glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniform4f(uTint_, m->color.r, m->color.g, m->color.b, m->color.a);
         const ShapeRange& r = ranges_[s];
-        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                                 reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(std::uint32_t)),
-                                 r.baseVertex);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(std::uint32_t)));
         counters_.drawCalls++;
         counters_.dynamicMeshes++;
     }

@@ -80,7 +80,6 @@ public:
 private:
     std::vector<Camera*> cameras_;  // this frame's, kept to spare an allocation
     struct ShapeRange {
-        std::int32_t baseVertex = 0;
         std::uint32_t firstIndex = 0;
         std::uint32_t count = 0;
     };

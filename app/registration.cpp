@@ -29,6 +29,9 @@
 #if ZK_HAVE_AUDIO
 #include "engine/audio/audio.h"
 #endif
+#if ZK_HAVE_EFFECTS
+#include "engine/effects/effects.h"
+#endif
 #if ZK_HAVE_RENDER_DATA
 #include "engine/render/mesh_renderer.h"
 #endif
@@ -59,6 +62,9 @@ void RegisterAllTypes(TypeRegistry& r) {
 #endif
 #if ZK_HAVE_AUDIO
     RegisterAudioTypes(r);
+#endif
+#if ZK_HAVE_EFFECTS
+    RegisterEffectsTypes(r);
 #endif
 #if ZK_HAVE_RENDER_DATA
     RegisterRenderTypes(r);

@@ -10,7 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/audio/effects.h"
+#include "engine/effects/effects.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"

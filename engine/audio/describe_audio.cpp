@@ -1,6 +1,5 @@
-// What scene files and scripts may set and read on sound and effect components.
+// What scene files and scripts may set and read on sound components.
 #include "engine/audio/audio.h"
-#include "engine/audio/effects.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
 
@@ -35,40 +34,9 @@ void AudioSource::Describe(Schema<AudioSource>& s) {
         });
 }
 
-void AnimatorBool::Describe(Schema<AnimatorBool>& s) {
-    s.Field("name", &AnimatorBool::name).Field("value", &AnimatorBool::value);
-}
-
-void Animator::Describe(Schema<Animator>& s) {
-    s.Property<bool>("enabled", [](const Animator& a) { return a.enabled(); }, [](Animator& a, bool on) { a.SetEnabled(on); })
-        .Field("parameters", &Animator::parameters)
-        .Field("speed", &Animator::speed)
-        .Op("GetBool", ArgKind::String, [](Animator& a, const Json& j) { return Json(a.GetBool(j.get<std::string>())); });
-}
-
-void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
-    s.Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("looping", &ParticleSystem::looping)
-        .Field("duration", &ParticleSystem::duration)
-        .Property<bool>("isEmitting", [](const ParticleSystem& p) { return p.isEmitting(); }, nullptr)
-        .Property<bool>("isShown", [](const ParticleSystem& p) { return p.isShown(); }, nullptr)
-        .Op("Play", &ParticleSystem::Play)
-        .Op("Stop", &ParticleSystem::Stop);
-}
-
-void TrailRenderer::Describe(Schema<TrailRenderer>& s) {
-    s.Field("emitting", &TrailRenderer::emitting)
-        .Field("time", &TrailRenderer::time)
-        .Property<bool>("isShown", [](const TrailRenderer& t) { return t.isShown(); }, nullptr)
-        .Op("Clear", &TrailRenderer::Clear);
-}
-
 void RegisterAudioTypes(TypeRegistry& r) {
     r.Register<AudioListener>("AudioListener");
     r.Register<AudioSource>("AudioSource");
-    r.Register<Animator>("Animator");
-    r.Register<ParticleSystem>("ParticleSystem");
-    r.Register<TrailRenderer>("TrailRenderer");
 }
 
 }  // namespace zk

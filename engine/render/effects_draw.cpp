@@ -6,8 +6,8 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 
-#if defined(ZK_HAVE_AUDIO)
-#include "engine/audio/effects.h"
+#if defined(ZK_HAVE_EFFECTS)
+#include "engine/effects/effects.h"
 #endif
 
 namespace zk {
@@ -41,7 +41,7 @@ EffectsDraw::EffectsDraw() {
     trailComponents_.reserve(64);
 }
 
-#if defined(ZK_HAVE_AUDIO)
+#if defined(ZK_HAVE_EFFECTS)
 void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) {
     for (Particle& p : e.particles) {
         if (!p.alive) continue;
@@ -107,7 +107,7 @@ void EffectsDraw::UpdateTrail(Trail& t, const TrailRenderer& tr, float dt) {
 #endif
 
 void EffectsDraw::Update([[maybe_unused]] World& world, [[maybe_unused]] float dt) {
-#if defined(ZK_HAVE_AUDIO)
+#if defined(ZK_HAVE_EFFECTS)
     systems_.clear();
     trailComponents_.clear();
     auto gather = [&](const Scene& scene) {

@@ -21,7 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 
 
 namespace zk {

@@ -6,7 +6,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/hud_navigation.h"
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

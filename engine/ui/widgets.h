@@ -19,7 +19,7 @@
 #include "engine/core/describe.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 
 namespace zk {
 

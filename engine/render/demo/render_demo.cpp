@@ -15,8 +15,8 @@
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/camera.h"
-#if defined(ZK_HAVE_AUDIO)
-#include "engine/audio/effects.h"
+#if defined(ZK_HAVE_EFFECTS)
+#include "engine/effects/effects.h"
 #endif
 #if defined(ZK_HAVE_UI)
 #include "engine/ui/canvas.h"
@@ -130,7 +130,7 @@ void BuildWorld(bool chase) {
             auto* w = wings->AddComponent<MeshRenderer>();
             w->shape = MeshShape::Wings;
             w->color = Color(0.3f, 0.3f, 0.35f);
-#if defined(ZK_HAVE_AUDIO)
+#if defined(ZK_HAVE_EFFECTS)
             for (float x : {-1.2f, 1.2f}) {
                 GameObject* jet = GameObject::Create("Jet");
                 jet->transform()->SetParent(car->transform(), false);
@@ -148,7 +148,7 @@ void BuildWorld(bool chase) {
     fc->radius = 45.0f;
     fc->height = 18.0f;
     fc->speed = 0.35f;
-#if defined(ZK_HAVE_AUDIO)
+#if defined(ZK_HAVE_EFFECTS)
     for (float x : {-3.4f, 3.4f}) {
         GameObject* tip = GameObject::Create("WingTip");
         tip->transform()->SetParent(flyer->transform(), false);

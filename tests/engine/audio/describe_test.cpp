@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/effects.h"
 #include "engine/core/camera.h"
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
@@ -10,7 +9,7 @@
 namespace zk {
 namespace {
 
-TEST(AudioDescribe, ScenesSetSoundsCamerasAndFlags) {
+TEST(AudioDescribe, ScenesSetSoundsAndCameras) {
     RegisterAudioTypes(TypeRegistry::Get());
     RegisterCameraTypes(TypeRegistry::Get());
     World world;
@@ -18,7 +17,6 @@ TEST(AudioDescribe, ScenesSetSoundsCamerasAndFlags) {
     auto* src = g->AddComponent<AudioSource>();
     auto* ears = g->AddComponent<AudioListener>();
     auto* cam = g->AddComponent<Camera>();
-    auto* anim = g->AddComponent<Animator>();
     std::string why;
     ASSERT_TRUE(SetField(src, "volume", 0.3, why)) << why;
     EXPECT_FLOAT_EQ(src->volume, 0.3f);
@@ -32,10 +30,6 @@ TEST(AudioDescribe, ScenesSetSoundsCamerasAndFlags) {
     EXPECT_FALSE(ears->enabled());
     ASSERT_TRUE(SetField(cam, "enabled", false, why)) << why;
     EXPECT_TRUE(Camera::EnabledCameras().empty());
-    ASSERT_TRUE(SetField(anim, "parameters", Json::array({{{"name", "flying"}, {"value", true}}}), why)) << why;
-    Json result;
-    ASSERT_TRUE(CallOp(anim, "GetBool", "flying", result, why)) << why;
-    EXPECT_EQ(result, Json(true));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/effects.h"
+#include "engine/effects/effects.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 

@@ -11,6 +11,7 @@
 namespace zk {
 
 template <class T> class Schema;
+class TypeRegistry;
 
 struct AnimatorBool {
     std::string name;
@@ -69,5 +70,7 @@ public:
     void Clear() { clearCount++; }
     int clearCount = 0;
 };
+
+void RegisterEffectsTypes(TypeRegistry& r);
 
 }  // namespace zk

@@ -1,4 +1,4 @@
-#include "engine/audio/effects.h"
+#include "engine/effects/effects.h"
 
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"

@@ -8,7 +8,7 @@
 
 #include <stb_image_write.h>
 
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 
 namespace zk {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/ui/picture.h"
+#include "engine/picture/picture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,41 @@
+// What scene files and scripts may set and read on animation and effect components.
+#include "engine/core/describe.h"
+#include "engine/effects/effects.h"
+
+namespace zk {
+
+void AnimatorBool::Describe(Schema<AnimatorBool>& s) {
+    s.Field("name", &AnimatorBool::name).Field("value", &AnimatorBool::value);
+}
+
+void Animator::Describe(Schema<Animator>& s) {
+    s.Property<bool>("enabled", [](const Animator& a) { return a.enabled(); }, [](Animator& a, bool on) { a.SetEnabled(on); })
+        .Field("parameters", &Animator::parameters)
+        .Field("speed", &Animator::speed)
+        .Op("GetBool", ArgKind::String, [](Animator& a, const Json& j) { return Json(a.GetBool(j.get<std::string>())); });
+}
+
+void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
+    s.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("duration", &ParticleSystem::duration)
+        .Property<bool>("isEmitting", [](const ParticleSystem& p) { return p.isEmitting(); }, nullptr)
+        .Property<bool>("isShown", [](const ParticleSystem& p) { return p.isShown(); }, nullptr)
+        .Op("Play", &ParticleSystem::Play)
+        .Op("Stop", &ParticleSystem::Stop);
+}
+
+void TrailRenderer::Describe(Schema<TrailRenderer>& s) {
+    s.Field("emitting", &TrailRenderer::emitting)
+        .Field("time", &TrailRenderer::time)
+        .Property<bool>("isShown", [](const TrailRenderer& t) { return t.isShown(); }, nullptr)
+        .Op("Clear", &TrailRenderer::Clear);
+}
+
+void RegisterEffectsTypes(TypeRegistry& r) {
+    r.Register<Animator>("Animator");
+    r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<TrailRenderer>("TrailRenderer");
+}
+
+}  // namespace zk

@@ -18,6 +18,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/platform/data_dir.h"
 
 #ifndef ZK_VERSION
 #define ZK_VERSION "0.0.0"
@@ -127,7 +128,9 @@ int main(int argc, char** argv) {
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-    zk::Prefs::Use(zk::PrefStore::OpenInDirectory(dataDir));
+    auto store = zk::PrefStore::OpenInDirectory(dataDir);
+    store->OnCommitted(zk::PersistDataDirectory);
+    zk::Prefs::Use(std::move(store));
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     zk::SetContentDir(contentDir);

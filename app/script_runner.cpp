@@ -137,6 +137,25 @@ public:
         return failed_ > 0 ? 1 : 0;
     }
 
+    // One line, as the page's console hook hands it over.
+    int RunLine(const std::string& line) {
+        ++lineNo_;
+        std::vector<Token> words;
+        std::string why;
+        if (!Tokenize(line, words, why)) return Error(why);
+        if (!words.empty()) {
+            try {
+                if (!Command(words, line)) return 2;
+            } catch (const Failure& f) {
+                return Error(f.why);
+            } catch (const std::exception& e) {
+                return Error(e.what());
+            }
+        }
+        out_ << passed_ << " passed, " << failed_ << " failed\n";
+        return failed_ > 0 ? 1 : 0;
+    }
+
 private:
     int Error(const std::string& why) {
         out_ << "ERROR " << path_ << ":" << lineNo_ << ": " << why << "\n";
@@ -708,6 +727,11 @@ private:
 };
 
 }  // namespace
+
+int RunCommand(const std::string& line, World& world, SceneFiles& files, const ScriptHooks& hooks, std::ostream& out) {
+    Runner r("command", world, files, hooks, out);
+    return r.RunLine(line);
+}
 
 int RunScript(const std::string& path, World& world, SceneFiles& files, const ScriptHooks& hooks, std::ostream& out) {
     Debug::ClearHistory();

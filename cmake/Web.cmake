@@ -18,7 +18,8 @@ string(APPEND CMAKE_CXX_FLAGS " ${_web_flags} -isystem ${PROJECT_SOURCE_DIR}/eng
 # Every executable runs under node by default, on the real file system, exiting with main's
 # status; the page (app/web) sets its own.
 string(APPEND CMAKE_EXE_LINKER_FLAGS
-       " ${_web_flags} -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1")
+       " ${_web_flags} -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1"
+       " -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$ENV --pre-js ${PROJECT_SOURCE_DIR}/engine/platform/web/node_env.js")
 
 set(_d ${ZK_WEB_DEPS})
 function(zk_web_import name kind)

@@ -33,6 +33,15 @@ constexpr const char* kFileName = "prefs.sqlite3";
 constexpr auto kCheckpointEvery = std::chrono::seconds(2);
 constexpr int kCheckpointAfterWrites = 256;
 
+// The browser build has no threads (they would need cross-origin isolation from every server
+// that hosts the page), and its files are memory that IndexedDB keeps: no write-ahead log and
+// no checkpoint thread there; every write is still committed when it is made.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWriteAheadLog = false;
+#else
+constexpr bool kWriteAheadLog = true;
+#endif
+
 // A save that another copy of the game holds briefly may make a write wait this long at most.
 constexpr int kBusyTimeoutMs = 250;
 
@@ -277,6 +286,7 @@ struct PrefStore::Impl {
     Db db;
     Stmt upsert, erase, eraseAll;
     std::unique_ptr<Checkpointer> checkpointer;
+    std::function<void()> committed;
     int writeFailures = 0;
 
     ~Impl() {
@@ -349,6 +359,7 @@ struct PrefStore::Impl {
         sqlite3_clear_bindings(s);  // the bound key points into the caller's memory
         if (rc == SQLITE_DONE) {
             if (checkpointer) checkpointer->NoteWrite();
+            if (committed) committed();
             return;
         }
         if (++writeFailures > kReportedWriteFailures) return;
@@ -472,11 +483,16 @@ Attempt PrefStore::Impl::Open(bool fileExisted) {
         if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "reading the values");
     }
 
-    std::string mode;
-    rc = RunForText(h, "PRAGMA journal_mode = WAL", &mode);
-    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "switching to a write-ahead log");
-    const bool wal = mode == "wal";
-    if (!wal) LogWarningQuietly("Prefs: " + path + " cannot use a write-ahead log here (" + mode + "); writes will be slower");
+    bool wal = false;
+    if (kWriteAheadLog) {
+        std::string mode;
+        rc = RunForText(h, "PRAGMA journal_mode = WAL", &mode);
+        if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "switching to a write-ahead log");
+        wal = mode == "wal";
+        if (!wal)
+            LogWarningQuietly("Prefs: " + path + " cannot use a write-ahead log here (" + mode +
+                              "); writes will be slower");
+    }
     for (const char* pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0",
                                "PRAGMA journal_size_limit = 1048576"}) {
         rc = RunForText(h, pragma);
@@ -593,6 +609,8 @@ void PrefStore::DeleteKey(std::string_view key) {
 void PrefStore::DeleteAll() {
     GuardedVoid("DeleteAll", [&] { impl_->RemoveAll(); });
 }
+
+void PrefStore::OnCommitted(std::function<void()> fn) { impl_->committed = std::move(fn); }
 
 const std::string& PrefStore::Path() const { return impl_->path; }
 const std::string& PrefStore::MovedAsidePath() const { return impl_->movedAside; }

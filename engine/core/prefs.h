@@ -3,6 +3,7 @@
 // stated default (0, 0.0 or ""). Nothing here throws: failures are logged and the game goes on.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+
+    // Called after each write that reached the file (not for an in-memory store): where the
+    // data folder is itself a copy (the browser's), this is the moment to save it.
+    void OnCommitted(std::function<void()> fn);
 
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const;

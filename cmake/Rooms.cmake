@@ -1,9 +1,20 @@
-# Compiler settings shared by every target, and zk_room(): one static library per room.
+# Compiler settings shared by every target, the table of rooms, and zk_room(): one static
+# library per room.
 add_library(zk_options INTERFACE)
 target_compile_options(zk_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align -Wunused
-  -Woverloaded-virtual -Wformat=2 -Werror
+  -Woverloaded-virtual -Wformat=2
   -ffp-contract=off)
+if(ZK_WERROR)
+  target_compile_options(zk_options INTERFACE -Werror)
+endif()
+# g++ 12 warns of overlapping copies inside std::string's own code once it inlines deeply
+# (-O3: "literal" + std::to_string(n) in the store tests; GCC bug 105329). Real overlaps are
+# caught by AddressSanitizer's memcpy-param-overlap check in the sanitizer build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zk_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(zk_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(ZK_SANITIZE)
   target_compile_options(zk_options INTERFACE
@@ -11,9 +22,127 @@ if(ZK_SANITIZE)
   target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# zk_room(NAME SOURCES a.cpp b.cpp DEPS other_room lib)
-function(zk_room name)
+# --- the rooms -------------------------------------------------------------------------------
+# The one place that says which room stands on which. Each room is the library zk_<room>, built
+# from the folder DIR of the source tree (engine/<room> unless given); engine/CMakeLists.txt
+# adds the folders under engine/. NEEDS: rooms it cannot be built without;
+# it links them, and a skipped room takes every room that needs it along. USES: rooms it draws
+# on when they are built; it links them and gets ZK_HAVE_<ROOM>=1 for each one there.
+# A room lists only rooms above it in this table.
+set(ZK_ROOMS "")
+macro(zk_declare_room name)
+  cmake_parse_arguments(_D "" "DIR" "NEEDS;USES" ${ARGN})
+  foreach(_dep IN LISTS _D_NEEDS _D_USES)
+    if(NOT _dep IN_LIST ZK_ROOMS)
+      message(FATAL_ERROR "Room ${name} stands on ${_dep}, which is not declared above it")
+    endif()
+  endforeach()
+  list(APPEND ZK_ROOMS ${name})
+  if(_D_DIR)
+    set(ZK_ROOM_DIR_${name} ${_D_DIR})
+  else()
+    set(ZK_ROOM_DIR_${name} engine/${name})
+  endif()
+  set(ZK_ROOM_NEEDS_${name} ${_D_NEEDS})
+  set(ZK_ROOM_USES_${name} ${_D_USES})
+endmacro()
+
+zk_declare_room(math)
+zk_declare_room(core NEEDS math)
+zk_declare_room(platform NEEDS core)
+zk_declare_room(input NEEDS core)
+zk_declare_room(picture NEEDS math)
+zk_declare_room(ui NEEDS picture input platform core)
+zk_declare_room(tween NEEDS ui core)
+zk_declare_room(physics NEEDS core)
+zk_declare_room(vehicle NEEDS physics input)
+zk_declare_room(audio NEEDS core)
+zk_declare_room(effects NEEDS core)
+# What scenes say about drawing (meshes, MeshRenderer): no SDL or GL, so headless builds link it.
+zk_declare_room(render_data DIR engine/render NEEDS core)
+# The window, the OpenGL renderer, the font and live input.
+zk_declare_room(render NEEDS render_data picture platform input USES ui effects)
+# The SDL sound output: in render/ because only that folder includes SDL, but it plays the
+# audio room's mixer.
+zk_declare_room(render_audio DIR engine/render NEEDS audio)
+
+# The rooms every other room and the game itself stand on.
+set(_zk_base math core platform)
+
+set(ZK_SKIP_ROOMS "" CACHE STRING
+    "Rooms of the engine not to build (ui,audio or ui;audio); rooms that need them, and their tests and benchmarks, go too")
+string(REPLACE "," ";" _zk_skip "${ZK_SKIP_ROOMS}")
+foreach(_r IN LISTS _zk_skip)
+  if(NOT _r IN_LIST ZK_ROOMS)
+    string(REPLACE ";" " " _all "${ZK_ROOMS}")
+    message(FATAL_ERROR "ZK_SKIP_ROOMS: there is no room \"${_r}\"; the rooms are: ${_all}")
+  endif()
+  if(_r IN_LIST _zk_base)
+    message(FATAL_ERROR "ZK_SKIP_ROOMS: ${_r} cannot be skipped: every room and the game stand on math, core and platform")
+  endif()
+endforeach()
+
+# The rooms built: in table order, so a room's needs are settled before it.
+set(ZK_ROOMS_BUILT "")
+foreach(_r IN LISTS ZK_ROOMS)
+  if(_r IN_LIST _zk_skip)
+    message(STATUS "Room ${_r}: skipped")
+    continue()
+  endif()
+  set(_missing "")
+  foreach(_dep IN LISTS ZK_ROOM_NEEDS_${_r})
+    if(NOT _dep IN_LIST ZK_ROOMS_BUILT)
+      list(APPEND _missing ${_dep})
+    endif()
+  endforeach()
+  if(_missing)
+    string(REPLACE ";" ", " _m "${_missing}")
+    message(STATUS "Room ${_r}: skipped, it needs ${_m}")
+  else()
+    list(APPEND ZK_ROOMS_BUILT ${_r})
+  endif()
+endforeach()
+
+# zk_rooms_built(OUT room...): OUT is true when every room named is built.
+function(zk_rooms_built out)
+  foreach(_r IN LISTS ARGN)
+    if(NOT _r IN_LIST ZK_ROOMS)
+      message(FATAL_ERROR "zk_rooms_built: there is no room \"${_r}\"")
+    endif()
+    if(NOT _r IN_LIST ZK_ROOMS_BUILT)
+      set(${out} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+# zk_room(zk_NAME SOURCES a.cpp b.cpp DEPS lib...): the room's library, linked to the rooms the
+# table gives it and to DEPS, libraries from outside the engine (a room named there must be one
+# the table already gives it). Nothing is made for a room that is not built.
+function(zk_room target)
   cmake_parse_arguments(R "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${R_SOURCES})
-  target_link_libraries(${name} PUBLIC zk_options ${R_DEPS})
+  string(REGEX REPLACE "^zk_" "" name ${target})
+  if(NOT name IN_LIST ZK_ROOMS)
+    message(FATAL_ERROR "zk_room(${target}): no room \"${name}\" in the table in cmake/Rooms.cmake")
+  endif()
+  foreach(_d IN LISTS R_DEPS)
+    string(REGEX REPLACE "^zk_" "" _dn ${_d})
+    if(_d MATCHES "^zk_" AND _dn IN_LIST ZK_ROOMS AND NOT _dn IN_LIST ZK_ROOM_NEEDS_${name})
+      message(FATAL_ERROR "zk_room(${target}) links the room ${_dn}: add it to what ${name} NEEDS in cmake/Rooms.cmake")
+    endif()
+  endforeach()
+  if(NOT name IN_LIST ZK_ROOMS_BUILT)
+    return()
+  endif()
+  add_library(${target} STATIC ${R_SOURCES})
+  list(TRANSFORM ZK_ROOM_NEEDS_${name} PREPEND zk_ OUTPUT_VARIABLE _needs)
+  target_link_libraries(${target} PUBLIC zk_options ${_needs} ${R_DEPS})
+  foreach(_u IN LISTS ZK_ROOM_USES_${name})
+    if(_u IN_LIST ZK_ROOMS_BUILT)
+      string(TOUPPER ${_u} _up)
+      target_link_libraries(${target} PUBLIC zk_${_u})
+      target_compile_definitions(${target} PUBLIC ZK_HAVE_${_up}=1)
+    endif()
+  endforeach()
 endfunction()

@@ -1,8 +1,8 @@
 // zelkora: the game's executable. Opens the window and plays, or runs headless (a number of
 // frames, or a script of commands and expectations).
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -17,8 +17,10 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_dir.h"
+#include "engine/render/frame_stats.h"
 
 #ifndef ZK_VERSION
 #define ZK_VERSION "0.0.0"
@@ -38,11 +40,14 @@ const char* kUsage =
     "  --data-dir DIR     keep stored preferences and downloads in DIR\n"
     "                     (default: $XDG_DATA_HOME/zelkora, else ~/.local/share/zelkora)\n"
     "  --content-dir DIR  read scenes and templates from DIR (default: the installed content)\n"
-    "  --frames N         run N frames, then exit 0\n"
+    "  --frames N         run N frames, then exit 0 (0: load the scene, open the window\n"
+    "                     when there is one, and exit without a frame)\n"
     "  --script FILE      headless: run the commands of FILE and exit 0 when every\n"
     "                     expectation passed, 1 when one failed, 2 on an error\n"
     "  --screenshot FILE  with a window: write a PNG of the frame after --frames N\n"
-    "  --stats            with a window: print the median and 99th percentile frame time\n";
+    "  --stats            print the median and 99th percentile frame time at exit\n"
+    "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
+    "                     the scene's frame rate), for measuring\n";
 
 struct Options {
     bool headless = false;
@@ -53,6 +58,7 @@ struct Options {
     std::string script;
     std::string screenshot;
     bool stats = false;
+    bool unpaced = false;
 };
 
 int Usage(const std::string& why) {
@@ -63,6 +69,35 @@ int Usage(const std::string& why) {
 std::optional<int> ParseCount(const std::string& s) {
     if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoi(s);
+}
+
+// A headless run of --frames N, or until something asks to quit, in real time (paced like the
+// window unless unpaced). With --stats, the time each frame's work took.
+int RunHeadless(zk::World& world, const Options& opt) {
+    using Steady = std::chrono::steady_clock;
+    zk::FrameStats work(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 1 << 16);
+    auto timed = [&](auto&& step) {
+        const auto t0 = Steady::now();
+        step();
+        work.Add(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
+    };
+    if (opt.frames >= 0) {
+        // Frames of 1/60 s each on the world's hand-advanced clock, as a script steps them.
+        for (int i = 0; i < opt.frames && !world.quitRequested(); ++i) timed([&] { world.Frames(1); });
+    } else {
+        world.SetClock(std::make_unique<zk::SteadyClock>());
+        zk::FramePacer pacer;
+        while (!world.quitRequested()) {
+            timed([&] { world.Tick(); });
+            if (!opt.unpaced) pacer.Wait(zk::Time::targetFrameRate > 0 ? zk::Time::targetFrameRate : 60);
+        }
+    }
+    if (opt.stats) {
+        std::printf("frames: %zu headless\n", work.count());
+        std::printf("frame time: %s\n", work.Summary().c_str());
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 std::string DefaultDataDir() {
@@ -104,6 +139,8 @@ int main(int argc, char** argv) {
             opt.headless = true;
         } else if (a == "--stats") {
             opt.stats = true;
+        } else if (a == "--unpaced") {
+            opt.unpaced = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());
@@ -123,6 +160,13 @@ int main(int argc, char** argv) {
         }
     }
     if (!opt.script.empty() && !opt.headless) return Usage("--script runs headless: add --headless");
+    if (!opt.screenshot.empty() && opt.headless)
+        return Usage("--screenshot needs the window: a headless run draws nothing");
+    if (!opt.screenshot.empty() && opt.frames == 0)
+        return Usage("--screenshot needs a frame to picture: --frames 0 draws none");
+    if (!opt.script.empty() && (opt.stats || opt.unpaced))
+        return Usage(std::string(opt.stats ? "--stats" : "--unpaced") +
+                     " does not apply to --script: a script steps its own frames");
 
     zk::World world;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
@@ -163,19 +207,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (opt.headless) {
-        if (opt.frames >= 0) {
-            world.Frames(opt.frames);
-            return 0;
-        }
-        // No end given: play in real time until something asks to quit.
-        world.SetClock(std::make_unique<zk::SteadyClock>());
-        while (!world.quitRequested()) {
-            world.Tick();
-            int fps = zk::Time::targetFrameRate > 0 ? zk::Time::targetFrameRate : 60;
-            std::this_thread::sleep_for(std::chrono::microseconds(1000000 / fps));
-        }
-        return 0;
-    }
-    return zk::RunWindowed(world, opt.frames, opt.screenshot, opt.stats);
+    if (opt.headless) return RunHeadless(world, opt);
+    zk::WindowOptions window;
+    window.frames = opt.frames;
+    window.screenshot = opt.screenshot;
+    window.stats = opt.stats;
+    window.unpaced = opt.unpaced;
+    return zk::RunWindowed(world, window);
 }

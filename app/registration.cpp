@@ -35,11 +35,17 @@
 #if ZK_HAVE_RENDER_DATA
 #include "engine/render/mesh_renderer.h"
 #endif
+#if ZK_HAVE_GAME
+#include "game/game.h"
+#endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
 #endif
 #if ZK_HAVE_RENDER_AUDIO
 #include "engine/render/sdl_audio.h"
+#endif
+#if ZK_HAVE_FLIGHT
+#include "flight/flight.h"
 #endif
 
 namespace zk {
@@ -68,6 +74,12 @@ void RegisterAllTypes(TypeRegistry& r) {
 #endif
 #if ZK_HAVE_RENDER_DATA
     RegisterRenderTypes(r);
+#endif
+#if ZK_HAVE_FLIGHT
+    RegisterFlightTypes(r);
+#endif
+#if ZK_HAVE_GAME
+    RegisterGameTypes(r);
 #endif
     (void)r;
 }
@@ -112,7 +124,7 @@ void OpenSound(World& world) {
 }
 }  // namespace
 
-int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats) {
+int RunWindowed(World& world, const WindowOptions& options) {
 #if ZK_HAVE_RENDER
     if (!DisplayAvailable()) {
         std::cerr << NoDisplayMessage("zelkora");
@@ -120,15 +132,14 @@ int RunWindowed(World& world, int frames, const std::string& screenshot, bool st
     }
     OpenSound(world);
     DesktopOptions opt;
-    opt.frames = frames;
-    opt.screenshotPath = screenshot;
-    opt.stats = stats;
+    opt.frames = options.frames;
+    opt.screenshotPath = options.screenshot;
+    opt.stats = options.stats;
+    opt.unpaced = options.unpaced;
     return RunDesktop(world, opt);
 #else
     (void)world;
-    (void)frames;
-    (void)screenshot;
-    (void)stats;
+    (void)options;
     std::cerr << "zelkora: this build has no window; run it with --headless\n";
     return 2;
 #endif

@@ -13,7 +13,13 @@ class World;
 void RegisterAllTypes(TypeRegistry& r);
 void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
+struct WindowOptions {
+    int frames = -1;         // -1 until quit; 0 opens the window and ends without a frame
+    std::string screenshot;  // PNG of the last frame
+    bool stats = false;
+    bool unpaced = false;    // no vsync, no frame-rate cap
+};
 // Opens the window and plays; exit status 2 when there is no display to open it on.
-int RunWindowed(World& world, int frames, const std::string& screenshot, bool stats);
+int RunWindowed(World& world, const WindowOptions& options);
 
 }  // namespace zk

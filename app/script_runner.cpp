@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,9 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "app/script_words.h"
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/core/path.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
@@ -19,57 +22,7 @@ namespace zk {
 
 namespace {
 
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
-// Words split on spaces; "double quotes" group words (\" and \\ escape inside); # starts a
-// comment outside quotes.
-bool Tokenize(const std::string& line, std::vector<Token>& out, std::string& why) {
-    size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#') break;
-        Token t;
-        if (c == '"') {
-            t.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char d = line[i++];
-                if (d == '\\' && i < line.size()) {
-                    t.text += line[i++];
-                } else if (d == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    t.text += d;
-                }
-            }
-            if (!closed) {
-                why = "a quote is not closed";
-                return false;
-            }
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') t.text += line[i++];
-        }
-        out.push_back(std::move(t));
-    }
-    return true;
-}
-
-Json ValueOf(const Token& t) {
-    if (t.quoted) return Json(t.text);
-    std::string err;
-    auto j = ParseJsonText(t.text, err, 16);
-    if (j && !j->is_object()) return *j;
-    return Json(t.text);
-}
+using Words = std::vector<ScriptWord>;
 
 std::string Show(const Json& v) {
     if (v.is_number_float()) {
@@ -80,30 +33,50 @@ std::string Show(const Json& v) {
     return v.dump();
 }
 
+// Numbers compare within 1e-4; arrays compare entry by entry; text compares as text.
+bool Holds(const Json& got, const std::string& op, const Json& want) {
+    if (got.is_number() && want.is_number()) {
+        double a = got.get<double>(), b = want.get<double>();
+        bool eq = std::fabs(a - b) <= 1e-4;
+        if (op == "==") return eq;
+        if (op == "!=") return !eq;
+        if (op == "<") return a < b && !eq;
+        if (op == "<=") return a < b || eq;
+        if (op == ">") return a > b && !eq;
+        return a > b || eq;
+    }
+    if (got.is_array() && want.is_array() && got.size() == want.size() && (op == "==" || op == "!=")) {
+        bool eq = true;
+        for (size_t i = 0; i < got.size(); ++i) eq = eq && Holds(got[i], "==", want[i]);
+        return op == "==" ? eq : !eq;
+    }
+    if (got.is_null() && want.is_string() && want.get<std::string>() == "null") return op == "==";
+    if (op == "==") return got == want;
+    if (op == "!=") return got != want;
+    if (got.is_string() && want.is_string()) {
+        const std::string &a = got.get_ref<const std::string&>(), &b = want.get_ref<const std::string&>();
+        if (op == "<") return a < b;
+        if (op == "<=") return a <= b;
+        if (op == ">") return a > b;
+        return a >= b;
+    }
+    return false;
+}
+
+// A stored preference as the type it was stored as. The store answers a read of another type
+// with the default, so each type is asked with two different defaults: only a value really
+// stored under that type comes back the same both times (a stored INT32_MIN included).
+Json StoredPref(const std::string& key) {
+    if (!Prefs::HasKey(key)) return Json(0);  // never written: reads as 0, as the game reads it
+    int32_t i = Prefs::GetInt(key, INT32_MIN);
+    if (i != INT32_MIN || Prefs::GetInt(key, 0) == INT32_MIN) return Json(i);
+    float f = Prefs::GetFloat(key, 1.0f);
+    if (f != 1.0f || Prefs::GetFloat(key, 2.0f) == 1.0f) return Json(f);
+    return Json(Prefs::GetString(key));
+}
+
 struct Failure {
     std::string why;
-};
-
-// A place reached by an accessor: an object, or a value inside a component.
-struct Loc {
-    Object* object = nullptr;  // set when the place is an object or a component itself
-    void* addr = nullptr;      // a plain field's storage
-    const ValueType* type = nullptr;
-    const FieldInfo* prop = nullptr;  // a property, read and written through calls
-    void* propOwner = nullptr;
-    bool isJson = false;
-    Json value;          // a property's value (or an element of it)
-    int vecIndex = -1;   // .x/.y/.z of the value reached so far
-    const OpInfo* op = nullptr;
-    Object* opOwner = nullptr;
-
-    Json Read() const { return isJson ? value : (type ? type->Get(addr) : Json(RefText(object))); }
-    // The object this place stands for, when it is an object, a component or a reference.
-    Object* AsObject() const {
-        if (object) return object;
-        if (!isJson && type && type->IsReference()) return type->Deref(addr);
-        return nullptr;
-    }
 };
 
 class Runner {
@@ -120,12 +93,12 @@ public:
         std::string line;
         while (std::getline(in, line)) {
             ++lineNo_;
-            std::vector<Token> words;
+            Words words;
             std::string why;
-            if (!Tokenize(line, words, why)) return Error(why);
+            if (!SplitScriptWords(line, words, why)) return Error(why);
             if (words.empty()) continue;
             try {
-                if (!Command(words, line)) return 2;
+                Dispatch(words);
             } catch (const Failure& f) {
                 return Error(f.why);
             } catch (const std::exception& e) {
@@ -157,408 +130,167 @@ public:
     }
 
 private:
-    int Error(const std::string& why) {
-        out_ << "ERROR " << path_ << ":" << lineNo_ << ": " << why << "\n";
-        out_ << passed_ << " passed, " << failed_ << " failed\n";
-        return 2;
-    }
-    [[noreturn]] void Throw(const std::string& why) { throw Failure{why}; }
+    // --- the commands ---------------------------------------------------------------------
 
-    void Need(const std::vector<Token>& w, size_t n, const char* usage) {
-        if (w.size() != n) Throw(std::string("expected: ") + usage);
-    }
+    struct Command {
+        const char* name;
+        size_t minWords, maxWords;  // the command's own word counted
+        const char* usage;
+        void (Runner::*run)(const Words&);
+    };
+    // What `expect` checks, by its second word; anything else is a field.
+    struct Expectation {
+        const char* what;
+        size_t words;
+        const char* usage;
+        void (Runner::*run)(const Words&, const std::string& text);
+    };
 
-    double Number(const Token& t, const char* what) {
-        try {
-            size_t used = 0;
-            double d = std::stod(t.text, &used);
-            if (used != t.text.size() || !std::isfinite(d)) Throw(std::string("not a number for ") + what + ": " + t.text);
-            return d;
-        } catch (const std::logic_error&) {
-            Throw(std::string("not a number for ") + what + ": " + t.text);
-        }
-    }
-
-    void Expectation(bool ok, const std::string& text, const std::string& got) {
-        if (ok) {
-            ++passed_;
-        } else {
-            ++failed_;
-            out_ << "FAIL " << path_ << ":" << lineNo_ << ": " << text << ": got " << got << "\n";
-        }
-    }
-
-    // --- paths and accessors ----------------------------------------------------------------
-
-    // Splits at colons that are not inside brackets.
-    static std::vector<std::string> SplitColons(const std::string& s) {
-        std::vector<std::string> parts;
-        std::string cur;
-        int depth = 0;
-        for (char c : s) {
-            if (c == '[') depth++;
-            if (c == ']') depth--;
-            if (c == ':' && depth == 0) {
-                parts.push_back(cur);
-                cur.clear();
-            } else {
-                cur += c;
-            }
-        }
-        parts.push_back(cur);
-        return parts;
-    }
-
-    GameObject* FindObject(const std::string& path) {
-        for (Scene* s : world_.SearchOrder()) {
-            GameObject* g = path.find('/') == std::string::npos ? s->FindAnyByName(path) : s->FindPath(path);
-            if (g) return g;
-        }
-        return nullptr;
-    }
-
-    GameObject* FindCarrier(const std::string& comp) {
-        for (Scene* s : world_.SearchOrder())
-            for (const auto& r : s->roots())
-                if (GameObject* g = FindCarrierIn(r.get(), comp)) return g;
-        return nullptr;
-    }
-    static GameObject* FindCarrierIn(GameObject* g, const std::string& comp) {
-        if (g->GetComponentByTypeName(comp)) return g;
-        for (const auto& c : g->children())
-            if (GameObject* f = FindCarrierIn(c.get(), comp)) return f;
-        return nullptr;
-    }
-
-    static GameObject* ObjectOf(Object* o) {
-        if (auto* g = dynamic_cast<GameObject*>(o)) return g;
-        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
-        return nullptr;
-    }
-
-    Object* ComponentOn(GameObject* g, const std::string& comp, const std::string& where) {
-        if (comp == "GameObject") return g;
-        if (!TypeRegistry::Get().Find(comp)) Throw("no component type \"" + comp + "\"");
-        Component* c = g->GetComponentByTypeName(comp);
-        if (!c) Throw("\"" + PathOf(g) + "\" has no component " + comp + " (" + where + ")");
-        return c;
-    }
-
-    // Walks ".a[1].b.x" from a component or object.
-    Loc Members(Object* owner, const std::string& chain, bool allowOp) {
-        Loc loc;
-        loc.object = owner;
-        size_t i = 0;
-        while (i < chain.size()) {
-            char c = chain[i];
-            if (c == '.') {
-                size_t j = i + 1;
-                while (j < chain.size() && chain[j] != '.' && chain[j] != '[') ++j;
-                std::string name = chain.substr(i + 1, j - i - 1);
-                if (name.empty()) Throw("an empty member name in \"" + chain + "\"");
-                Step(loc, name, allowOp && j >= chain.size());
-                i = j;
-            } else if (c == '[') {
-                size_t j = chain.find(']', i);
-                if (j == std::string::npos) Throw("a \"[\" is not closed");
-                std::string idx = chain.substr(i + 1, j - i - 1);
-                Index(loc, idx);
-                i = j + 1;
-            } else {
-                Throw("cannot read \"" + chain + "\"");
-            }
-        }
-        return loc;
-    }
-
-    void Step(Loc& loc, const std::string& name, bool last) {
-        if (loc.op) Throw("an operation has no members");
-        if (loc.vecIndex >= 0) Throw("a number has no member \"" + name + "\"");
-        // Vector components.
-        if (name == "x" || name == "y" || name == "z" || name == "w") {
-            Json v = loc.object ? Json() : loc.Read();
-            if (v.is_array() && !v.empty() && v[0].is_number()) {
-                loc.vecIndex = name == "x" ? 0 : name == "y" ? 1 : name == "z" ? 2 : 3;
-                if (static_cast<size_t>(loc.vecIndex) >= v.size()) Throw("no member \"" + name + "\"");
+    void Dispatch(const Words& w) {
+        static constexpr Command kCommands[] = {
+            {"scene", 1, 2, "scene [NAME|file.json]", &Runner::SceneCmd},
+            {"pref", 4, 4, "pref int|float|string KEY VALUE", &Runner::PrefCmd},
+            {"frames", 2, 2, "frames N", &Runner::FramesCmd},
+            {"seconds", 2, 2, "seconds S", &Runner::SecondsCmd},
+            {"key", 3, 3, "key down|up|tap KEY", &Runner::KeyCmd},
+            {"axis", 3, 3, "axis NAME VALUE", &Runner::AxisCmd},
+            {"mouse", 3, 3, "mouse DX DY", &Runner::MouseCmd},
+            {"click", 2, 2, "click PATH", &Runner::PointerCmd},
+            {"press", 2, 2, "press PATH", &Runner::PointerCmd},
+            {"release", 2, 2, "release PATH", &Runner::PointerCmd},
+            {"call", 2, 3, "call PATH:Component.Operation [ARG]", &Runner::CallCmd},
+            {"set", 3, 3, "set PATH:Component.field VALUE", &Runner::SetCmd},
+            {"focus", 2, 2, "focus true|false", &Runner::FocusCmd},
+            {"expect", 2, 5, "expect PATH:Component.field OP VALUE (or pref, active, exists, timescale, scene, log)",
+             &Runner::ExpectCmd},
+            {"dump", 1, 2, "dump [PATH]", &Runner::DumpCmd},
+        };
+        for (const Command& c : kCommands)
+            if (w[0].text == c.name && !w[0].quoted) {
+                if (w.size() < c.minWords || w.size() > c.maxWords) Throw(std::string("expected: ") + c.usage);
+                (this->*c.run)(w);
                 return;
             }
-        }
-        if (loc.isJson) {
-            if (!loc.value.is_object() || !loc.value.contains(name)) Throw("no member \"" + name + "\"");
-            loc.value = loc.value[name];
-            return;
-        }
-        const TypeSchema* schema = nullptr;
-        void* owner = nullptr;
-        if (loc.object) {
-            schema = SchemaOf(loc.object);
-            owner = dynamic_cast<void*>(loc.object);
-            if (!schema) Throw("\"" + RefText(loc.object) + "\" is not described");
-        } else if (loc.type && loc.type->Record()) {
-            schema = loc.type->Record();
-            owner = loc.addr;
-        } else if (loc.type && loc.type->IsReference()) {
-            Object* target = loc.type->Deref(loc.addr);
-            if (!target) Throw("the reference before \"." + name + "\" is empty");
-            loc = Loc{};
-            loc.object = target;
-            Step(loc, name, last);
-            return;
-        } else {
-            Throw("no member \"" + name + "\"");
-        }
-        const FieldInfo* f = schema->FindField(name);
-        if (!f) {
-            const OpInfo* op = schema->FindOp(name);
-            if (op && last && loc.object) {
-                loc.op = op;
-                loc.opOwner = loc.object;
-                return;
-            }
-            Throw("no field \"" + name + "\" on " + schema->name);
-        }
-        loc = Loc{};
-        if (f->IsProperty()) {
-            loc.prop = f;
-            loc.propOwner = owner;
-            loc.isJson = true;
-            loc.value = f->get ? f->get(owner) : Json();
-            loc.type = f->type;
-        } else {
-            loc.addr = f->address(owner);
-            loc.type = f->type;
-        }
+        Throw("unknown command \"" + w[0].text + "\"");
     }
 
-    void Index(Loc& loc, const std::string& idx) {
-        size_t n = 0;
-        try {
-            size_t used = 0;
-            long long v = std::stoll(idx, &used);
-            if (used != idx.size() || v < 0) Throw("bad index [" + idx + "]");
-            n = static_cast<size_t>(v);
-        } catch (const std::logic_error&) {
-            Throw("bad index [" + idx + "]");
-        }
-        if (loc.isJson) {
-            if (!loc.value.is_array() || n >= loc.value.size()) Throw("index [" + idx + "] is out of range");
-            loc.value = loc.value[n];
-            return;
-        }
-        if (!loc.type || !loc.type->Element()) Throw("[" + idx + "] on something that is not a list");
-        size_t count = loc.type->Count(loc.addr);
-        if (n >= count) Throw("index [" + idx + "] is out of range (" + std::to_string(count) + " entries)");
-        loc.addr = loc.type->At(loc.addr, n);
-        loc.type = loc.type->Element();
-    }
-
-    // PATH[:Comp.member...]*  — the last colon names the component.
-    Loc Resolve(const std::string& expr, bool allowOp = false) {
-        std::vector<std::string> parts = SplitColons(expr);
-        std::string head = parts[0];
-        if (head.empty()) Throw("a path is missing");
-        Object* cur = nullptr;
-        size_t k = 1;
-        if (head == "*") {
-            if (parts.size() < 2) Throw("\"*\" needs a component: *:Component");
-            std::string comp = parts[1].substr(0, parts[1].find_first_of(".["));
-            if (!TypeRegistry::Get().Find(comp) && comp != "GameObject") Throw("no component type \"" + comp + "\"");
-            GameObject* g = FindCarrier(comp);
-            if (!g) Throw("no object carries " + comp);
-            cur = g;
-        } else {
-            GameObject* g = FindObject(head);
-            if (!g) Throw("no object \"" + head + "\"");
-            cur = g;
-        }
-        Loc loc;
-        loc.object = cur;
-        for (; k < parts.size(); ++k) {
-            GameObject* g = ObjectOf(loc.AsObject());
-            if (!g) Throw("\"" + expr + "\": the reference before \":" + parts[k] + "\" is empty");
-            std::string seg = parts[k];
-            size_t cut = seg.find_first_of(".[");
-            std::string comp = seg.substr(0, cut);
-            std::string chain = cut == std::string::npos ? "" : seg.substr(cut);
-            Object* c = ComponentOn(g, comp, expr);
-            loc = Members(c, chain, allowOp && k + 1 == parts.size());
-        }
-        return loc;
-    }
-
-    GameObject* ResolveObject(const std::string& expr) {
-        Loc loc = Resolve(expr);
-        Object* o = loc.AsObject();
-        if (!o) Throw("\"" + expr + "\" is not an object");
-        GameObject* g = ObjectOf(o);
-        if (!g) Throw("\"" + expr + "\" is not an object");
-        return g;
-    }
-
-    Json ReadLoc(const Loc& loc) {
-        if (loc.op) Throw("an operation is not a value");
-        Json v = loc.Read();
-        if (loc.vecIndex >= 0) return v[static_cast<size_t>(loc.vecIndex)];
-        return v;
-    }
-
-    void WriteLoc(Loc& loc, Json v) {
-        if (loc.op) Throw("an operation cannot be set");
-        if (loc.vecIndex >= 0) {
-            Json whole = loc.Read();
-            if (!v.is_number()) Throw("expected a number");
-            whole[static_cast<size_t>(loc.vecIndex)] = v;
-            v = whole;
-        }
-        std::string why;
+    void SceneCmd(const Words& w) {
+        std::string error;
         bool ok = false;
-        if (loc.prop) {
-            if (!loc.prop->set) Throw("the field is read-only");
-            ok = loc.prop->set(loc.propOwner, v, why);
-        } else if (loc.type && loc.addr) {
-            LoadContext ctx;
-            ctx.resolve = [this](std::string_view ref, std::string& w) -> Object* {
-                std::string s(ref.substr(1));
-                size_t colon = s.rfind(':');
-                std::string p = s.substr(0, colon);
-                GameObject* g = FindObject(p);
-                if (!g) {
-                    w = "no object \"" + p + "\"";
-                    return nullptr;
-                }
-                if (colon == std::string::npos) return g;
-                Component* c = g->GetComponentByTypeName(s.substr(colon + 1));
-                if (!c) w = "no component " + s.substr(colon + 1) + " on \"" + p + "\"";
-                return c;
-            };
-            ok = loc.type->Set(loc.addr, v, ctx, why);
+        if (w.size() == 1) {
+            if (world_.buildOrder().empty()) Throw("the build has no scenes");
+            ok = world_.LoadSceneNow(world_.buildOrder().front(), LoadSceneMode::Single, &error);
+        } else if (w[1].text.size() > 5 && w[1].text.substr(w[1].text.size() - 5) == ".json") {
+            std::filesystem::path p = std::filesystem::path(path_).parent_path() / w[1].text;
+            std::string file = p.lexically_normal().string();
+            ok = world_.LoadSceneNow(
+                p.stem().string(), [this, file](Scene& s, std::string& e) { return files_.BuildSceneFile(file, s, e); },
+                LoadSceneMode::Single, &error);
         } else {
-            Throw("this cannot be set");
+            ok = world_.LoadSceneNow(w[1].text, LoadSceneMode::Single, &error);
         }
-        if (!ok) Throw("cannot set: " + why);
+        if (!ok) Throw(error);
+        // Until it has started: its Start calls run in the next frame, and loads they ask for
+        // (a level loading its surroundings) apply in the frame after.
+        world_.Frames(1);
+        for (int i = 0; i < 10 && world_.hasPendingLoads(); ++i) world_.Frames(1);
     }
 
-    static bool Holds(const Json& got, const std::string& op, const Json& want) {
-        if (got.is_number() && want.is_number()) {
-            double a = got.get<double>(), b = want.get<double>();
-            bool eq = std::fabs(a - b) <= 1e-4;
-            if (op == "==") return eq;
-            if (op == "!=") return !eq;
-            if (op == "<") return a < b && !eq;
-            if (op == "<=") return a < b || eq;
-            if (op == ">") return a > b && !eq;
-            return a > b || eq;
+    void PrefCmd(const Words& w) {
+        const std::string& type = w[1].text;
+        const std::string& key = w[2].text;
+        if (type == "int") {
+            double d = Number(w[3], "an int preference");
+            if (std::floor(d) != d || d < -2147483648.0 || d > 2147483647.0) Throw("not a 32-bit whole number: " + w[3].text);
+            Prefs::SetInt(key, static_cast<int32_t>(d));
+        } else if (type == "float") {
+            Prefs::SetFloat(key, static_cast<float>(Number(w[3], "a float preference")));
+        } else if (type == "string") {
+            Prefs::SetString(key, w[3].text);
+        } else {
+            Throw("pref wants int, float or string");
         }
-        if (got.is_array() && want.is_array() && got.size() == want.size() && (op == "==" || op == "!=")) {
-            bool eq = true;
-            for (size_t i = 0; i < got.size(); ++i) eq = eq && Holds(got[i], "==", want[i]);
-            return op == "==" ? eq : !eq;
-        }
-        if (got.is_null() && want.is_string() && want.get<std::string>() == "null") {
-            return op == "==";
-        }
-        if (op == "==") return got == want;
-        if (op == "!=") return got != want;
-        if (got.is_string() && want.is_string()) {
-            const std::string &a = got.get_ref<const std::string&>(), &b = want.get_ref<const std::string&>();
-            if (op == "<") return a < b;
-            if (op == "<=") return a <= b;
-            if (op == ">") return a > b;
-            return a >= b;
-        }
-        return false;
     }
 
-    std::string Text(const std::vector<Token>& w, size_t from) {
-        std::string s;
-        for (size_t i = from; i < w.size(); ++i) {
-            if (i > from) s += " ";
-            s += w[i].quoted ? "\"" + w[i].text + "\"" : w[i].text;
-        }
-        return s;
+    void FramesCmd(const Words& w) {
+        double n = Number(w[1], "frames");
+        if (n < 0 || std::floor(n) != n || n > INT_MAX) Throw("frames wants a whole number");
+        world_.Frames(static_cast<int>(n));
     }
 
-    // --- commands ---------------------------------------------------------------------------
+    void SecondsCmd(const Words& w) {
+        double s = Number(w[1], "seconds");
+        if (s < 0) Throw("seconds wants a number of seconds");
+        world_.Seconds(s);
+    }
 
-    bool Command(const std::vector<Token>& w, const std::string&) {
+    void KeyCmd(const Words& w) {
+        KeyCode k = KeyFromName(w[2].text);
+        if (k == KeyCode::None) Throw("unknown key \"" + w[2].text + "\"");
+        const std::string& how = w[1].text;
+        if (how == "down") {
+            Input::SetKeyState(k, true);
+        } else if (how == "up") {
+            Input::SetKeyState(k, false);
+        } else if (how == "tap") {
+            Input::SetKeyState(k, true);
+            world_.Frames(1);
+            Input::SetKeyState(k, false);
+            world_.Frames(1);
+        } else {
+            Throw("key wants down, up or tap");
+        }
+    }
+
+    void AxisCmd(const Words& w) { Input::HoldAxis(w[1].text, static_cast<float>(Number(w[2], "axis"))); }
+
+    void MouseCmd(const Words& w) {
+        Input::AddMouseMotion(static_cast<float>(Number(w[1], "mouse")), static_cast<float>(Number(w[2], "mouse")));
+    }
+
+    void PointerCmd(const Words& w) {
         const std::string& cmd = w[0].text;
-        if (cmd == "scene") return SceneCmd(w);
-        if (cmd == "pref") return PrefCmd(w);
-        if (cmd == "frames") {
-            Need(w, 2, "frames N");
-            double n = Number(w[1], "frames");
-            if (n < 0 || std::floor(n) != n) Throw("frames wants a whole number");
-            world_.Frames(static_cast<int>(n));
-            return true;
+        GameObject* g = ObjectAt(w[1].text);
+        const auto& hook = cmd == "click" ? hooks_.click : cmd == "press" ? hooks_.press : hooks_.release;
+        if (!hook) Throw("this build has no pointer events");
+        // A hidden or disabled widget takes the pointer and does nothing, as on screen.
+        std::string why;
+        hook(g, why);
+    }
+
+    void CallCmd(const Words& w) {
+        Place p = PlaceAt(w[1].text, PlaceFor::Operation);
+        if (!p.IsOperation()) Throw("\"" + w[1].text + "\" is not an operation");
+        Json arg = w.size() == 3 ? ScriptWordValue(w[2]) : Json();
+        if (p.operation()->arg == ArgKind::String && w.size() == 3) arg = Json(w[2].text);
+        Json result;
+        std::string why;
+        if (!p.Call(arg, result, why)) Throw(why);
+    }
+
+    void SetCmd(const Words& w) {
+        Place p = PlaceAt(w[1].text);
+        if (p.IsObject()) Throw("\"" + w[1].text + "\" names no field");
+        Json v = ScriptWordValue(w[2]);
+        if (p.type() == StringType() && !v.is_string()) v = Json(w[2].text);
+        std::string why;
+        if (!p.Write(v, Scope(), why)) Throw("cannot set: " + why);
+    }
+
+    void FocusCmd(const Words& w) {
+        if (w[1].text != "true" && w[1].text != "false") Throw("focus wants true or false");
+        world_.SetFocus(w[1].text == "true");
+    }
+
+    void DumpCmd(const Words& w) {
+        if (w.size() == 2) {
+            Dump(ObjectAt(w[1].text), 0);
+            return;
         }
-        if (cmd == "seconds") {
-            Need(w, 2, "seconds S");
-            double s = Number(w[1], "seconds");
-            if (s < 0) Throw("seconds wants a number of seconds");
-            world_.Seconds(s);
-            return true;
+        for (Scene* s : world_.SearchOrder()) {
+            out_ << "scene " << s->name() << "\n";
+            for (const auto& r : s->roots()) Dump(r.get(), 1);
         }
-        if (cmd == "key") return KeyCmd(w);
-        if (cmd == "axis") {
-            Need(w, 3, "axis NAME VALUE");
-            Input::HoldAxis(w[1].text, static_cast<float>(Number(w[2], "axis")));
-            return true;
-        }
-        if (cmd == "mouse") {
-            Need(w, 3, "mouse DX DY");
-            Input::AddMouseMotion(static_cast<float>(Number(w[1], "mouse")), static_cast<float>(Number(w[2], "mouse")));
-            return true;
-        }
-        if (cmd == "click" || cmd == "press" || cmd == "release") {
-            Need(w, 2, "click|press|release PATH");
-            GameObject* g = ResolveObject(w[1].text);
-            const auto& hook = cmd == "click" ? hooks_.click : cmd == "press" ? hooks_.press : hooks_.release;
-            if (!hook) Throw("this build has no pointer events");
-            // A hidden or disabled widget takes the pointer and does nothing, as on screen.
-            std::string why;
-            hook(g, why);
-            return true;
-        }
-        if (cmd == "call") {
-            if (w.size() != 2 && w.size() != 3) Throw("expected: call PATH:Component.Operation [ARG]");
-            Loc loc = Resolve(w[1].text, true);
-            if (!loc.op) Throw("\"" + w[1].text + "\" is not an operation");
-            Json arg = w.size() == 3 ? ValueOf(w[2]) : Json();
-            if (loc.op->arg == ArgKind::String && w.size() == 3) arg = Json(w[2].text);
-            Json result;
-            std::string why;
-            if (!CallOp(loc.opOwner, loc.op->name, arg, result, why)) Throw(why);
-            return true;
-        }
-        if (cmd == "set") {
-            Need(w, 3, "set PATH:Component.field VALUE");
-            Loc loc = Resolve(w[1].text);
-            if (loc.object) Throw("\"" + w[1].text + "\" names no field");
-            Json v = ValueOf(w[2]);
-            if (loc.type == StringType() && !v.is_string()) v = Json(w[2].text);
-            WriteLoc(loc, v);
-            return true;
-        }
-        if (cmd == "focus") {
-            Need(w, 2, "focus true|false");
-            if (w[1].text != "true" && w[1].text != "false") Throw("focus wants true or false");
-            world_.SetFocus(w[1].text == "true");
-            return true;
-        }
-        if (cmd == "expect") return ExpectCmd(w);
-        if (cmd == "dump") {
-            if (w.size() > 2) Throw("expected: dump [PATH]");
-            if (w.size() == 2) {
-                Dump(ResolveObject(w[1].text), 0);
-            } else {
-                for (Scene* s : world_.SearchOrder()) {
-                    out_ << "scene " << s->name() << "\n";
-                    for (const auto& r : s->roots()) Dump(r.get(), 1);
-                }
-            }
-            return true;
-        }
-        Throw("unknown command \"" + cmd + "\"");
     }
 
     void Dump(GameObject* g, int depth) {
@@ -575,145 +307,143 @@ private:
         for (const auto& c : g->children()) Dump(c.get(), depth + 1);
     }
 
-    bool SceneCmd(const std::vector<Token>& w) {
-        if (w.size() > 2) Throw("expected: scene [NAME]");
-        std::string name;
-        std::string error;
-        bool ok = false;
-        if (w.size() == 1) {
-            if (world_.buildOrder().empty()) Throw("the build has no scenes");
-            name = world_.buildOrder().front();
-            ok = world_.LoadSceneNow(name, LoadSceneMode::Single, &error);
-        } else if (w[1].text.size() > 5 && w[1].text.substr(w[1].text.size() - 5) == ".json") {
-            std::filesystem::path p = std::filesystem::path(path_).parent_path() / w[1].text;
-            std::string file = p.lexically_normal().string();
-            name = p.stem().string();
-            ok = world_.LoadSceneNow(
-                name, [this, file](Scene& s, std::string& e) { return files_.BuildSceneFile(file, s, e); },
-                LoadSceneMode::Single, &error);
-        } else {
-            name = w[1].text;
-            ok = world_.LoadSceneNow(name, LoadSceneMode::Single, &error);
-        }
-        if (!ok) Throw(error);
-        // Until it has started: its Start calls run in the next frame, and loads they ask for
-        // (a level loading its surroundings) apply in the frame after.
-        world_.Frames(1);
-        for (int i = 0; i < 10 && world_.hasPendingLoads(); ++i) world_.Frames(1);
-        return true;
-    }
+    // --- expectations ---------------------------------------------------------------------
 
-    bool PrefCmd(const std::vector<Token>& w) {
-        Need(w, 4, "pref int|float|string KEY VALUE");
-        const std::string& type = w[1].text;
-        const std::string& key = w[2].text;
-        if (type == "int") {
-            double d = Number(w[3], "an int preference");
-            if (std::floor(d) != d || d < -2147483648.0 || d > 2147483647.0) Throw("not a 32-bit whole number: " + w[3].text);
-            Prefs::SetInt(key, static_cast<int32_t>(d));
-        } else if (type == "float") {
-            Prefs::SetFloat(key, static_cast<float>(Number(w[3], "a float preference")));
-        } else if (type == "string") {
-            Prefs::SetString(key, w[3].text);
-        } else {
-            Throw("pref wants int, float or string");
-        }
-        return true;
-    }
-
-    bool KeyCmd(const std::vector<Token>& w) {
-        Need(w, 3, "key down|up|tap KEY");
-        KeyCode k = KeyFromName(w[2].text);
-        if (k == KeyCode::None) Throw("unknown key \"" + w[2].text + "\"");
-        const std::string& how = w[1].text;
-        if (how == "down") {
-            Input::SetKeyState(k, true);
-        } else if (how == "up") {
-            Input::SetKeyState(k, false);
-        } else if (how == "tap") {
-            Input::SetKeyState(k, true);
-            world_.Frames(1);
-            Input::SetKeyState(k, false);
-            world_.Frames(1);
-        } else {
-            Throw("key wants down, up or tap");
-        }
-        return true;
-    }
-
-    bool ExpectCmd(const std::vector<Token>& w) {
-        if (w.size() < 2) Throw("expect what?");
+    void ExpectCmd(const Words& w) {
         std::string text = "expect " + Text(w, 1);
-        const std::string& what = w[1].text;
-        if (what == "pref" && !w[1].quoted) {
-            Need(w, 5, "expect pref KEY OP VALUE");
-            const std::string& key = w[2].text;
-            Json want = ValueOf(w[4]);
-            Json got;
-            if (!Prefs::HasKey(key)) got = Json(0);
-            else if (want.is_string()) got = Json(Prefs::GetString(key));
-            else {
-                // Ints and floats read as what they were stored as: an int store reads back
-                // through GetInt, anything else through GetFloat.
-                int32_t asInt = Prefs::GetInt(key, INT32_MIN);
-                got = asInt != INT32_MIN ? Json(asInt) : Json(Prefs::GetFloat(key, 0.0f));
-            }
-            CheckOp(w[3].text);
-            Expectation(Holds(got, w[3].text, want), text, Show(got));
-            return true;
-        }
-        if (what == "active" || what == "exists") {
-            Need(w, 4, "expect active|exists PATH true|false");
-            if (w[3].text != "true" && w[3].text != "false") Throw("expected true or false");
-            bool want = w[3].text == "true";
-            bool got = false;
-            if (what == "active") {
-                got = ResolveObject(w[2].text)->activeInHierarchy();
-            } else {
-                try {
-                    Loc loc = Resolve(w[2].text);
-                    got = loc.AsObject() != nullptr;
-                } catch (const Failure&) {
-                    got = false;
+        static constexpr Expectation kExpectations[] = {
+            {"pref", 5, "expect pref KEY OP VALUE", &Runner::ExpectPref},
+            {"active", 4, "expect active PATH true|false", &Runner::ExpectActive},
+            {"exists", 4, "expect exists PATH true|false", &Runner::ExpectExists},
+            {"timescale", 4, "expect timescale OP VALUE", &Runner::ExpectTimescale},
+            {"scene", 3, "expect scene NAME", &Runner::ExpectScene},
+            {"log", 3, "expect log \"TEXT\"", &Runner::ExpectLog},
+        };
+        if (!w[1].quoted)
+            for (const Expectation& e : kExpectations)
+                if (w[1].text == e.what) {
+                    if (w.size() != e.words) Throw(std::string("expected: ") + e.usage);
+                    (this->*e.run)(w, text);
+                    return;
                 }
-            }
-            Expectation(got == want, text, got ? "true" : "false");
-            return true;
-        }
-        if (what == "timescale") {
-            Need(w, 4, "expect timescale OP VALUE");
-            CheckOp(w[2].text);
-            Json got(static_cast<double>(Time::timeScale));
-            Expectation(Holds(got, w[2].text, ValueOf(w[3])), text, Show(got));
-            return true;
-        }
-        if (what == "scene") {
-            Need(w, 3, "expect scene NAME");
-            bool got = world_.FindScene(w[2].text) != nullptr;
-            std::string loaded;
-            for (const auto& s : world_.scenes()) loaded += (loaded.empty() ? "" : ", ") + s->name();
-            Expectation(got, text, loaded.empty() ? "no scene" : loaded);
-            return true;
-        }
-        if (what == "log") {
-            Need(w, 3, "expect log \"TEXT\"");
-            bool got = Debug::HistoryContains(w[2].text);
-            Expectation(got, text, "no such line");
-            return true;
-        }
-        Need(w, 4, "expect PATH:Component.field OP VALUE");
+        if (w.size() != 4) Throw("expected: expect PATH:Component.field OP VALUE");
         CheckOp(w[2].text);
-        Loc loc = Resolve(w[1].text);
-        Json got = loc.object ? Json(RefText(loc.object)) : ReadLoc(loc);
-        Json want = ValueOf(w[3]);
+        Place p = PlaceAt(w[1].text);
+        Json got;
+        std::string why;
+        if (!p.Read(got, why)) Throw(why);
+        Json want = ScriptWordValue(w[3]);
         if (got.is_string() && !want.is_string()) want = Json(w[3].text);
-        Expectation(Holds(got, w[2].text, want), text, Show(got));
-        return true;
+        Check(Holds(got, w[2].text, want), text, Show(got));
+    }
+
+    void ExpectPref(const Words& w, const std::string& text) {
+        CheckOp(w[3].text);
+        Json got = StoredPref(w[2].text);
+        Json want = ScriptWordValue(w[4]);
+        Check(Holds(got, w[3].text, want), text, Show(got));
+    }
+
+    void ExpectActive(const Words& w, const std::string& text) {
+        bool want = Flag(w[3]);
+        bool got = ObjectAt(w[2].text)->activeInHierarchy();
+        Check(got == want, text, got ? "true" : "false");
+    }
+
+    void ExpectExists(const Words& w, const std::string& text) {
+        bool want = Flag(w[3]);
+        Place p;
+        std::string why;
+        bool got = FindPlace(w[2].text, Scope(), p, why) && p.target() != nullptr;
+        Check(got == want, text, got ? "true" : "false");
+    }
+
+    void ExpectTimescale(const Words& w, const std::string& text) {
+        CheckOp(w[2].text);
+        Json got(static_cast<double>(Time::timeScale));
+        Check(Holds(got, w[2].text, ScriptWordValue(w[3])), text, Show(got));
+    }
+
+    void ExpectScene(const Words& w, const std::string& text) {
+        bool got = world_.FindScene(w[2].text) != nullptr;
+        std::string loaded;
+        for (const auto& s : world_.scenes()) loaded += (loaded.empty() ? "" : ", ") + s->name();
+        Check(got, text, loaded.empty() ? "no scene" : loaded);
+    }
+
+    void ExpectLog(const Words& w, const std::string& text) {
+        Check(Debug::HistoryContains(w[2].text), text, "no such line");
+    }
+
+    // --- helpers --------------------------------------------------------------------------
+
+    int Error(const std::string& why) {
+        out_ << "ERROR " << path_ << ":" << lineNo_ << ": " << why << "\n";
+        out_ << passed_ << " passed, " << failed_ << " failed\n";
+        return 2;
+    }
+    [[noreturn]] void Throw(const std::string& why) { throw Failure{why}; }
+
+    void Check(bool ok, const std::string& text, const std::string& got) {
+        if (ok) {
+            ++passed_;
+        } else {
+            ++failed_;
+            out_ << "FAIL " << path_ << ":" << lineNo_ << ": " << text << ": got " << got << "\n";
+        }
+    }
+
+    double Number(const ScriptWord& t, const char* what) {
+        try {
+            size_t used = 0;
+            double d = std::stod(t.text, &used);
+            if (used != t.text.size() || !std::isfinite(d)) Throw(std::string("not a number for ") + what + ": " + t.text);
+            return d;
+        } catch (const std::logic_error&) {
+            Throw(std::string("not a number for ") + what + ": " + t.text);
+        }
+    }
+
+    bool Flag(const ScriptWord& t) {
+        if (t.text != "true" && t.text != "false") Throw("expected true or false");
+        return t.text == "true";
     }
 
     void CheckOp(const std::string& op) {
         if (op != "==" && op != "!=" && op != "<" && op != "<=" && op != ">" && op != ">=")
             Throw("unknown comparison \"" + op + "\"");
+    }
+
+    std::string Text(const Words& w, size_t from) {
+        std::string s;
+        for (size_t i = from; i < w.size(); ++i) {
+            if (i > from) s += " ";
+            s += w[i].quoted ? "\"" + w[i].text + "\"" : w[i].text;
+        }
+        return s;
+    }
+
+    // Scripts look in every loaded scene, hidden objects included (path.h).
+    PathScope Scope() const {
+        PathScope s;
+        s.scenes = world_.SearchOrder();
+        return s;
+    }
+
+    Place PlaceAt(const std::string& expr, PlaceFor purpose = PlaceFor::Value) {
+        Place p;
+        std::string why;
+        if (!FindPlace(expr, Scope(), p, why, purpose)) Throw(why);
+        return p;
+    }
+
+    GameObject* ObjectAt(const std::string& expr) {
+        Object* o = PlaceAt(expr).target();
+        GameObject* g = dynamic_cast<GameObject*>(o);
+        if (!g)
+            if (auto* c = dynamic_cast<Component*>(o)) g = c->gameObject();
+        if (!g) Throw("\"" + expr + "\" is not an object");
+        return g;
     }
 
     std::string path_;

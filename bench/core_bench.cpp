@@ -1,5 +1,6 @@
 // What one frame of the core costs: dispatching Update to many components (beside a bare
-// loop of virtual calls), heap allocations in a steady frame, and resuming waiting tasks.
+// loop of virtual calls), heap allocations in a steady frame, and resuming waiting tasks; and
+// what a find by name or path costs in a scene of a thousand objects.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/gameobject.h"
@@ -176,6 +178,25 @@ void BM_TaskResume(benchmark::State& state) {
     state.counters["running_tasks"] = static_cast<double>(world.runningTaskCount());
 }
 BENCHMARK(BM_TaskResume)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 10 roots of 100 children each; the name looked for is the last child of the last root, the
+// worst case of a bare name (no root has it, so the whole scene is walked), beside a path to
+// the same object and a root's name. No find allocates.
+void BM_Find(benchmark::State& state) {
+    World world;
+    for (int r = 0; r < 10; ++r) {
+        GameObject* root = GameObject::Create("Root" + std::to_string(r));
+        for (int c = 0; c < 100; ++c)
+            GameObject::Create("Child" + std::to_string(r * 100 + c))->transform()->SetParent(root->transform());
+    }
+    const char* what = state.range(0) == 0 ? "Child999" : state.range(0) == 1 ? "Root9/Child999" : "Root9";
+    std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    for (auto _ : state) benchmark::DoNotOptimize(GameObject::Find(what));
+    state.counters["allocations_per_find"] =
+        static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) / static_cast<double>(state.iterations());
+    state.SetLabel(what);
+}
+BENCHMARK(BM_Find)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zk

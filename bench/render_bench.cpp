@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/effects_draw.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/ui_draw.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -171,6 +173,29 @@ void BM_BakeStaticLevel(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(batch.vertices.size());
 }
 BENCHMARK(BM_BakeStaticLevel)->Unit(benchmark::kMillisecond);
+
+// Hiding a level's 1,000 or 10,000 moving meshes at once (a scene unload does this): each
+// renderer leaves the renderer's list of shown meshes.
+void BM_HideMovingMeshes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        World world;
+        GameObject* level = GameObject::Create("Level");
+        for (int i = 0; i < n; ++i) {
+            GameObject* g = GameObject::Create("box");
+            g->transform()->SetParent(level->transform(), false);
+            g->AddComponent<MeshRenderer>();
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        level->SetActive(false);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["us_per_mesh"] = seconds * 1e6 / (static_cast<double>(state.iterations()) * n);
+}
+BENCHMARK(BM_HideMovingMeshes)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,15 +5,11 @@
 
 namespace zk {
 
-void AudioListener::Describe(Schema<AudioListener>& s) {
-    s.Property<bool>("enabled", [](const AudioListener& l) { return l.enabled(); },
-                     [](AudioListener& l, bool on) { l.SetEnabled(on); });
-}
+// Nothing beyond `enabled`, which every component has.
+void AudioListener::Describe(Schema<AudioListener>&) {}
 
 void AudioSource::Describe(Schema<AudioSource>& s) {
-    s.Property<bool>("enabled", [](const AudioSource& a) { return a.enabled(); },
-                     [](AudioSource& a, bool on) { a.SetEnabled(on); })
-        .Property<std::string>("clip", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); },
+    s.Property<std::string>("clip", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); },
                                [](AudioSource& a, std::string name) {
                                    ClipRef c = AudioClips::Get(name);
                                    if (!c && !name.empty()) Debug::LogError("AudioSource: no sound named \"" + name + "\"");

@@ -57,8 +57,7 @@ Camera* Camera::main() {
 }
 
 void Camera::Describe(Schema<Camera>& s) {
-    s.Property<bool>("enabled", [](const Camera& c) { return c.enabled(); }, [](Camera& c, bool on) { c.SetEnabled(on); })
-        .Field("depth", &Camera::depth)
+    s.Field("depth", &Camera::depth)
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)

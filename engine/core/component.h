@@ -85,6 +85,9 @@ private:
     int taskCount_ = 0;
     int invokeCount_ = 0;
     size_t listIndex_ = static_cast<size_t>(-1);
+    // Its place in the world's list of components waiting for Start, while it waits there
+    // and has not been reached yet: leaving the list then costs one look, not a search.
+    size_t startSlot_ = static_cast<size_t>(-1);
 };
 
 // Raised on both bodies of a contact that began in this physics step.

@@ -79,23 +79,6 @@ void Event::Invoke(const Json& value) const {
     }
 }
 
-// --- paths -----------------------------------------------------------------------------------
-
-std::string PathOf(const GameObject* obj) {
-    if (!obj) return "";
-    std::string p = obj->name;
-    for (const GameObject* o = obj->parent(); o; o = o->parent()) p = o->name + "/" + p;
-    return p;
-}
-
-std::string RefText(const Object* target) {
-    if (!target) return "";
-    if (auto* g = dynamic_cast<const GameObject*>(target)) return "@" + PathOf(g);
-    if (auto* c = dynamic_cast<const Component*>(target))
-        return "@" + PathOf(c->gameObject()) + ":" + std::string(c->TypeName());
-    return "";
-}
-
 // --- value types -----------------------------------------------------------------------------
 
 namespace {
@@ -222,16 +205,6 @@ public:
     }
 };
 
-// "@a/b" or "@a/b:Comp" checked for shape.
-bool SplitRef(std::string_view ref, std::string& path, std::string& comp) {
-    if (ref.size() < 2 || ref[0] != '@') return false;
-    ref.remove_prefix(1);
-    size_t colon = ref.rfind(':');
-    path = std::string(ref.substr(0, colon));
-    comp = colon == std::string_view::npos ? "" : std::string(ref.substr(colon + 1));
-    return !path.empty();
-}
-
 class ObjectRefValueType final : public ValueType {
 public:
     std::string Name() const override { return "object reference"; }
@@ -247,8 +220,7 @@ public:
             ref->reset();
             return true;
         }
-        std::string path, comp;
-        if (!v.is_string() || !SplitRef(v.get<std::string>(), path, comp)) {
+        if (!v.is_string() || !IsReferenceText(v.get_ref<const std::string&>())) {
             why = "expected an object reference \"@path\"";
             return false;
         }
@@ -263,17 +235,16 @@ public:
             *ref = Ref<GameObject>(g);
             return true;
         };
-        return Queue(ctx, v.get<std::string>(), assign, false, "", why);
+        return Queue(ctx, v.get<std::string>(), assign, why);
     }
     static bool Queue(LoadContext& ctx, const std::string& text,
-                      std::function<bool(Object*, std::string&)> assign, bool wantsComponent,
-                      const std::string& compType, std::string& why) {
+                      std::function<bool(Object*, std::string&)> assign, std::string& why) {
         if (ctx.resolve) {
             Object* target = ctx.resolve(text, why);
             if (!target) return false;
             return assign(target, why);
         }
-        ctx.fixups.push_back(LoadContext::Fixup{text, ctx.where, std::move(assign), wantsComponent, compType});
+        ctx.fixups.push_back(LoadContext::Fixup{text, ctx.where, std::move(assign)});
         return true;
     }
 };
@@ -293,8 +264,7 @@ public:
             ops_.assign(p, nullptr);
             return true;
         }
-        std::string path, comp;
-        if (!v.is_string() || !SplitRef(v.get<std::string>(), path, comp)) {
+        if (!v.is_string() || !IsReferenceText(v.get_ref<const std::string&>())) {
             why = "expected a component reference \"@path:Component\"";
             return false;
         }
@@ -312,7 +282,7 @@ public:
             ops->assign(p, c);
             return true;
         };
-        return ObjectRefValueType::Queue(ctx, v.get<std::string>(), assign, true, comp, why);
+        return ObjectRefValueType::Queue(ctx, v.get<std::string>(), assign, why);
     }
 
 private:
@@ -491,7 +461,8 @@ bool ParseBinding(const std::string& text, std::string& ref, std::string& op, Js
     }
     size_t dot = s.rfind('.');
     size_t colon = s.rfind(':');
-    if (s.empty() || s[0] != '@' || dot == std::string::npos || colon == std::string::npos || dot < colon) {
+    if (s.empty() || s[0] != '@' || dot == std::string::npos || colon == std::string::npos || dot < colon ||
+        !IsReferenceText(s.substr(0, dot))) {
         why = "binding \"" + text + "\": expected \"@path:Component.Operation(ARG)\"";
         return false;
     }
@@ -559,9 +530,7 @@ public:
                 return true;
             };
             // The part after the colon names the component; "GameObject" names the object.
-            std::string path, comp;
-            SplitRef(ref, path, comp);
-            if (!ObjectRefValueType::Queue(ctx, ref, assign, comp != "GameObject", comp, why)) return false;
+            if (!ObjectRefValueType::Queue(ctx, ref, assign, why)) return false;
         }
         return true;
     }
@@ -625,8 +594,19 @@ TypeRegistry::TypeRegistry() {
 
 void TypeRegistry::Add(std::unique_ptr<ComponentType> t) {
     ComponentType* raw = t.get();
+    auto it = byName_.find(raw->name);
+    if (it != byName_.end()) {
+        // Bindings made before hold pointers into the old entry's operations: it stays alive,
+        // but its C++ type no longer answers to the name.
+        ComponentType* old = it->second.get();
+        auto bt = byType_.find(old->type);
+        if (bt != byType_.end() && bt->second == old) byType_.erase(bt);
+        retired_.push_back(std::move(it->second));
+        it->second = std::move(t);
+    } else {
+        byName_.emplace(raw->name, std::move(t));
+    }
     byType_[raw->type] = raw;
-    byName_[raw->name] = std::move(t);
 }
 
 const ComponentType* TypeRegistry::Find(std::string_view name) const {
@@ -668,6 +648,8 @@ void RegisterCoreTypes(TypeRegistry& r) {
     t->type = std::type_index(typeid(Transform));
     t->schema.name = "Transform";
     Schema<Transform> s(t->schema);
+    // Every component answers to `enabled`; a transform is never switched off.
+    s.Property<bool>("enabled", [](const Transform& tr) { return tr.enabled(); }, nullptr);
     TransformDescribe::Describe(s);
     // No maker: every object has its transform already.
     r.Add(std::move(t));
@@ -686,7 +668,6 @@ const TypeSchema* SchemaOf(const Object* o) {
     return nullptr;
 }
 
-Object* ResolveGlobalReference(std::string_view ref, std::string& why);
 
 bool SetField(Object* target, std::string_view field, const Json& value, std::string& why) {
     const TypeSchema* s = SchemaOf(target);
@@ -696,7 +677,7 @@ bool SetField(Object* target, std::string_view field, const Json& value, std::st
         return false;
     }
     LoadContext ctx;
-    ctx.resolve = [](std::string_view ref, std::string& w) { return ResolveGlobalReference(ref, w); };
+    ctx.resolve = [](std::string_view ref, std::string& w) { return FindReference(ref, PathScope::Loaded(), w); };
     return SetFieldAt(*f, OwnerAddress(target), value, ctx, why);
 }
 
@@ -729,26 +710,6 @@ bool CallOp(Object* target, std::string_view op, const Json& arg, Json& result, 
     }
     result = o->call(OwnerAddress(target), CoerceArg(o->arg, arg));
     return true;
-}
-
-// "@path" or "@path:Comp" over every loaded scene (scripts and code set references this way).
-Object* ResolveGlobalReference(std::string_view ref, std::string& why) {
-    std::string path, comp;
-    if (!SplitRef(ref, path, comp)) {
-        why = "not a reference: " + std::string(ref);
-        return nullptr;
-    }
-    GameObject* g = nullptr;
-    for (Scene* s : World::Current().SearchOrder())
-        if ((g = s->FindPath(path))) break;
-    if (!g) {
-        why = "no object \"" + path + "\"";
-        return nullptr;
-    }
-    if (comp.empty() || comp == "GameObject") return g;
-    Component* c = g->GetComponentByTypeName(comp);
-    if (!c) why = "no component " + comp + " on \"" + path + "\"";
-    return c;
 }
 
 }  // namespace zk

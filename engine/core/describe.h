@@ -1,6 +1,7 @@
 // Describe once: each component lists the fields a scene sets and the operations a scene or
 // script may call, and that one list serves the scene loader, button bindings, the script
-// runner's set/expect/call and the debug dump.
+// runner's set/expect/call and the debug dump. How paths and references name things is in
+// engine/core/path.h.
 //
 //   void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
 //       s.Field("maxFuel", &CarFunctionality::maxFuel)
@@ -12,8 +13,15 @@
 // Field types: bool, int, float, double, std::string, Vector2/3/4, Quaternion (Euler degrees in
 // files), Color ([r,g,b,a]), enums (int, or names via EnumNames<E>), Ref<GameObject>,
 // Ref<SomeComponent>, std::vector of any of these, records (a struct with a static
-// Describe(Schema<S>&)), and Event (a binding list). Operations take no argument or one int,
-// float, bool or string, and return nothing, a bool, an int, a float or a string.
+// Describe(Schema<S>&)), and Event (a binding list); any other type stops the build with a
+// message. Operations (const or not) take no argument or one int, float, bool or string, and
+// return nothing, a bool, an int, a float or a string.
+//
+// Every component type has an `enabled` field from the registry (Transform's is read-only);
+// a Describe does not list it. Two fields or operations of one type with the same name are a
+// SchemaError when the type is registered. Registering a type again under its name keeps the
+// entry there (bindings point into it); a different type under a taken name takes the name,
+// and the old entry stays alive for the bindings made before.
 #pragma once
 #include <functional>
 #include <map>
@@ -24,10 +32,13 @@
 #include <typeindex>
 #include <vector>
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/object.h"
+#include "engine/core/path.h"
 #include "engine/math/math.h"
 
 namespace zk {
@@ -41,19 +52,24 @@ struct OpInfo;
 // Where the loader keeps references until the whole scene is built, and where errors go.
 class LoadContext {
 public:
-    // `path` is "@obj/path" or "@obj/path:Component"; `assign` gets the target, or is not
-    // called when the path dangles (then an error is recorded).
+    // `path` is a reference ("@obj/path" or "@obj/path:Component", path.h); `assign` gets the
+    // target, or is not called when the path dangles (then an error is recorded).
     struct Fixup {
         std::string path;
         std::string where;  // file: object path: Component.field, for messages
         std::function<bool(Object* target, std::string& why)> assign;
-        bool wantsComponent = false;
-        std::string componentType;
     };
     std::vector<Fixup> fixups;
     std::string where;  // the field being set now
-    // Finds "@a/b" or "@a/b:Comp" from the scene's root; nullptr when absent.
+    // Looks a reference up at once (scripts and code); without it references are queued in
+    // `fixups` for the loader to resolve once the whole scene is built.
     std::function<Object*(std::string_view ref, std::string& why)> resolve;
+};
+
+// A schema that cannot stand: two fields or operations of one type with the same name.
+class SchemaError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
 };
 
 // How one kind of value is read and written through a type-erased address.
@@ -182,6 +198,11 @@ template <class T, class = void> struct HasDescribe : std::false_type {};
 template <class T> const ValueType* TypeOf();
 template <class T> class Schema;
 
+namespace detail {
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<Schema<T>&>()))>> : std::true_type {};
+}  // namespace detail
+
 const ValueType* BoolType();
 const ValueType* IntType();
 const ValueType* FloatType();
@@ -208,11 +229,6 @@ const ValueType* EnumType(std::type_index t, size_t size, std::vector<std::pair<
 const ValueType* ListType(std::type_index t, const ValueType* element, std::function<size_t(const void*)> count,
                           std::function<void*(void*, size_t)> at, std::function<void(void*, size_t)> resize);
 const ValueType* RecordType(std::type_index t, const TypeSchema* schema);
-
-// The text of an object path, for messages and the dump: "Canvas/HUD/Fuel".
-std::string PathOf(const GameObject* obj);
-// "@path" for an object, "@path:Type" for a component.
-std::string RefText(const Object* target);
 
 // The first component of type C on an object.
 template <class C> Object* PickComponent(GameObject* g) { return g ? g->GetComponent<C>() : nullptr; }
@@ -261,6 +277,10 @@ const ValueType* TypeOf() {
             [](void* p, size_t n) { static_cast<T*>(p)->resize(n); });
         return t;
     } else {
+        static_assert(detail::HasDescribe<T>::value,
+                      "this field type cannot be described: use bool, int, float, double, std::string, "
+                      "Vector2/3/4, Quaternion, Color, an enum, Ref<GameObject>, Ref<SomeComponent>, Event, "
+                      "a std::vector of these, or a record struct with static void Describe(Schema<S>&)");
         static const ValueType* t = [] {
             static TypeSchema schema;
             static Schema<T> builder(schema);
@@ -323,48 +343,27 @@ public:
             V v = get(*static_cast<const T*>(owner));
             return vt->Get(&v);
         };
-        f.set = [get, set, vt](void* owner, const Json& j, std::string& why) {
-            T& t = *static_cast<T*>(owner);
-            V v = get(t);
-            LoadContext ctx;
-            if (!vt->Set(&v, j, ctx, why)) return false;
-            if (set) set(t, v);
-            return true;
-        };
+        // Without a setter the field is read-only: files, scripts and copies leave it alone.
+        if (set)
+            f.set = [get, set, vt](void* owner, const Json& j, std::string& why) {
+                T& t = *static_cast<T*>(owner);
+                V v = get(t);
+                LoadContext ctx;
+                if (!vt->Set(&v, j, ctx, why)) return false;
+                set(t, v);
+                return true;
+            };
         Add(std::move(f));
         return *this;
     }
     template <class R>
-    Schema& Op(std::string name, R (T::*fn)()) {
-        OpInfo o;
-        o.name = std::move(name);
-        o.call = [fn](void* owner, const Json&) -> Json {
-            if constexpr (std::is_void_v<R>) {
-                (static_cast<T*>(owner)->*fn)();
-                return Json();
-            } else {
-                return detail::ResultOf((static_cast<T*>(owner)->*fn)());
-            }
-        };
-        AddOp(std::move(o));
-        return *this;
-    }
+    Schema& Op(std::string name, R (T::*fn)()) { return Op0<R>(std::move(name), fn); }
+    template <class R>
+    Schema& Op(std::string name, R (T::*fn)() const) { return Op0<R>(std::move(name), fn); }
     template <class R, class A>
-    Schema& Op(std::string name, R (T::*fn)(A)) {
-        OpInfo o;
-        o.name = std::move(name);
-        o.arg = detail::ArgKindOf<A>();
-        o.call = [fn](void* owner, const Json& j) -> Json {
-            if constexpr (std::is_void_v<R>) {
-                (static_cast<T*>(owner)->*fn)(detail::ArgFrom<A>(j));
-                return Json();
-            } else {
-                return detail::ResultOf((static_cast<T*>(owner)->*fn)(detail::ArgFrom<A>(j)));
-            }
-        };
-        AddOp(std::move(o));
-        return *this;
-    }
+    Schema& Op(std::string name, R (T::*fn)(A)) { return Op1<R, A>(std::move(name), fn); }
+    template <class R, class A>
+    Schema& Op(std::string name, R (T::*fn)(A) const) { return Op1<R, A>(std::move(name), fn); }
     // An operation written as a lambda over the component.
     Schema& Op(std::string name, ArgKind arg, std::function<Json(T&, const Json&)> fn) {
         OpInfo o;
@@ -379,6 +378,7 @@ public:
     Schema& Inherit() {
         static_assert(std::is_base_of_v<B, T>);
         TypeSchema base;
+        base.name = s_.name;
         Schema<B> b(base);
         B::Describe(b);
         for (auto& f : base.fields) {
@@ -392,9 +392,10 @@ public:
                 g.get = [ig](const void* owner) {
                     return ig(static_cast<const B*>(static_cast<const T*>(owner)));
                 };
-                g.set = [is](void* owner, const Json& j, std::string& why) {
-                    return is(static_cast<B*>(static_cast<T*>(owner)), j, why);
-                };
+                if (is)
+                    g.set = [is](void* owner, const Json& j, std::string& why) {
+                        return is(static_cast<B*>(static_cast<T*>(owner)), j, why);
+                    };
             }
             Add(std::move(g));
         }
@@ -410,20 +411,53 @@ public:
     }
 
 private:
-    void Add(FieldInfo f) {
-        for (auto& e : s_.fields)
-            if (e.name == f.name) {
-                e = std::move(f);
-                return;
+    template <class R, class Fn>
+    Schema& Op0(std::string name, Fn fn) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.call = [fn](void* owner, const Json&) -> Json {
+            T& t = *static_cast<T*>(owner);
+            if constexpr (std::is_void_v<R>) {
+                (t.*fn)();
+                return Json();
+            } else {
+                return detail::ResultOf((t.*fn)());
             }
+        };
+        AddOp(std::move(o));
+        return *this;
+    }
+    template <class R, class A, class Fn>
+    Schema& Op1(std::string name, Fn fn) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.arg = detail::ArgKindOf<A>();
+        o.call = [fn](void* owner, const Json& j) -> Json {
+            T& t = *static_cast<T*>(owner);
+            if constexpr (std::is_void_v<R>) {
+                (t.*fn)(detail::ArgFrom<A>(j));
+                return Json();
+            } else {
+                return detail::ResultOf((t.*fn)(detail::ArgFrom<A>(j)));
+            }
+        };
+        AddOp(std::move(o));
+        return *this;
+    }
+    // A name is one field or one operation of a type, never two things: the second would
+    // silently hide the first from files and scripts.
+    void Refuse(const std::string& name, const char* what) const {
+        throw SchemaError((s_.name.empty() ? std::string("a record") : s_.name) + ": " + what + " \"" + name +
+                          "\" is described twice");
+    }
+    void Add(FieldInfo f) {
+        if (s_.FindField(f.name)) Refuse(f.name, "field");
+        if (s_.FindOp(f.name)) Refuse(f.name, "name");
         s_.fields.push_back(std::move(f));
     }
     void AddOp(OpInfo o) {
-        for (auto& e : s_.ops)
-            if (e.name == o.name) {
-                e = std::move(o);
-                return;
-            }
+        if (s_.FindOp(o.name)) Refuse(o.name, "operation");
+        if (s_.FindField(o.name)) Refuse(o.name, "name");
         s_.ops.push_back(std::move(o));
     }
     TypeSchema& s_;
@@ -444,12 +478,17 @@ public:
 
     template <class C>
     void Register(const std::string& name) {
+        // Already there: bindings and references point into that entry, so it stays as it is.
+        if (const ComponentType* had = Find(name); had && had->type == std::type_index(typeid(C))) return;
         auto t = std::make_unique<ComponentType>();
         t->name = name;
         t->type = std::type_index(typeid(C));
         t->schema.name = name;
         if constexpr (std::is_default_constructible_v<C>) t->make = [] { return std::make_unique<C>(); };
         Schema<C> s(t->schema);
+        if constexpr (std::is_base_of_v<Component, C>)
+            s.template Property<bool>("enabled", [](const C& c) { return c.enabled(); },
+                                      [](C& c, bool on) { c.SetEnabled(on); });
         C::Describe(s);
         Add(std::move(t));
     }
@@ -461,12 +500,14 @@ public:
     // The object itself, described like a component as "GameObject".
     const TypeSchema& GameObjectSchema() const { return gameObject_; }
 
-    // A type built by hand (one without a maker, or with a custom one).
+    // A type built by hand (one without a maker, or with a custom one). One that takes a
+    // name already in use retires the entry there without freeing it.
     void Add(std::unique_ptr<ComponentType> t);
 
 private:
     TypeRegistry();
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
+    std::vector<std::unique_ptr<ComponentType>> retired_;
     std::map<std::type_index, ComponentType*> byType_;
     TypeSchema gameObject_;
 };

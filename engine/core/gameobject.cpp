@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/path.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 
@@ -99,13 +100,6 @@ GameObject* GameObject::Create(std::string name_) {
 }
 
 namespace {
-GameObject* FindShownByName(GameObject* o, std::string_view name) {
-    if (!o->activeInHierarchy()) return nullptr;
-    if (o->name == name) return o;
-    for (const auto& c : o->children())
-        if (GameObject* f = FindShownByName(c.get(), name)) return f;
-    return nullptr;
-}
 void CollectTagged(GameObject* o, std::string_view tag, std::vector<GameObject*>& out) {
     if (!o->activeInHierarchy()) return;
     if (o->tag == tag) out.push_back(o);
@@ -114,20 +108,7 @@ void CollectTagged(GameObject* o, std::string_view tag, std::vector<GameObject*>
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
-    World& w = World::Current();
-    bool isPath = nameOrPath.find('/') != std::string_view::npos;
-    for (Scene* s : w.SearchOrder()) {
-        if (isPath) {
-            std::string_view p = nameOrPath;
-            if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-            GameObject* o = s->FindPath(p);
-            if (o && o->activeInHierarchy()) return o;
-        } else {
-            for (const auto& r : s->roots())
-                if (GameObject* f = FindShownByName(r.get(), nameOrPath)) return f;
-        }
-    }
-    return nullptr;
+    return FindObject(nameOrPath, PathScope::Loaded(/*shownOnly=*/true));
 }
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
@@ -143,20 +124,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view t) 
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
-    const GameObject* cur = this;
-    while (!path.empty() && cur) {
-        size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        const GameObject* next = nullptr;
-        for (const auto& c : cur->children_)
-            if (c->name == part && !c->destroyRequested_) {
-                next = c.get();
-                break;
-            }
-        cur = next;
-    }
-    return const_cast<GameObject*>(cur);
+    return FindBelow(this, path);
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {

@@ -34,8 +34,9 @@ public:
 
     // Creation in code: a new object at the root of the active scene.
     static GameObject* Create(std::string name = "GameObject");
-    // The first shown object with this name, or at this path ("Canvas/PausePanel"), in the
-    // loaded scenes in load order, the persistent one last.
+    // The shown object with this name or at this path ("Canvas/PausePanel"), by the rules of
+    // engine/core/path.h: a root of that name first, then depth first; loaded scenes in load
+    // order, the persistent one last. Hidden objects are not found.
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
@@ -84,7 +85,8 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    GameObject* FindChild(std::string_view path) const;  // "a/b" below this object
+    // "a/b" below this object: a is a child of this one (hidden ones too); "" is this object.
+    GameObject* FindChild(std::string_view path) const;
     // Puts a detached object (one made in code or by the scene loader) under this one.
     GameObject* AddChild(std::unique_ptr<GameObject> child);
 

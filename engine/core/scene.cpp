@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/path.h"
 #include "engine/core/world.h"
 
 namespace zk {
@@ -56,29 +57,10 @@ void Scene::SetLive(bool live) {
 }
 
 GameObject* Scene::FindPath(std::string_view path) const {
-    size_t slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
-    for (const auto& r : roots_) {
-        if (r->name != first || r->destroyRequested()) continue;
-        if (slash == std::string_view::npos) return r.get();
-        if (GameObject* f = r->FindChild(path.substr(slash + 1))) return f;
-    }
-    return nullptr;
-}
-
-namespace {
-GameObject* FindDepthFirst(GameObject* o, std::string_view name) {
-    if (o->name == name && !o->destroyRequested()) return o;
-    for (const auto& c : o->children())
-        if (GameObject* f = FindDepthFirst(c.get(), name)) return f;
-    return nullptr;
-}
-}  // namespace
-
-GameObject* Scene::FindAnyByName(std::string_view name) const {
-    for (const auto& r : roots_)
-        if (GameObject* f = FindDepthFirst(r.get(), name)) return f;
-    return nullptr;
+    Scene* self = const_cast<Scene*>(this);
+    PathScope scope;
+    scope.scenes = std::span<Scene* const>(&self, 1);
+    return FindObject(path, scope);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {

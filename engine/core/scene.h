@@ -30,10 +30,8 @@ public:
     // A new object at the root (or under `parent`, which must be in this scene).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     void AddRoot(std::unique_ptr<GameObject> obj);
-    // The object at a "/" path from a root; a bare name matches roots only.
+    // The object a path names in this scene alone, hidden ones too (engine/core/path.h).
     GameObject* FindPath(std::string_view path) const;
-    // First object of that name, depth first over the whole scene.
-    GameObject* FindAnyByName(std::string_view name) const;
 
 private:
     friend class World;

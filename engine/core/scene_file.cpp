@@ -340,47 +340,35 @@ struct SceneFiles::Build {
     bool ResolveLocal(GameObject& root, size_t from) {
         for (size_t i = from; i < ctx.fixups.size();) {
             LoadContext::Fixup& f = ctx.fixups[i];
-            if (f.path.rfind("@./", 0) != 0) {
+            if (!IsRelativeReference(f.path)) {
                 ++i;
                 continue;
             }
-            std::string rest = f.path.substr(3);
-            if (!Apply(f, rest.empty() || rest[0] == ':' ? &root : nullptr, &root, rest)) return false;
+            if (!Apply(f, nullptr, &root)) return false;
             ctx.fixups.erase(ctx.fixups.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return true;
     }
 
-    // Resolves one reference: `rest` is "a/b" or "a/b:Comp" below `base` (or from the roots
-    // of `scene` when `base` is null).
-    bool Apply(LoadContext::Fixup& f, GameObject* self, GameObject* base, const std::string& rest,
-               const Scene* scene = nullptr) {
-        std::string p = rest, comp;
-        size_t colon = p.rfind(':');
-        if (colon != std::string::npos) {
-            comp = p.substr(colon + 1);
-            p = p.substr(0, colon);
+    // Resolves one reference by the path rules (path.h): from `base` for "@./...", else in
+    // `scene` and then the persistent scene.
+    bool Apply(LoadContext::Fixup& f, Scene* scene, GameObject* base = nullptr) {
+        Scene* searched[2] = {};
+        size_t n = 0;
+        if (!base) {
+            if (scene) searched[n++] = scene;
+            if (World::Exists() && &World::Current().persistentScene() != scene)
+                searched[n++] = &World::Current().persistentScene();
         }
-        GameObject* g = self;
-        if (!g) g = base ? base->FindChild(p) : (scene ? scene->FindPath(p) : nullptr);
-        if (!g) {
-            // Objects that survive loads can be referenced too.
-            if (!base && World::Exists()) g = World::Current().persistentScene().FindPath(p);
-        }
-        if (!g) {
-            error = file + ": " + f.where + ": no object \"" + p + "\"";
+        PathScope scope;
+        scope.scenes = std::span<Scene* const>(searched, n);
+        scope.base = base;
+        std::string why;
+        Object* target = FindReference(f.path, scope, why);
+        if (!target) {
+            error = file + ": " + f.where + ": " + why;
             return false;
         }
-        Object* target = g;
-        if (!comp.empty() && comp != "GameObject") {
-            Component* c = g->GetComponentByTypeName(comp);
-            if (!c) {
-                error = file + ": " + f.where + ": no component " + comp + " on \"" + p + "\"";
-                return false;
-            }
-            target = c;
-        }
-        std::string why;
         if (!f.assign(target, why)) {
             error = file + ": " + f.where + ": \"" + f.path + "\": " + why;
             return false;
@@ -388,9 +376,9 @@ struct SceneFiles::Build {
         return true;
     }
 
-    bool ResolveAll(const Scene& scene) {
+    bool ResolveAll(Scene& scene) {
         for (LoadContext::Fixup& f : ctx.fixups)
-            if (!Apply(f, nullptr, nullptr, f.path.substr(1), &scene)) return false;
+            if (!Apply(f, &scene)) return false;
         ctx.fixups.clear();
         return true;
     }
@@ -454,8 +442,7 @@ std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std
     Scene* s = World::Current().activeScene();
     if (!b.ctx.fixups.empty()) {
         for (LoadContext::Fixup& f : b.ctx.fixups) {
-            std::string rest = f.path.substr(1);
-            if (!b.Apply(f, nullptr, nullptr, rest, s ? s : &World::Current().persistentScene())) {
+            if (!b.Apply(f, s ? s : &World::Current().persistentScene())) {
                 error = b.error;
                 return nullptr;
             }
@@ -551,7 +538,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     if (obj) {
         for (LoadContext::Fixup& f : b.ctx.fixups) {
             Scene* home = original->scene() ? original->scene() : s;
-            if (!b.Apply(f, nullptr, nullptr, f.path.substr(1), home)) {
+            if (!b.Apply(f, home)) {
                 obj.reset();
                 break;
             }

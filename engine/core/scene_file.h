@@ -3,9 +3,9 @@
 // whole scene is built. A broken file is refused with a message naming the file, the object
 // path and the field.
 //
-// A reference "@a/b" or "@a/b:Component" is a path from the scene's root. Inside a template,
-// "@./a/b" is a path from the template's own root object, so every copy of it references its
-// own parts.
+// References ("@a/b", "@a/b:Component") follow the path rules of engine/core/path.h: looked up
+// in the scene being built, then the persistent scene. Inside a template, "@./a/b" is a path
+// from the template's own root object, so every copy of it references its own parts.
 #pragma once
 #include <map>
 #include <memory>

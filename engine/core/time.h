@@ -20,7 +20,8 @@ struct Time {
     // Real seconds since the world started, from the frame loop's clock.
     static inline double realtimeSinceStartup = 0.0;
     static inline int frameCount = 0;
-    // Frames per second the desktop loop aims at; -1 for as fast as the display allows.
+    // Frames per second the desktop loop aims at; -1 for the display's rate (60 where vsync
+    // does not hold). Ignored by a run started with --unpaced.
     static inline int targetFrameRate = -1;
     static inline bool inFixedTimeStep = false;
 

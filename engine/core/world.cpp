@@ -143,7 +143,9 @@ void World::RunStarts() {
     // Starts may make new components; those start in the same pass.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
-        if (!c || c->started_ || !c->live_ || !c->enabled_ || c->destroyed_) continue;
+        if (!c) continue;
+        c->startSlot_ = static_cast<size_t>(-1);  // reached: shown again later, it queues anew
+        if (c->started_ || !c->live_ || !c->enabled_ || c->destroyed_) continue;
         c->started_ = true;
         c->Start();
     }
@@ -330,7 +332,8 @@ void World::Unregister(Component* c) {
         removedComponents_++;
     }
     c->listIndex_ = static_cast<size_t>(-1);
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    if (c->startSlot_ < pendingStart_.size() && pendingStart_[c->startSlot_] == c) pendingStart_[c->startSlot_] = nullptr;
+    c->startSlot_ = static_cast<size_t>(-1);
     dispatchDirty_ = true;
     // Only a synchronous unload inside a component's own moment gets here mid-walk.
     if (dispatchDepth_ > 0)
@@ -338,7 +341,12 @@ void World::Unregister(Component* c) {
             std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
 }
 
-void World::QueueStart(Component* c) { pendingStart_.push_back(c); }
+void World::QueueStart(Component* c) {
+    // Shown, hidden and shown again before its Start: it keeps the place it had.
+    if (c->startSlot_ < pendingStart_.size() && pendingStart_[c->startSlot_] == c) return;
+    c->startSlot_ = pendingStart_.size();
+    pendingStart_.push_back(c);
+}
 
 void World::Compact() {
     if (removedComponents_ == 0) return;

@@ -9,8 +9,7 @@ void AnimatorBool::Describe(Schema<AnimatorBool>& s) {
 }
 
 void Animator::Describe(Schema<Animator>& s) {
-    s.Property<bool>("enabled", [](const Animator& a) { return a.enabled(); }, [](Animator& a, bool on) { a.SetEnabled(on); })
-        .Field("parameters", &Animator::parameters)
+    s.Field("parameters", &Animator::parameters)
         .Field("speed", &Animator::speed)
         .Op("GetBool", ArgKind::String, [](Animator& a, const Json& j) { return Json(a.GetBool(j.get<std::string>())); });
 }

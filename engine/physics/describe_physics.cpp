@@ -21,9 +21,7 @@ void Rigidbody::Describe(Schema<Rigidbody>& s) {
 }
 
 void Collider::Describe(Schema<Collider>& s) {
-    s.Property<bool>("enabled", [](const Collider& c) { return c.enabled(); },
-                     [](Collider& c, bool on) { c.SetEnabled(on); })
-        .Field("isTrigger", &Collider::isTrigger)
+    s.Field("isTrigger", &Collider::isTrigger)
         .Field("center", &Collider::center);
 }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -108,14 +107,56 @@ std::string NoDisplayMessage(std::string_view program) {
                "    " + p + " --headless [options]\n";
 }
 
-int RunDesktop(World& world, const DesktopOptions& opt) {
-    if (!DisplayAvailable()) return Fail(NoDisplayMessage("zelkora"));
+int PacedFrameRate(int targetFrameRate, int displayHz) {
+    if (targetFrameRate > 0) return targetFrameRate;
+    // A refresh rate outside what displays have is a driver's guess, not the display.
+    if (displayHz >= 24 && displayHz <= 500) return displayHz;
+    return 60;
+}
+
+struct DesktopRun::State {
+    World* world = nullptr;
+    DesktopOptions opt;
+    SdlSession sdl;
+    std::unique_ptr<GlRenderer> renderer;
+    ScreenMapping screen;
+    FrameStats work, interval;
+    FramePacer pacer;
+    int displayHz = 0;
+    bool vsync = false;
+    double firstFrameMs = -1.0;
+    bool relative = false, cursorShown = true;
+    int frame = 0;
+    bool over = false;
+    std::vector<std::uint8_t> pixels;
+    Steady::time_point lastStart;
+};
+
+DesktopRun::DesktopRun(std::unique_ptr<State> state) : s_(std::move(state)) {}
+DesktopRun::~DesktopRun() {
+    if (s_) s_->renderer.reset();  // while the GL context is still there
+}
+int DesktopRun::framesDrawn() const { return s_->frame; }
+const FrameStats& DesktopRun::frameIntervals() const { return s_->interval; }
+const GlRenderer& DesktopRun::renderer() const { return *s_->renderer; }
+
+std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions& opt, int* status) {
+    *status = 1;
+    if (!DisplayAvailable()) {
+        Fail(NoDisplayMessage("zelkora"));
+        return nullptr;
+    }
     // Touches come as finger events and the mouse as mouse events, never one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SdlSession sdl;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return Fail(std::string("cannot start SDL video: ") + SDL_GetError());
+    auto st = std::make_unique<State>();
+    st->world = &world;
+    st->opt = opt;
+    SdlSession& sdl = st->sdl;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Fail(std::string("cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
     sdl.videoUp = true;
 
     UseCoresForSoftwareGl();
@@ -128,99 +169,128 @@ int RunDesktop(World& world, const DesktopOptions& opt) {
     const int h = opt.height > 0 ? opt.height : 720;
     sdl.window = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!sdl.window) return Fail(std::string("cannot open the window: ") + SDL_GetError());
+    if (!sdl.window) {
+        Fail(std::string("cannot open the window: ") + SDL_GetError());
+        return nullptr;
+    }
     sdl.context = SDL_GL_CreateContext(sdl.window);
-    if (!sdl.context) return Fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
+    if (!sdl.context) {
+        Fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
+        return nullptr;
+    }
     SDL_GL_MakeCurrent(sdl.window, sdl.context);
-    if (epoxy_gl_version() < 33) return Fail("OpenGL 3.3 is needed; the driver offers " +
-                                             std::to_string(epoxy_gl_version() / 10) + "." +
-                                             std::to_string(epoxy_gl_version() % 10));
-    SDL_GL_SetSwapInterval(1);
+    if (epoxy_gl_version() < 33) {
+        Fail("OpenGL 3.3 is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+             std::to_string(epoxy_gl_version() % 10));
+        return nullptr;
+    }
+    st->vsync = !opt.unpaced && SDL_GL_SetSwapInterval(1) == 0;
+    if (opt.unpaced) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(sdl.window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) st->displayHz = mode.refresh_rate;
 
-    auto renderer = std::make_unique<GlRenderer>();
+    st->renderer = std::make_unique<GlRenderer>();
     std::string error;
-    if (!renderer->Init(&error)) return Fail("cannot start the renderer: " + error);
+    if (!st->renderer->Init(&error)) {
+        Fail("cannot start the renderer: " + error);
+        return nullptr;
+    }
     if (!error.empty()) Debug::LogWarning("UI text will not show: " + error);
 
-    ScreenMapping screen;
-    ReportScreen(sdl.window, screen);
+    ReportScreen(sdl.window, st->screen);
     world.SetClock(std::make_unique<SteadyClock>());
+    const size_t expected = opt.frames > 0 ? static_cast<size_t>(opt.frames) + 1 : 1 << 16;
+    st->work = FrameStats(expected);
+    st->interval = FrameStats(expected);
+    // No frames asked for: the window and the renderer have started, which is all there is.
+    st->over = opt.frames == 0;
+    st->lastStart = Steady::now();
+    *status = 0;
+    return std::unique_ptr<DesktopRun>(new DesktopRun(std::move(st)));
+}
 
-    FrameStats work(opt.frames > 0 ? static_cast<size_t>(opt.frames) + 1 : 1 << 16);
-    FrameStats interval(opt.frames > 0 ? static_cast<size_t>(opt.frames) + 1 : 1 << 16);
-    double firstFrameMs = -1.0;
-    bool relative = false, cursorShown = true;
-    int frame = 0;
-    std::vector<std::uint8_t> pixels;
-    Steady::time_point deadline = Steady::now();
-    Steady::time_point lastStart = Steady::now();
+bool DesktopRun::Frame() {
+    State& s = *s_;
+    if (s.over) return false;
+    World& world = *s.world;
+    const Steady::time_point start = Steady::now();
+    if (s.frame > 0) s.interval.Add(std::chrono::duration<double, std::milli>(start - s.lastStart).count());
+    s.lastStart = start;
 
-    while (true) {
-        const Steady::time_point start = Steady::now();
-        if (frame > 0) interval.Add(std::chrono::duration<double, std::milli>(start - lastStart).count());
-        lastStart = start;
-
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            EventOutcome out = FeedEvent(e, world, screen);
-            if (out.toggleFullscreen) {
-                bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            }
-            if (out.resized) ReportScreen(sdl.window, screen);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        EventOutcome out = FeedEvent(e, world, s.screen);
+        if (out.toggleFullscreen) {
+            bool full = (SDL_GetWindowFlags(s.sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(s.sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
-        if (world.quitRequested()) break;
-        ApplyCursor(relative, cursorShown);
-
-        world.Tick();
-        renderer->Render(world, screen.drawableW, screen.drawableH);
-        ++frame;
-        const bool last = (opt.frames > 0 && frame >= opt.frames) || world.quitRequested();
-        if (last && !opt.screenshotPath.empty()) renderer->ReadPixels(screen.drawableW, screen.drawableH, pixels);
-        SDL_GL_SwapWindow(sdl.window);
-        if (firstFrameMs < 0.0) firstFrameMs = MsSince(kProcessStart);
-        work.Add(MsSince(start));
-        if (last) break;
-
-        // Vsync paces the desktop; where it does nothing (Xvfb) the target frame rate still holds.
-        if (Time::targetFrameRate > 0) {
-            const auto period = std::chrono::duration_cast<Steady::duration>(
-                std::chrono::duration<double>(1.0 / Time::targetFrameRate));
-            deadline += period;
-            const auto now = Steady::now();
-            if (deadline < now - period) deadline = now;
-            else if (deadline > now) std::this_thread::sleep_until(deadline);
-        } else {
-            deadline = Steady::now();
-        }
+        if (out.resized) ReportScreen(s.sdl.window, s.screen);
     }
+    if (world.quitRequested()) {
+        s.over = true;
+        return false;
+    }
+    ApplyCursor(s.relative, s.cursorShown);
 
+    world.Tick();
+    s.renderer->Render(world, s.screen.drawableW, s.screen.drawableH);
+    ++s.frame;
+    const bool last = (s.opt.frames > 0 && s.frame >= s.opt.frames) || world.quitRequested();
+    if (last && !s.opt.screenshotPath.empty())
+        s.renderer->ReadPixels(s.screen.drawableW, s.screen.drawableH, s.pixels);
+    SDL_GL_SwapWindow(s.sdl.window);
+    if (s.firstFrameMs < 0.0) s.firstFrameMs = MsSince(kProcessStart);
+    s.work.Add(MsSince(start));
+    s.over = last;
+    return !last;
+}
+
+void DesktopRun::Pace() {
+    if (s_->opt.unpaced) return;
+    s_->pacer.Wait(PacedFrameRate(Time::targetFrameRate, s_->displayHz));
+}
+
+int DesktopRun::Finish() {
+    State& s = *s_;
     int rc = 0;
-    if (!opt.screenshotPath.empty()) {
-        if (pixels.empty()) {
+    if (!s.opt.screenshotPath.empty()) {
+        if (s.pixels.empty()) {
             rc = Fail("no frame was drawn, so no screenshot was written");
-        } else if (!stbi_write_png(opt.screenshotPath.c_str(), screen.drawableW, screen.drawableH, 4, pixels.data(),
-                                   screen.drawableW * 4)) {
-            rc = Fail("cannot write the screenshot " + opt.screenshotPath);
+        } else if (!stbi_write_png(s.opt.screenshotPath.c_str(), s.screen.drawableW, s.screen.drawableH, 4,
+                                   s.pixels.data(), s.screen.drawableW * 4)) {
+            rc = Fail("cannot write the screenshot " + s.opt.screenshotPath);
         }
     }
-    if (opt.stats) {
-        const GlRenderer::Counters& c = renderer->counters();
-        std::printf("frames: %d at %dx%d\n", frame, screen.drawableW, screen.drawableH);
-        std::printf("frame time: %s\n", work.Summary().c_str());
-        if (interval.count() > 0) std::printf("frame interval: %s\n", interval.Summary().c_str());
-        std::printf("first frame: %.1f ms after start\n", firstFrameMs);
-        std::printf("last frame: %d draw calls; %d meshes drawn one by one; %d baked into %d pieces (%zu vertices), "
-                    "%d pieces in view; %zu UI vertices\n",
-                    c.drawCalls, c.dynamicMeshes, c.bakedMeshes, c.staticChunks, c.staticVertices,
+    if (s.opt.stats) {
+        const GlRenderer::Counters& c = s.renderer->counters();
+        std::printf("frames: %d at %dx%d\n", s.frame, s.screen.drawableW, s.screen.drawableH);
+        std::printf("frame time: %s\n", s.work.Summary().c_str());
+        if (s.interval.count() > 0) std::printf("frame interval: %s\n", s.interval.Summary().c_str());
+        if (s.opt.unpaced)
+            std::printf("pacing: none (--unpaced)\n");
+        else
+            std::printf("pacing: %s, at most %d fps\n", s.vsync ? "vsync" : "no vsync",
+                        PacedFrameRate(Time::targetFrameRate, s.displayHz));
+        if (s.firstFrameMs >= 0.0) std::printf("first frame: %.1f ms after start\n", s.firstFrameMs);
+        std::printf("last frame: %d draw calls; %d moving meshes in %d instanced calls; %d baked into %d pieces "
+                    "(%zu vertices), %d pieces in view; %zu UI vertices\n",
+                    c.drawCalls, c.dynamicMeshes, c.instancedCalls, c.bakedMeshes, c.staticChunks, c.staticVertices,
                     c.staticChunksDrawn, c.uiVertices);
         std::printf("effects: %d particles, %d trail points\n", c.particles, c.trailPoints);
         const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         std::printf("renderer: %s\n", name ? name : "unknown");
         std::fflush(stdout);
     }
-    renderer.reset();
     return rc;
+}
+
+int RunDesktop(World& world, const DesktopOptions& opt) {
+    int status = 1;
+    std::unique_ptr<DesktopRun> run = DesktopRun::Open(world, opt, &status);
+    if (!run) return status;
+    while (run->Frame()) run->Pace();
+    return run->Finish();
 }
 
 }  // namespace zk

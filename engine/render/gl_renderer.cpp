@@ -30,25 +30,26 @@ namespace {
 
 // Lit per vertex: the faces are flat, so a vertex's light is its face's, and a software
 // rasteriser pays per pixel. Fog goes by view depth, exact at every pixel however large the
-// triangle (the ground is one quad).
+// triangle (the ground is one quad). The object's pose and colour come per instance, so every
+// moving object of one shape is one draw; the static batch is one instance of the identity.
 const char* kMeshVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iTint;
 uniform mat4 uViewProj;
 uniform mat4 uView;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform vec4 uTint;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vLit;
 out float vDepth;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 base = aColor.rgb * mix(vec3(1.0), uTint.rgb, aColor.a);
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(iNormalMat * aNormal);
+    vec3 base = aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a);
     vLit = base * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
     vDepth = (uView * w).z;
     gl_Position = uViewProj * w;
@@ -131,6 +132,29 @@ void SetupMeshAttributes() {
                           reinterpret_cast<void*>(offsetof(MeshVertex, r)));
 }
 
+// Points the per-instance attributes at the instances that start `firstByte` into the buffer
+// bound to GL_ARRAY_BUFFER. Without a base-instance draw (GL 3.3, GLES 3.0, WebGL2) this is
+// how a draw starts partway into the buffer.
+void PointInstanceAttributes(size_t firstByte) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(firstByte + offset); };
+    for (GLuint col = 0; col < 4; ++col)
+        glVertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, model) + col * sizeof(glm::vec4)));
+    for (GLuint col = 0; col < 3; ++col)
+        glVertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, normal) + col * sizeof(glm::vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, tint)));
+}
+
+void SetupInstanceAttributes() {
+    for (GLuint a = 3; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    PointInstanceAttributes(0);
+}
+
 }  // namespace
 
 ViewSetup MakeView(Vector3 position, Quaternion rotation, float fieldOfView, float aspect, float nearClip,
@@ -167,14 +191,14 @@ bool BoxVisible(const Frustum& f, const Bounds& b) {
 }
 
 Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
-    Bounds out{Vector3(std::numeric_limits<float>::max()), Vector3(std::numeric_limits<float>::lowest())};
-    for (int i = 0; i < 8; ++i) {
-        Vector3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        Vector3 w(m * glm::vec4(c, 1.0f));
-        out.min = glm::min(out.min, w);
-        out.max = glm::max(out.max, w);
-    }
-    return out;
+    // The centre moves with the matrix; each half-extent of the result is the sum of the
+    // box's half-extents along the matrix's columns: the same box the eight corners span,
+    // for a ninth of the work (it is done for every moving object every frame).
+    const Vector3 centre = b.Center(), half = b.Size() * 0.5f;
+    const Vector3 c(m * glm::vec4(centre, 1.0f));
+    Vector3 e(0.0f);
+    for (int col = 0; col < 3; ++col) e += glm::abs(Vector3(m[col])) * half[col];
+    return Bounds{c - e, c + e};
 }
 
 GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
@@ -189,9 +213,6 @@ bool GlRenderer::Init(std::string* error) {
     if (!fxProgram_) return false;
     uFxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
     uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
-    uNormalMat_ = glGetUniformLocation(meshProgram_, "uNormalMat");
-    uTint_ = glGetUniformLocation(meshProgram_, "uTint");
     uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
     uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
     uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
@@ -202,7 +223,9 @@ bool GlRenderer::Init(std::string* error) {
     uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
     uUiAlphaTex_ = glGetUniformLocation(uiProgram_, "uAlphaTex");
 
-    // Every shape once, in one buffer; a dynamic object is one draw with its own matrix.
+    // Every shape once, in one buffer; the moving objects of one shape are one instanced
+    // draw. Each shape's indices are made to count from the start of the buffer here, as a
+    // browser's GL has no draw that adds a base vertex.
     MeshData all;
     shapes_.clear();
     shapeBounds_.clear();
@@ -211,11 +234,9 @@ bool GlRenderer::Init(std::string* error) {
         shapes_.push_back(BuildShape(static_cast<MeshShape>(s)));
         const MeshData& m = shapes_.back();
         shapeBounds_.push_back(m.ComputeBounds());
+        const auto base = static_cast<std::uint32_t>(all.vertices.size());
         ranges_.push_back(ShapeRange{static_cast<std::uint32_t>(all.indices.size()),
                                      static_cast<std::uint32_t>(m.indices.size())});
-        // Each shape's indices point at its own vertices in the shared buffer: WebGL2 has no
-        // base-vertex draws, and the desktop draws the same way.
-        const auto base = static_cast<std::uint32_t>(all.vertices.size());
         all.vertices.insert(all.vertices.end(), m.vertices.begin(), m.vertices.end());
         for (std::uint32_t i : m.indices) all.indices.push_back(base + i);
     }
@@ -230,6 +251,9 @@ bool GlRenderer::Init(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.indices.size() * sizeof(std::uint32_t)),
                  all.indices.data(), GL_STATIC_DRAW);
     SetupMeshAttributes();
+    glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    SetupInstanceAttributes();
 
     glGenVertexArrays(1, &staticVao_);
     glBindVertexArray(staticVao_);
@@ -238,6 +262,12 @@ bool GlRenderer::Init(std::string* error) {
     glGenBuffers(1, &staticIbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, staticIbo_);
     SetupMeshAttributes();
+    // The baked vertices are in world space with their colours in: one plain instance.
+    const MeshInstance plain{glm::mat4(1.0f), glm::mat3(1.0f), glm::vec4(1.0f)};
+    glGenBuffers(1, &plainInstanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, plainInstanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof plain, &plain, GL_STATIC_DRAW);
+    SetupInstanceAttributes();
 
     glGenVertexArrays(1, &uiVao_);
     glBindVertexArray(uiVao_);
@@ -302,7 +332,8 @@ void GlRenderer::Shutdown() {
     glDeleteProgram(uiProgram_);
     glDeleteProgram(fxProgram_);
     for (GLuint* vao : {&shapeVao_, &staticVao_, &uiVao_, &fxVao_}) glDeleteVertexArrays(1, vao);
-    for (GLuint* b : {&shapeVbo_, &shapeIbo_, &staticVbo_, &staticIbo_, &uiVbo_, &uiIbo_, &fxVbo_, &fxIbo_})
+    for (GLuint* b : {&shapeVbo_, &shapeIbo_, &staticVbo_, &staticIbo_, &uiVbo_, &uiIbo_, &fxVbo_, &fxIbo_,
+                     &instanceVbo_, &plainInstanceVbo_})
         glDeleteBuffers(1, b);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     for (auto& [name, rev] : textureRevision_) glDeleteTextures(1, &name);
@@ -401,20 +432,16 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
 
     // The game's axes are left-handed: a triangle that turns out of the surface shows clockwise.
     glFrontFace(GL_CW);
-    const glm::mat4 identity(1.0f);
-    const glm::mat3 identity3(1.0f);
     const Frustum frustum = MakeFrustum(viewProj);
     if (staticIndexCount_ > 0) {
         glBindVertexArray(staticVao_);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(identity));
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(identity3));
-        glUniform4f(uTint_, 1.0f, 1.0f, 1.0f, 1.0f);
         // Neighbouring visible pieces go in one call.
         std::uint32_t runFirst = 0, runCount = 0;
         auto flush = [&] {
             if (runCount == 0) return;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)));
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)),
+                                    1);
             counters_.drawCalls++;
             runCount = 0;
         };
@@ -432,32 +459,62 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
         flush();
     }
 
-    glBindVertexArray(shapeVao_);
+    DrawMoving(reg, frustum);
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+    DrawEffects(v);
+}
+
+void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum) {
+    // Each object in view becomes an instance of its shape; mirrored ones (a negative scale)
+    // wind the other way and go in a draw of their own. A count per group, then each instance
+    // into its group's place: grouped in two passes, in the order the objects came.
+    const size_t groups = ranges_.size() * 2;
+    groupCount_.assign(groups + 1, 0);
+    looseInstances_.clear();
+    looseGroups_.clear();
     for (const MeshSlot& slot : reg.slots()) {
         if (slot.baked) continue;
-        const MeshRenderer* m = slot.renderer;
-        auto s = static_cast<size_t>(m->shape);
+        const auto s = static_cast<size_t>(slot.renderer->shape);
         if (s >= ranges_.size() || ranges_[s].count == 0) continue;
         const glm::mat4& model = slot.model;
         if (!BoxVisible(frustum, TransformBounds(shapeBounds_[s], model))) continue;
         const glm::mat3 linear(model);
         const float det = glm::determinant(linear);
         // A folded wing (scale 0) has nothing to show.
-        if (std::fabs(det) < 1e-12f) continue;
-        const glm::mat3 normalMat = glm::transpose(glm::inverse(linear));
-        glFrontFace(det < 0.0f ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4f(uTint_, m->color.r, m->color.g, m->color.b, m->color.a);
-        const ShapeRange& r = ranges_[s];
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(std::uint32_t)));
-        counters_.drawCalls++;
-        counters_.dynamicMeshes++;
+        if (!(std::fabs(det) >= 1e-12f)) continue;
+        const Color& c = slot.renderer->color;
+        looseInstances_.push_back(MeshInstance{model, glm::transpose(glm::inverse(linear)), glm::vec4(c.r, c.g, c.b, c.a)});
+        const auto group = static_cast<std::uint16_t>(s * 2 + (det < 0.0f ? 1 : 0));
+        looseGroups_.push_back(group);
+        groupCount_[group + 1]++;
     }
-    glFrontFace(GL_CW);
-    glBindVertexArray(0);
-    DrawEffects(v);
+    if (looseInstances_.empty()) return;
+    for (size_t g = 1; g <= groups; ++g) groupCount_[g] += groupCount_[g - 1];  // now each group's start
+    instances_.resize(looseInstances_.size());
+    groupFill_.assign(groupCount_.begin(), groupCount_.end() - 1);
+    for (size_t i = 0; i < looseInstances_.size(); ++i) instances_[groupFill_[looseGroups_[i]]++] = looseInstances_[i];
+
+    glBindVertexArray(shapeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = instances_.size() * sizeof(MeshInstance);
+    // A fresh store each time, so the driver need not wait for the last draw that read it.
+    instanceCapacity_ = std::max({instanceCapacity_, bytes, size_t{64} * sizeof(MeshInstance)});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    for (size_t g = 0; g < groups; ++g) {
+        const std::uint32_t first = groupCount_[g], count = groupCount_[g + 1] - first;
+        if (count == 0) continue;
+        const ShapeRange& r = ranges_[g / 2];
+        glFrontFace(g % 2 ? GL_CCW : GL_CW);
+        PointInstanceAttributes(first * sizeof(MeshInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(count));
+        counters_.drawCalls++;
+        counters_.instancedCalls++;
+        counters_.dynamicMeshes += static_cast<int>(count);
+    }
 }
 
 void GlRenderer::DrawEffects(const ViewSetup& v) {
@@ -563,6 +620,7 @@ void GlRenderer::DrawUi(World& world, int width, int height) {
 void GlRenderer::Render(World& world, int width, int height) {
     counters_.drawCalls = 0;
     counters_.dynamicMeshes = 0;
+    counters_.instancedCalls = 0;
     counters_.staticChunksDrawn = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
     RenderRegistry& reg = world.GetSystem<RenderRegistry>();

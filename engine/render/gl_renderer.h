@@ -1,6 +1,7 @@
 // The OpenGL 3.3 renderer: what the rendering cameras see (flat-coloured meshes under one sun,
 // a sky colour and distance fog, with whatever stands still baked into one static batch drawn
-// in a few calls; particles and trails), then the UI on top. Shaders, shape meshes and the
+// in a few calls and the moving objects drawn one call per shape; particles and trails), then
+// the UI on top. Only what GLES 3.0 (WebGL2) also has is used. Shaders, shape meshes and the
 // font atlas are made once in Init; a steady frame allocates nothing.
 #pragma once
 #include <cstdint>
@@ -9,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/render/effects_draw.h"
 #include "engine/render/font.h"
@@ -20,7 +23,7 @@
 namespace zk {
 
 class Camera;
-
+class RenderRegistry;
 class World;
 class Texture;
 class RenderSettings;
@@ -42,6 +45,14 @@ struct Frustum {
 };
 Frustum MakeFrustum(const glm::mat4& viewProjection);
 bool BoxVisible(const Frustum& f, const Bounds& box);
+// What one moving object gives the GPU: its pose, the matrix its normals take, its colour.
+struct MeshInstance {
+    glm::mat4 model{1.0f};
+    glm::mat3 normal{1.0f};
+    glm::vec4 tint{1.0f};
+};
+static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "instances are packed floats");
+
 // The bounds of a box after an affine transform.
 Bounds TransformBounds(const Bounds& b, const glm::mat4& m);
 
@@ -64,7 +75,8 @@ public:
     struct Counters {
         int drawCalls = 0;
         int cameras = 0;
-        int dynamicMeshes = 0;
+        int dynamicMeshes = 0;   // moving meshes drawn this frame
+        int instancedCalls = 0;  // the draws they took: one per shape (two when some are mirrored)
         int bakedMeshes = 0;
         size_t staticVertices = 0;
         int staticChunks = 0;
@@ -89,6 +101,7 @@ private:
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 
+    void DrawMoving(const RenderRegistry& reg, const Frustum& frustum);
     void DrawEffects(const ViewSetup& view);
 
     unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0;
@@ -99,13 +112,19 @@ private:
     std::vector<FxVertex> fxVertices_;
     std::vector<std::uint32_t> fxIndices_;
     unsigned int shapeVao_ = 0, shapeVbo_ = 0, shapeIbo_ = 0;
+    unsigned int instanceVbo_ = 0, plainInstanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    // This frame's moving objects: as found, their group (shape, mirrored), then grouped.
+    std::vector<MeshInstance> looseInstances_, instances_;
+    std::vector<std::uint16_t> looseGroups_;
+    std::vector<std::uint32_t> groupCount_, groupFill_;
     unsigned int staticVao_ = 0, staticVbo_ = 0, staticIbo_ = 0;
     unsigned int uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     unsigned int fontTexture_ = 0;
     size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
 
     // Uniform locations.
-    int uViewProj_ = -1, uModel_ = -1, uNormalMat_ = -1, uTint_ = -1, uLightDir_ = -1, uLightColor_ = -1,
+    int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1,
         uAmbient_ = -1, uView_ = -1, uFogColor_ = -1, uFog_ = -1, uUiScreen_ = -1, uUiTex_ = -1,
         uUiAlphaTex_ = -1;
 

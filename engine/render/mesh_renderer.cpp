@@ -59,12 +59,13 @@ glm::mat4 WorldMatrix(const Transform& t) {
 }
 
 bool RenderRegistry::Contains(const MeshRenderer* m) const {
-    return std::any_of(slots_.begin(), slots_.end(), [m](const MeshSlot& s) { return s.renderer == m; });
+    return m->listed_ && m->slot_ < slots_.size() && slots_[m->slot_].renderer == m;
 }
 
 void RenderRegistry::Add(MeshRenderer* m) {
     if (m->listed_) return;
     m->listed_ = true;
+    m->slot_ = slots_.size();
     MeshSlot slot;
     slot.renderer = m;
     slots_.push_back(slot);
@@ -72,11 +73,16 @@ void RenderRegistry::Add(MeshRenderer* m) {
 
 void RenderRegistry::Remove(MeshRenderer* m) {
     if (!m->listed_) return;
+    const bool here = Contains(m);
     m->listed_ = false;
-    auto it = std::find_if(slots_.begin(), slots_.end(), [m](const MeshSlot& s) { return s.renderer == m; });
-    if (it == slots_.end()) return;
-    if (it->baked) ++staticVersion_;
-    slots_.erase(it);
+    if (!here) return;
+    const size_t i = m->slot_;
+    if (slots_[i].baked) ++staticVersion_;
+    if (i + 1 != slots_.size()) {
+        slots_[i] = slots_.back();
+        slots_[i].renderer->slot_ = i;
+    }
+    slots_.pop_back();
 }
 
 void RenderRegistry::Changed(const MeshRenderer*) { ++staticVersion_; }

@@ -40,6 +40,7 @@ public:
 private:
     friend class RenderRegistry;
     bool listed_ = false;
+    size_t slot_ = 0;  // its place in the registry's list while listed
 };
 
 // The look of a scene; the first shown one counts, the defaults otherwise.
@@ -82,7 +83,9 @@ struct MeshSlot {
 };
 
 // The shown renderers of the world, kept as they come and go so the frame loop never walks
-// the scene to find them.
+// the scene to find them. Each knows its place in the list, so one leaves without a search
+// (a level of thousands is hidden at once); the last one takes the empty place, as the order
+// of the list does not show on screen.
 class RenderRegistry final : public EngineSystem {
 public:
     static constexpr int kSettleFrames = 30;

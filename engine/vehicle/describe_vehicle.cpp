@@ -22,9 +22,7 @@ void CarSettings::Describe(Schema<CarSettings>& s) {
 }
 
 void CarController::Describe(Schema<CarController>& s) {
-    s.Property<bool>("enabled", [](const CarController& c) { return c.enabled(); },
-                     [](CarController& c, bool on) { c.SetEnabled(on); })
-        .Field("maxSpeed", &CarController::maxSpeed)
+    s.Field("maxSpeed", &CarController::maxSpeed)
         .Field("acceleration", &CarController::acceleration)
         .Field("brakeDeceleration", &CarController::brakeDeceleration)
         .Field("reverseSpeed", &CarController::reverseSpeed)
@@ -58,8 +56,7 @@ void CarController::Describe(Schema<CarController>& s) {
 }
 
 void CarAI::Describe(Schema<CarAI>& s) {
-    s.Property<bool>("enabled", [](const CarAI& c) { return c.enabled(); }, [](CarAI& c, bool on) { c.SetEnabled(on); })
-        .Field("waypoints", &CarAI::waypoints)
+    s.Field("waypoints", &CarAI::waypoints)
         .Field("targetSpeed", &CarAI::targetSpeed)
         .Field("cornerSpeed", &CarAI::cornerSpeed)
         .Field("waypointRadius", &CarAI::waypointRadius)

@@ -258,7 +258,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     World world;
-    Time::targetFrameRate = std::getenv("ZK_DEMO_UNCAPPED") ? -1 : 60;
+    // Paced like the game unless asked to run flat out, for measuring.
+    opt.unpaced = std::getenv("ZK_DEMO_UNCAPPED") != nullptr;
     BuildWorld(chase);
 #if defined(ZK_HAVE_UI)
     BuildHud();

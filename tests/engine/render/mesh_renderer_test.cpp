@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/gameobject.h"
 
@@ -45,6 +46,29 @@ TEST_F(MeshRendererTest, ListedExactlyWhileShown) {
     Destroy(child);
     world.Frames(1);
     EXPECT_TRUE(world.GetSystem<RenderRegistry>().slots().empty());
+}
+
+TEST_F(MeshRendererTest, LeavingFromAnyPlaceKeepsEveryOtherOneWithItsState) {
+    std::vector<MeshRenderer*> m;
+    for (int i = 0; i < 5; ++i) m.push_back(GameObject::Create("Thing")->AddComponent<MeshRenderer>());
+    m[4]->isStatic = true;
+    Refresh();
+    ASSERT_TRUE(SlotOf(m[4]).baked);
+    m[0]->SetEnabled(false);  // the first place: the last one moves into it
+    m[2]->SetEnabled(false);
+    m[3]->gameObject()->SetActive(false);
+    const auto& slots = world.GetSystem<RenderRegistry>().slots();
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_TRUE(Listed(m[1]));
+    EXPECT_TRUE(Listed(m[4]));
+    EXPECT_TRUE(SlotOf(m[4]).baked) << "the moved slot keeps its state";
+    for (int i : {0, 2, 3}) EXPECT_FALSE(Listed(m[static_cast<size_t>(i)])) << i;
+    m[2]->SetEnabled(true);
+    Destroy(m[1]->gameObject());
+    world.Frames(1);
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_TRUE(Listed(m[2]));
+    EXPECT_TRUE(Listed(m[4]));
 }
 
 TEST_F(MeshRendererTest, MarkedStaticIsBakedAtOnceOthersOnceTheyStandStill) {

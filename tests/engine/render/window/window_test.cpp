@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/render/desktop.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -175,6 +178,125 @@ TEST_F(WindowTest, UnwritableScreenshotIsAnErrorNotACrash) {
     opt.height = 180;
     opt.screenshotPath = "/nonexistent-dir/shot.png";
     EXPECT_EQ(RunDesktop(world, opt), 1);
+}
+
+// Moving objects of two shapes, in colours that do not follow the shapes, and a mirrored
+// one-sided quad: one draw per shape and winding, and each object in its own place and colour.
+TEST_F(WindowTest, MovingObjectsAreDrawnInstancedEachInItsPlaceAndColour) {
+    World world;
+    auto* look = GameObject::Create("Look")->AddComponent<RenderSettings>();
+    look->skyColor = Color(0, 0, 0);
+    look->fog = false;
+    const Vector3 eye(0, 0, -10);
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform()->SetPosition(eye);
+    Camera* camera = cam->AddComponent<Camera>();
+
+    struct Placed {
+        Vector3 at;
+        bool red;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 14; ++i) {
+        Placed p{Vector3(-6.0f + 2.0f * static_cast<float>(i % 7), i < 7 ? 1.0f : 3.0f, 0.0f), i % 3 == 0};
+        GameObject* g = GameObject::Create("Thing");
+        g->transform()->SetPosition(p.at);
+        auto* m = g->AddComponent<MeshRenderer>();
+        m->shape = i % 2 ? MeshShape::Sphere : MeshShape::Box;
+        m->color = p.red ? Color(1, 0, 0) : Color(0, 0, 1);
+        placed.push_back(p);
+    }
+    // Facing the camera, and mirrored: it shows only if mirrored objects wind the other way.
+    GameObject* mirror = GameObject::Create("Mirror");
+    mirror->transform()->SetPosition(Vector3(0, -3, 0));
+    mirror->transform()->SetEulerAngles(Vector3(-90, 0, 0));
+    mirror->transform()->SetLocalScale(Vector3(-1, 1, 1));
+    auto* mirrorMesh = mirror->AddComponent<MeshRenderer>();
+    mirrorMesh->shape = MeshShape::Plane;
+    mirrorMesh->size = Vector3(2, 1, 2);
+    mirrorMesh->color = Color(0, 1, 0);
+
+    DesktopOptions opt;
+    opt.frames = 3;
+    opt.width = 640;
+    opt.height = 360;
+    opt.screenshotPath = shot;
+    opt.unpaced = true;
+    int status = 1;
+    auto run = DesktopRun::Open(world, opt, &status);
+    ASSERT_TRUE(run) << status;
+    while (run->Frame()) {
+    }
+    const GlRenderer::Counters c = run->renderer().counters();
+    ASSERT_EQ(run->Finish(), 0);
+    EXPECT_EQ(c.dynamicMeshes, 15);
+    EXPECT_EQ(c.instancedCalls, 3) << "boxes, spheres, and the mirrored quad";
+    EXPECT_EQ(c.drawCalls, 3);
+
+    Picture p = ReadPng(shot);
+    ASSERT_EQ(p.w, 640);
+    const ViewSetup view = MakeView(eye, Quaternion(1, 0, 0, 0), camera->fieldOfView, 640.0f / 360.0f,
+                                    camera->nearClip, camera->farClip);
+    auto pixel = [&](Vector3 at) {
+        glm::vec4 clip = view.projection * view.view * glm::vec4(at, 1.0f);
+        int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 640.0f);
+        int y = static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * 360.0f);
+        return p.At(std::clamp(x, 0, 639), std::clamp(y, 0, 359));
+    };
+    for (size_t i = 0; i < placed.size(); ++i) {
+        // The middle of the face towards the camera.
+        const unsigned char* px = pixel(placed[i].at - Vector3(0, 0, 0.5f));
+        const int mine = placed[i].red ? px[0] : px[2], other = placed[i].red ? px[2] : px[0];
+        EXPECT_GT(mine, 100) << "object " << i;
+        EXPECT_LT(other, 40) << "object " << i;
+        EXPECT_LT(px[1], 40) << "object " << i;
+    }
+    const unsigned char* quad = pixel(Vector3(0, -3, 0));
+    EXPECT_GT(quad[1], 100) << "the mirrored quad faces the camera";
+    EXPECT_LT(pixel(Vector3(0, -1, 0))[1], 20) << "sky between the rows";
+}
+
+// How far apart frames start: paced to 60 fps by default, to the scene's own rate when it sets
+// one, and as fast as they come when unpaced.
+TEST_F(WindowTest, FramesArePacedUnlessAskedNotTo) {
+    struct Case {
+        const char* name;
+        bool unpaced;
+        int targetFrameRate;
+        double atLeastMs, belowMs;
+    };
+    for (const Case& k : {Case{"default", false, -1, 16.0, 40.0}, Case{"scene at 30 fps", false, 30, 32.5, 80.0},
+                          Case{"unpaced", true, -1, 0.0, 12.0}}) {
+        SCOPED_TRACE(k.name);
+        World world;
+        Time::targetFrameRate = k.targetFrameRate;
+        DesktopOptions opt;
+        opt.frames = 20;
+        opt.width = 96;
+        opt.height = 64;
+        opt.unpaced = k.unpaced;
+        int status = 1;
+        auto run = DesktopRun::Open(world, opt, &status);
+        ASSERT_TRUE(run) << status;
+        while (run->Frame()) run->Pace();
+        EXPECT_EQ(run->Finish(), 0);
+        const double median = run->frameIntervals().Median();
+        EXPECT_GE(median, k.atLeastMs);
+        EXPECT_LT(median, k.belowMs);
+    }
+}
+
+TEST_F(WindowTest, NoFramesAskedOpensTheWindowAndEndsWithoutAFrame) {
+    World world;
+    GameObject::Create("Q")->AddComponent<QuitAfter>()->frames = 1000;
+    DesktopOptions opt;
+    opt.frames = 0;
+    opt.width = 96;
+    opt.height = 64;
+    EXPECT_EQ(RunDesktop(world, opt), 0);
+    EXPECT_EQ(Time::frameCount, 0);
+    opt.screenshotPath = shot;
+    EXPECT_EQ(RunDesktop(world, opt), 1) << "no frame, so no picture of one";
 }
 
 }  // namespace

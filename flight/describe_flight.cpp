@@ -1,0 +1,493 @@
+// What scene files and scripts may set and call on the flight models. Operations that take
+// more than one number (an airflow's three values, a stick direction, two angles) take them
+// as one text of numbers: `call Eagle:CreatureFlyingSystem.AddAirflowForce "50 80 15"`.
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/describe.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_file.h"
+#include "flight/flight.h"
+#include "flight/models/aircraft_flying_system.h"
+#include "flight/models/airflow.h"
+#include "flight/models/creature_flying_system.h"
+#include "flight/models/flying_vehicle_flying_system.h"
+#include "flight/models/glider_flying_system.h"
+#include "flight/models/helicopter_flying_system.h"
+#include "flight/models/humanoid_aircraft_flying_system.h"
+
+namespace zk {
+
+namespace {
+
+// The tuning and state of a model live in its flight struct, which the component inherits:
+// this lists them on the component under their own names.
+template <class C, class B>
+class ModelFields {
+public:
+    explicit ModelFields(Schema<C>& s) : s_(s) {}
+    template <class F>
+    ModelFields& Field(const char* name, F B::*member) {
+        s_.Field(name, static_cast<F C::*>(member));
+        return *this;
+    }
+
+private:
+    Schema<C>& s_;
+};
+
+#define ZK_FLIGHT_FIELD(name) .Field(#name, &Model::name)
+
+// Exactly `count` numbers, separated by spaces or commas, optionally inside brackets:
+// "50 80 15", "50,80,15" and "[50,80,15]" alike. The numbers are read as JSON numbers, which
+// reads them the same whatever the machine's locale and refuses out-of-range ones.
+bool ParseNumbers(std::string_view text, float* out, int count) {
+    auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t' || c == '[' || c == ']'; };
+    std::string list = "[";
+    int tokens = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (separator(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && !separator(text[i])) ++i;
+        if (tokens++ > 0) list += ',';
+        list.append(text.substr(start, i - start));
+    }
+    list += ']';
+    if (tokens != count) return false;
+    std::string error;
+    std::optional<Json> numbers = ParseJsonText(list, error);
+    if (!numbers || !numbers->is_array() || numbers->size() != static_cast<size_t>(count)) return false;
+    for (int k = 0; k < count; ++k) {
+        const Json& n = (*numbers)[static_cast<size_t>(k)];
+        if (!n.is_number()) return false;
+        double v = n.get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+        out[k] = static_cast<float>(v);
+    }
+    return true;
+}
+
+// Reads the numbers an operation wants, or says in the log what it wanted and does nothing.
+bool OpNumbers(const Component& c, const char* op, const Json& arg, float* out, int count, const char* wanted) {
+    if (arg.is_string() && ParseNumbers(arg.get_ref<const std::string&>(), out, count)) return true;
+    std::string who = c.gameObject() ? c.gameObject()->name : std::string("?");
+    std::string got = arg.is_string() ? arg.get<std::string>() : arg.dump();
+    Debug::LogWarning(std::string(c.TypeName()) + "." + op + " on \"" + who + "\" wants " + wanted + ", not \"" +
+                      got + "\"");
+    return false;
+}
+
+template <class C>
+void AirflowOp(Schema<C>& s) {
+    s.Op("AddAirflowForce", ArgKind::String, [](C& c, const Json& arg) {
+        float v[3];
+        if (OpNumbers(c, "AddAirflowForce", arg, v, 3, "three numbers (intensity, acceleration, fade-out)"))
+            c.AddAirflowForce(v[0], v[1], v[2]);
+        return Json();
+    });
+}
+
+template <class C>
+void DeltaAngleOp(Schema<C>& s) {
+    s.Op("DeltaAngle", ArgKind::String, [](C& c, const Json& arg) {
+        float v[2];
+        if (!OpNumbers(c, "DeltaAngle", arg, v, 2, "two angles")) return Json();
+        return Json(c.DeltaAngle(v[0], v[1]));
+    });
+}
+
+}  // namespace
+
+void Airflow::Describe(Schema<Airflow>& s) {
+    s.Field("intensity", &Airflow::intensity)
+        .Field("acceleration", &Airflow::acceleration)
+        .Field("fadeOutAcceleration", &Airflow::fadeOutAcceleration);
+}
+
+void CreatureFlyingSystem::Describe(Schema<CreatureFlyingSystem>& s) {
+    using Model = CreatureFlight;
+    s.Field("rootTransform", &CreatureFlyingSystem::rootTransform)
+        .Field("meshRootTransform", &CreatureFlyingSystem::meshRootTransform)
+        .Field("cameraTransform", &CreatureFlyingSystem::cameraTransform);
+    ModelFields<CreatureFlyingSystem, Model>{s}
+        ZK_FLIGHT_FIELD(cameraLookAtMeshOffsetY)
+        ZK_FLIGHT_FIELD(takeOffAngle)
+        ZK_FLIGHT_FIELD(normalFlyingSpeed)
+        ZK_FLIGHT_FIELD(maximumFlyingSpeed)
+        ZK_FLIGHT_FIELD(boostAcceleration)
+        ZK_FLIGHT_FIELD(slowDownAcceleration)
+        ZK_FLIGHT_FIELD(airDrag)
+        ZK_FLIGHT_FIELD(meshHorizontalTurningSpeed)
+        ZK_FLIGHT_FIELD(meshVerticalTurningSpeed)
+        ZK_FLIGHT_FIELD(meshMaximumTurningRotationZ)
+        ZK_FLIGHT_FIELD(meshRotationZSmoothingFactor)
+        ZK_FLIGHT_FIELD(resetMeshRotationAfterLanding)
+        ZK_FLIGHT_FIELD(canDive)
+        ZK_FLIGHT_FIELD(maximumDivingSpeed)
+        ZK_FLIGHT_FIELD(divingStartAngle)
+        ZK_FLIGHT_FIELD(decelerationAfterDiving)
+        ZK_FLIGHT_FIELD(g)
+        ZK_FLIGHT_FIELD(calculateStaminaConsumption)
+        ZK_FLIGHT_FIELD(currentStamina)
+        ZK_FLIGHT_FIELD(maximumStamina)
+        ZK_FLIGHT_FIELD(staminaDecreaseSpeed)
+        ZK_FLIGHT_FIELD(staminaRecoverySpeed)
+        ZK_FLIGHT_FIELD(speedTirednessRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(calculateCarryingWeight)
+        ZK_FLIGHT_FIELD(currentCarryingWeight)
+        ZK_FLIGHT_FIELD(maximumCarryingWeight)
+        ZK_FLIGHT_FIELD(speedCarryingWeightRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(enabledFlyingLogic)
+        ZK_FLIGHT_FIELD(inAir)
+        ZK_FLIGHT_FIELD(inAirflow)
+        ZK_FLIGHT_FIELD(stopFlying)
+        ZK_FLIGHT_FIELD(flyingDirection)
+        ZK_FLIGHT_FIELD(flyingSpeed)
+        ZK_FLIGHT_FIELD(flyingVelocity)
+        ZK_FLIGHT_FIELD(boosting)
+        ZK_FLIGHT_FIELD(slowingDown)
+        ZK_FLIGHT_FIELD(diving)
+        ZK_FLIGHT_FIELD(staminaPercentage)
+        ZK_FLIGHT_FIELD(weightPercentage)
+        ZK_FLIGHT_FIELD(currentFlyingSpeed)
+        ZK_FLIGHT_FIELD(targetCharacterPosition)
+        ZK_FLIGHT_FIELD(alignedToTargetDirection)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotation)
+        ZK_FLIGHT_FIELD(relativeRotationY)
+        ZK_FLIGHT_FIELD(deltaRotationY)
+        ZK_FLIGHT_FIELD(rotationYAlignmentPercentage)
+        ZK_FLIGHT_FIELD(currentMeshLocalRotationY)
+        ZK_FLIGHT_FIELD(turningDirection)
+        ZK_FLIGHT_FIELD(rotationYComponent)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationZ)
+        ZK_FLIGHT_FIELD(verticalAcceleration)
+        ZK_FLIGHT_FIELD(verticalSpeed)
+        ZK_FLIGHT_FIELD(airflowSpeed)
+        ZK_FLIGHT_FIELD(airflowIntensity)
+        ZK_FLIGHT_FIELD(airflowAcceleration)
+        ZK_FLIGHT_FIELD(airflowFadeOutAcceleration)
+        ZK_FLIGHT_FIELD(increaseAngle)
+        ZK_FLIGHT_FIELD(staminaFactor)
+        ZK_FLIGHT_FIELD(weightFactor);
+    s.Op("TakeOff", &CreatureFlyingSystem::TakeOff)
+        .Op("Land", &CreatureFlyingSystem::Land)
+        .Op("FlyForward", &CreatureFlyingSystem::FlyForward)
+        .Op("SlowDown", &CreatureFlyingSystem::SlowDown)
+        .Op("StopSlowingDown", &CreatureFlyingSystem::StopSlowingDown)
+        .Op("AddYawInput", &CreatureFlyingSystem::AddYawInput)
+        .Op("EndAirflowForce", &CreatureFlyingSystem::EndAirflowForce)
+        .Op("AddWeight", &CreatureFlyingSystem::AddWeight);
+    AirflowOp(s);
+}
+
+void AircraftFlyingSystem::Describe(Schema<AircraftFlyingSystem>& s) {
+    using Model = AircraftFlight;
+    s.Field("rootTransform", &AircraftFlyingSystem::rootTransform)
+        .Field("rollRootTransform", &AircraftFlyingSystem::rollRootTransform)
+        .Field("meshRootTransform", &AircraftFlyingSystem::meshRootTransform);
+    ModelFields<AircraftFlyingSystem, Model>{s}
+        ZK_FLIGHT_FIELD(minimumTakeOffSpeed)
+        ZK_FLIGHT_FIELD(normalFlyingSpeed)
+        ZK_FLIGHT_FIELD(maximumFlyingSpeed)
+        ZK_FLIGHT_FIELD(boostAcceleration)
+        ZK_FLIGHT_FIELD(turningSpeed)
+        ZK_FLIGHT_FIELD(meshYawTurningSpeed)
+        ZK_FLIGHT_FIELD(meshYawTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshYawAngle)
+        ZK_FLIGHT_FIELD(meshPitchTurningSpeed)
+        ZK_FLIGHT_FIELD(meshPitchTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshRollTurningSpeed)
+        ZK_FLIGHT_FIELD(meshRollTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(calculatePowerConsumption)
+        ZK_FLIGHT_FIELD(currentPower)
+        ZK_FLIGHT_FIELD(maximumPower)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeed)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeedWhenBoosting)
+        ZK_FLIGHT_FIELD(speedRemainingPowerRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(calculateCarryingWeight)
+        ZK_FLIGHT_FIELD(currentCarryingWeight)
+        ZK_FLIGHT_FIELD(maximumCarryingWeight)
+        ZK_FLIGHT_FIELD(speedCarryingWeightRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(enabledFlyingLogic)
+        ZK_FLIGHT_FIELD(inAir)
+        ZK_FLIGHT_FIELD(boosting)
+        ZK_FLIGHT_FIELD(flyingSpeed)
+        ZK_FLIGHT_FIELD(flyingVelocity)
+        ZK_FLIGHT_FIELD(powerPercentage)
+        ZK_FLIGHT_FIELD(weightPercentage)
+        ZK_FLIGHT_FIELD(currentFlyingSpeed)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationX)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationY)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationZ)
+        ZK_FLIGHT_FIELD(totalTurningDegree)
+        ZK_FLIGHT_FIELD(powerFactor)
+        ZK_FLIGHT_FIELD(weightFactor);
+    s.Op("TakeOff", &AircraftFlyingSystem::TakeOff)
+        .Op("Land", &AircraftFlyingSystem::Land)
+        .Op("AddYawInput", &AircraftFlyingSystem::AddYawInput)
+        .Op("StopYawInput", &AircraftFlyingSystem::StopYawInput)
+        .Op("AddPitchInput", &AircraftFlyingSystem::AddPitchInput)
+        .Op("AddRollInput", &AircraftFlyingSystem::AddRollInput)
+        .Op("AddWeight", &AircraftFlyingSystem::AddWeight);
+}
+
+void GliderFlyingSystem::Describe(Schema<GliderFlyingSystem>& s) {
+    using Model = GliderFlight;
+    s.Field("rootTransform", &GliderFlyingSystem::rootTransform)
+        .Field("rollRootTransform", &GliderFlyingSystem::rollRootTransform)
+        .Field("meshRootTransform", &GliderFlyingSystem::meshRootTransform);
+    ModelFields<GliderFlyingSystem, Model>{s}
+        ZK_FLIGHT_FIELD(airDrag)
+        ZK_FLIGHT_FIELD(turningSpeed)
+        ZK_FLIGHT_FIELD(meshYawTurningSpeed)
+        ZK_FLIGHT_FIELD(meshYawTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshYawAngle)
+        ZK_FLIGHT_FIELD(meshPitchTurningSpeed)
+        ZK_FLIGHT_FIELD(meshPitchTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshRollAngle)
+        ZK_FLIGHT_FIELD(meshRollTurningSpeed)
+        ZK_FLIGHT_FIELD(meshRollTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(lookUpAngle)
+        ZK_FLIGHT_FIELD(canDive)
+        ZK_FLIGHT_FIELD(maximumDivingSpeed)
+        ZK_FLIGHT_FIELD(divingStartAngle)
+        ZK_FLIGHT_FIELD(decelerationAfterDiving)
+        ZK_FLIGHT_FIELD(g)
+        ZK_FLIGHT_FIELD(calculateCarryingWeight)
+        ZK_FLIGHT_FIELD(currentCarryingWeight)
+        ZK_FLIGHT_FIELD(maximumCarryingWeight)
+        ZK_FLIGHT_FIELD(speedCarryingWeightRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(enabledFlyingLogic)
+        ZK_FLIGHT_FIELD(inAir)
+        ZK_FLIGHT_FIELD(inAirflow)
+        ZK_FLIGHT_FIELD(originalFlyingSpeed)
+        ZK_FLIGHT_FIELD(flyingSpeed)
+        ZK_FLIGHT_FIELD(flyingVelocity)
+        ZK_FLIGHT_FIELD(diving)
+        ZK_FLIGHT_FIELD(weightPercentage)
+        ZK_FLIGHT_FIELD(currentFlyingSpeed)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationX)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationY)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationZ)
+        ZK_FLIGHT_FIELD(totalTurningDegree)
+        ZK_FLIGHT_FIELD(verticalAcceleration)
+        ZK_FLIGHT_FIELD(verticalSpeed)
+        ZK_FLIGHT_FIELD(airflowSpeed)
+        ZK_FLIGHT_FIELD(airflowIntensity)
+        ZK_FLIGHT_FIELD(airflowAcceleration)
+        ZK_FLIGHT_FIELD(airflowFadeOutAcceleration)
+        ZK_FLIGHT_FIELD(weightFactor);
+    s.Op("TakeOff", &GliderFlyingSystem::TakeOff)
+        .Op("Land", &GliderFlyingSystem::Land)
+        .Op("AddYawInput", &GliderFlyingSystem::AddYawInput)
+        .Op("StopYawInput", &GliderFlyingSystem::StopYawInput)
+        .Op("AddPitchInput", &GliderFlyingSystem::AddPitchInput)
+        .Op("AddRollInput", &GliderFlyingSystem::AddRollInput)
+        .Op("EndAirflowForce", &GliderFlyingSystem::EndAirflowForce)
+        .Op("AddWeight", &GliderFlyingSystem::AddWeight);
+    AirflowOp(s);
+}
+
+void HelicopterFlyingSystem::Describe(Schema<HelicopterFlyingSystem>& s) {
+    using Model = HelicopterFlight;
+    s.Field("rootTransform", &HelicopterFlyingSystem::rootTransform)
+        .Field("springArmTransform", &HelicopterFlyingSystem::springArmTransform)
+        .Field("springArmLocalReferenceTransform", &HelicopterFlyingSystem::springArmLocalReferenceTransform)
+        .Field("rollRootTransform", &HelicopterFlyingSystem::rollRootTransform)
+        .Field("meshRootTransform", &HelicopterFlyingSystem::meshRootTransform);
+    ModelFields<HelicopterFlyingSystem, Model>{s}
+        ZK_FLIGHT_FIELD(meshYawTurningSpeed)
+        ZK_FLIGHT_FIELD(meshYawTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(normalHorizontalFlyingSpeed)
+        ZK_FLIGHT_FIELD(maximumHorizontalFlyingSpeed)
+        ZK_FLIGHT_FIELD(horizontalBoostAcceleration)
+        ZK_FLIGHT_FIELD(horizontalSlowDownAcceleration)
+        ZK_FLIGHT_FIELD(maximumMeshPitchAngle)
+        ZK_FLIGHT_FIELD(meshPitchTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshPitchTurningRecoverySmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshRollAngle)
+        ZK_FLIGHT_FIELD(meshRollTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshRollTurningRecoverySmoothingFactor)
+        ZK_FLIGHT_FIELD(speedTailRotorAngleRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(normalVerticalFlyingSpeed)
+        ZK_FLIGHT_FIELD(maximumVerticalFlyingSpeed)
+        ZK_FLIGHT_FIELD(verticalBoostAcceleration)
+        ZK_FLIGHT_FIELD(calculatePowerConsumption)
+        ZK_FLIGHT_FIELD(currentPower)
+        ZK_FLIGHT_FIELD(maximumPower)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeed)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeedWhenBoosting)
+        ZK_FLIGHT_FIELD(speedRemainingPowerRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(calculateCarryingWeight)
+        ZK_FLIGHT_FIELD(currentCarryingWeight)
+        ZK_FLIGHT_FIELD(maximumCarryingWeight)
+        ZK_FLIGHT_FIELD(speedCarryingWeightRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(enabledFlyingLogic)
+        ZK_FLIGHT_FIELD(inAir)
+        ZK_FLIGHT_FIELD(boosting)
+        ZK_FLIGHT_FIELD(flyingDirection)
+        ZK_FLIGHT_FIELD(horizontalFlyingSpeed)
+        ZK_FLIGHT_FIELD(powerPercentage)
+        ZK_FLIGHT_FIELD(weightPercentage)
+        ZK_FLIGHT_FIELD(currentHorizontalFlyingSpeed)
+        ZK_FLIGHT_FIELD(currentVerticalFlyingSpeed)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationX)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationY)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationZ)
+        ZK_FLIGHT_FIELD(verticalMoving)
+        ZK_FLIGHT_FIELD(ascending)
+        ZK_FLIGHT_FIELD(verticalSlowingDown)
+        ZK_FLIGHT_FIELD(horizontalMoving)
+        ZK_FLIGHT_FIELD(angleFactor)
+        ZK_FLIGHT_FIELD(powerFactor)
+        ZK_FLIGHT_FIELD(weightFactor);
+    s.Op("TakeOff", &HelicopterFlyingSystem::TakeOff)
+        .Op("Land", &HelicopterFlyingSystem::Land)
+        .Op("AddYawInput", &HelicopterFlyingSystem::AddYawInput)
+        .Op("StopYawInput", &HelicopterFlyingSystem::StopYawInput)
+        .Op("AddVerticalInput", &HelicopterFlyingSystem::AddVerticalInput)
+        .Op("VerticalSlowDown", &HelicopterFlyingSystem::VerticalSlowDown)
+        .Op("AddWeight", &HelicopterFlyingSystem::AddWeight)
+        .Op("AddHorizontalInput", ArgKind::String, [](HelicopterFlyingSystem& c, const Json& arg) {
+            float v[2];
+            if (OpNumbers(c, "AddHorizontalInput", arg, v, 2, "a direction (sideways, forward)"))
+                c.AddHorizontalInput(Vector2(v[0], v[1]));
+            return Json();
+        });
+    DeltaAngleOp(s);
+}
+
+void HumanoidAircraftFlyingSystem::Describe(Schema<HumanoidAircraftFlyingSystem>& s) {
+    using Model = HumanoidAircraftFlight;
+    s.Field("rootTransform", &HumanoidAircraftFlyingSystem::rootTransform)
+        .Field("springArmTransform", &HumanoidAircraftFlyingSystem::springArmTransform)
+        .Field("springArmLocalReferenceTransform", &HumanoidAircraftFlyingSystem::springArmLocalReferenceTransform)
+        .Field("rollRootTransform", &HumanoidAircraftFlyingSystem::rollRootTransform)
+        .Field("meshRootTransform", &HumanoidAircraftFlyingSystem::meshRootTransform);
+    ModelFields<HumanoidAircraftFlyingSystem, Model>{s}
+        ZK_FLIGHT_FIELD(freezeMeshRotationX)
+        ZK_FLIGHT_FIELD(normalFlyingSpeed)
+        ZK_FLIGHT_FIELD(maximumFlyingSpeed)
+        ZK_FLIGHT_FIELD(boostAcceleration)
+        ZK_FLIGHT_FIELD(slowDownAcceleration)
+        ZK_FLIGHT_FIELD(hoverMode)
+        ZK_FLIGHT_FIELD(meshYawTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshPitchAngle)
+        ZK_FLIGHT_FIELD(meshPitchTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshPitchTurningRecoverySmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshRollAngle)
+        ZK_FLIGHT_FIELD(meshRollTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshRollTurningRecoverySmoothingFactor)
+        ZK_FLIGHT_FIELD(calculatePowerConsumption)
+        ZK_FLIGHT_FIELD(currentPower)
+        ZK_FLIGHT_FIELD(maximumPower)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeed)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeedWhenBoosting)
+        ZK_FLIGHT_FIELD(speedRemainingPowerRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(calculateCarryingWeight)
+        ZK_FLIGHT_FIELD(currentCarryingWeight)
+        ZK_FLIGHT_FIELD(maximumCarryingWeight)
+        ZK_FLIGHT_FIELD(speedCarryingWeightRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(enabledFlyingLogic)
+        ZK_FLIGHT_FIELD(inAir)
+        ZK_FLIGHT_FIELD(boosting)
+        ZK_FLIGHT_FIELD(flyingDirection)
+        ZK_FLIGHT_FIELD(flyingSpeed)
+        ZK_FLIGHT_FIELD(flyingVelocity)
+        ZK_FLIGHT_FIELD(powerPercentage)
+        ZK_FLIGHT_FIELD(weightPercentage)
+        ZK_FLIGHT_FIELD(currentFlyingSpeed)
+        ZK_FLIGHT_FIELD(backupFlyingDirection)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationX)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationY)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationZ)
+        ZK_FLIGHT_FIELD(powerFactor)
+        ZK_FLIGHT_FIELD(weightFactor);
+    s.Op("TakeOff", &HumanoidAircraftFlyingSystem::TakeOff)
+        .Op("Land", &HumanoidAircraftFlyingSystem::Land)
+        .Op("AddYawInput", &HumanoidAircraftFlyingSystem::AddYawInput)
+        .Op("AddPitchInput", &HumanoidAircraftFlyingSystem::AddPitchInput)
+        .Op("AddWeight", &HumanoidAircraftFlyingSystem::AddWeight);
+    DeltaAngleOp(s);
+}
+
+void FlyingVehicleFlyingSystem::Describe(Schema<FlyingVehicleFlyingSystem>& s) {
+    using Model = FlyingVehicleFlight;
+    s.Field("rootTransform", &FlyingVehicleFlyingSystem::rootTransform)
+        .Field("rollRootTransform", &FlyingVehicleFlyingSystem::rollRootTransform)
+        .Field("meshRootTransform", &FlyingVehicleFlyingSystem::meshRootTransform);
+    ModelFields<FlyingVehicleFlyingSystem, Model>{s}
+        ZK_FLIGHT_FIELD(normalForwardSpeed)
+        ZK_FLIGHT_FIELD(maximumForwardSpeed)
+        ZK_FLIGHT_FIELD(boostAcceleration)
+        ZK_FLIGHT_FIELD(backwardSpeed)
+        ZK_FLIGHT_FIELD(slowDownAcceleration)
+        ZK_FLIGHT_FIELD(remainPitchZeroWhenHovering)
+        ZK_FLIGHT_FIELD(meshYawTurningSpeed)
+        ZK_FLIGHT_FIELD(meshYawTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshPitchTurningSpeed)
+        ZK_FLIGHT_FIELD(meshPitchTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshPitchTurningRecoverySmoothingFactor)
+        ZK_FLIGHT_FIELD(maximumMeshRollAngle)
+        ZK_FLIGHT_FIELD(meshRollTurningSmoothingFactor)
+        ZK_FLIGHT_FIELD(meshRollTurningRecoverySmoothingFactor)
+        ZK_FLIGHT_FIELD(meshTurningRecoveryDelay)
+        ZK_FLIGHT_FIELD(calculatePowerConsumption)
+        ZK_FLIGHT_FIELD(currentPower)
+        ZK_FLIGHT_FIELD(maximumPower)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeed)
+        ZK_FLIGHT_FIELD(powerDecreaseSpeedWhenBoosting)
+        ZK_FLIGHT_FIELD(speedRemainingPowerRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(calculateCarryingWeight)
+        ZK_FLIGHT_FIELD(currentCarryingWeight)
+        ZK_FLIGHT_FIELD(maximumCarryingWeight)
+        ZK_FLIGHT_FIELD(speedCarryingWeightRatioAnimationCurve)
+        ZK_FLIGHT_FIELD(enabledFlyingLogic)
+        ZK_FLIGHT_FIELD(inAir)
+        ZK_FLIGHT_FIELD(boosting)
+        ZK_FLIGHT_FIELD(flyingSpeed)
+        ZK_FLIGHT_FIELD(flyingVelocity)
+        ZK_FLIGHT_FIELD(powerPercentage)
+        ZK_FLIGHT_FIELD(weightPercentage)
+        ZK_FLIGHT_FIELD(currentFlyingSpeed)
+        ZK_FLIGHT_FIELD(isMovingForward)
+        ZK_FLIGHT_FIELD(forwardDirection)
+        ZK_FLIGHT_FIELD(isTurning)
+        ZK_FLIGHT_FIELD(isLookingUp)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationX)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationY)
+        ZK_FLIGHT_FIELD(targetMeshLocalRotationZ)
+        ZK_FLIGHT_FIELD(powerFactor)
+        ZK_FLIGHT_FIELD(weightFactor);
+    s.Op("TakeOff", &FlyingVehicleFlyingSystem::TakeOff)
+        .Op("Land", &FlyingVehicleFlyingSystem::Land)
+        .Op("AddForwardInput", &FlyingVehicleFlyingSystem::AddForwardInput)
+        .Op("StopMovingForward", &FlyingVehicleFlyingSystem::StopMovingForward)
+        .Op("AddYawInput", &FlyingVehicleFlyingSystem::AddYawInput)
+        .Op("StopTurning", &FlyingVehicleFlyingSystem::StopTurning)
+        .Op("LateStopTurning", &FlyingVehicleFlyingSystem::LateStopTurning)
+        .Op("AddPitchInput", &FlyingVehicleFlyingSystem::AddPitchInput)
+        .Op("StopPitchInput", &FlyingVehicleFlyingSystem::StopPitchInput)
+        .Op("AddWeight", &FlyingVehicleFlyingSystem::AddWeight);
+}
+
+#undef ZK_FLIGHT_FIELD
+
+void RegisterFlightTypes(TypeRegistry& r) {
+    r.Register<Airflow>("Airflow");
+    r.Register<CreatureFlyingSystem>("CreatureFlyingSystem");
+    r.Register<AircraftFlyingSystem>("AircraftFlyingSystem");
+    r.Register<GliderFlyingSystem>("GliderFlyingSystem");
+    r.Register<HelicopterFlyingSystem>("HelicopterFlyingSystem");
+    r.Register<HumanoidAircraftFlyingSystem>("HumanoidAircraftFlyingSystem");
+    r.Register<FlyingVehicleFlyingSystem>("FlyingVehicleFlyingSystem");
+}
+
+}  // namespace zk

@@ -1,0 +1,89 @@
+// The fixed-wing aircraft (airliner, jet): flies along the body's nose at a cruise or boost speed
+// scaled by power and weight, and turns as far as it is banked and yawed. Inputs move target
+// angles that the body and the roll node ease toward; on the ground it does nothing.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+#include "engine/math/response_curve.h"
+#include "flight/models/flight_common.h"
+
+namespace zk {
+
+template <class T> class Schema;
+
+struct AircraftFlight {
+    float minimumTakeOffSpeed = 79.5f;
+    float normalFlyingSpeed = 80.0f;
+    float maximumFlyingSpeed = 110.0f;
+    float boostAcceleration = 15.0f;
+    float turningSpeed = 25.0f;
+    float meshYawTurningSpeed = 10.0f;
+    float meshYawTurningSmoothingFactor = 0.5f;
+    float maximumMeshYawAngle = 5.0f;
+    float meshPitchTurningSpeed = 20.0f;
+    float meshPitchTurningSmoothingFactor = 2.0f;
+    float meshRollTurningSpeed = 75.0f;
+    float meshRollTurningSmoothingFactor = 1.5f;
+    bool calculatePowerConsumption = true;
+    float currentPower = 1000.0f;
+    float maximumPower = 1000.0f;
+    float powerDecreaseSpeed = 0.1f;              // drain while boosting
+    float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
+    ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
+    bool calculateCarryingWeight = true;
+    float currentCarryingWeight = 0.5f;
+    float maximumCarryingWeight = 2000.0f;
+    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
+    bool enabledFlyingLogic = true;
+
+    bool inAir = false;
+    bool boosting = false;
+    float flyingSpeed = 0.0f;
+    Vector3 flyingVelocity{0.0f};
+    float powerPercentage = 1.0f;
+    float weightPercentage = 0.0f;
+
+    float currentFlyingSpeed = 0.0f;
+    float targetMeshLocalRotationX = 0.0f;
+    float targetMeshLocalRotationY = 0.0f;
+    float targetMeshLocalRotationZ = 0.0f;
+    float totalTurningDegree = 0.0f;
+    float powerFactor = 1.0f;
+    float weightFactor = 1.0f;
+};
+
+namespace flight {
+// Takes off only above minimumTakeOffSpeed; returns whether the aircraft is in the air.
+bool TakeOff(AircraftFlight& s, float groundMovementSpeed);
+void Land(AircraftFlight& s);
+void AddYawInput(AircraftFlight& s, float value, float dt);
+void StopYawInput(AircraftFlight& s);
+void AddPitchInput(AircraftFlight& s, float value, float dt);
+void AddRollInput(AircraftFlight& s, float value, float dt);
+void Step(AircraftFlight& s, const FlightRig& rig, float dt);
+}  // namespace flight
+
+class AircraftFlyingSystem final : public Component, public AircraftFlight {
+public:
+    static void Describe(Schema<AircraftFlyingSystem>& s);
+
+    Ref<Transform> rootTransform;
+    Ref<Transform> rollRootTransform;
+    Ref<Transform> meshRootTransform;
+
+    bool TakeOff(float groundMovementSpeed) { return flight::TakeOff(*this, groundMovementSpeed); }
+    void Land() { flight::Land(*this); }
+    void AddYawInput(float value);
+    void StopYawInput() { flight::StopYawInput(*this); }
+    void AddPitchInput(float value);
+    void AddRollInput(float value);
+    void AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
+
+    void Update() override;
+
+private:
+    bool warned_ = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,123 @@
+#include "flight/models/flying_vehicle_flying_system.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+
+namespace zk {
+namespace flight {
+
+namespace {
+constexpr float kInputDeadZone = 0.01f;
+}
+
+void TakeOff(FlyingVehicleFlight& s) { s.inAir = true; }
+void Land(FlyingVehicleFlight& s) { s.inAir = false; }
+
+void AddForwardInput(FlyingVehicleFlight& s, float value) {
+    s.isMovingForward = true;
+    s.forwardDirection = value;
+}
+
+void StopMovingForward(FlyingVehicleFlight& s) { s.isMovingForward = false; }
+
+void AddYawInput(FlyingVehicleFlight& s, float value, float dt) {
+    s.isTurning = true;
+    // Steering reverses in reverse, as a car's does; hovering steers like driving ahead.
+    const float turn = s.meshYawTurningSpeed * value * dt;
+    if (s.isMovingForward && s.forwardDirection <= 0.0f)
+        s.targetMeshLocalRotationY -= turn;
+    else
+        s.targetMeshLocalRotationY += turn;
+    s.targetMeshLocalRotationZ = -(s.maximumMeshRollAngle * value);
+}
+
+bool StopTurning(FlyingVehicleFlight& s) {
+    if (!s.isMovingForward && !s.isLookingUp) return true;
+    s.isTurning = false;
+    s.targetMeshLocalRotationZ = 0.0f;
+    return false;
+}
+
+void LateStopTurning(FlyingVehicleFlight& s) {
+    s.isTurning = false;
+    s.targetMeshLocalRotationZ = 0.0f;
+}
+
+void AddPitchInput(FlyingVehicleFlight& s, float value, float dt) {
+    s.isLookingUp = true;
+    s.targetMeshLocalRotationX += s.meshPitchTurningSpeed * value * dt;
+}
+
+void StopPitchInput(FlyingVehicleFlight& s) { s.isLookingUp = false; }
+
+void Step(FlyingVehicleFlight& s, const FlightRig& rig, float dt) {
+    if (!s.enabledFlyingLogic) return;
+    Transform& root = *rig.root;
+    Transform& roll = *rig.roll;
+    Transform& mesh = *rig.mesh;
+
+    Vector3 e = roll.localEulerAngles();
+    EaseLocal(roll, Euler(0.0f, s.targetMeshLocalRotationY, e.z), s.meshYawTurningSmoothingFactor * dt);
+    e = roll.localEulerAngles();
+    if (s.isTurning)
+        EaseLocal(roll, Euler(0.0f, e.y, s.targetMeshLocalRotationZ), s.meshRollTurningSmoothingFactor * dt);
+    else
+        EaseLocal(roll, Euler(0.0f, e.y, 0.0f), s.meshRollTurningRecoverySmoothingFactor * dt);
+
+    if (!s.isMovingForward && !s.isTurning && !s.isLookingUp && s.remainPitchZeroWhenHovering)
+        s.targetMeshLocalRotationX += (0.0f - s.targetMeshLocalRotationX) *
+                                      Clamp01(s.meshPitchTurningRecoverySmoothingFactor * dt);
+    EaseLocal(mesh, Euler(s.targetMeshLocalRotationX, 0.0f, 0.0f), s.meshPitchTurningSmoothingFactor * dt);
+
+    if (!s.calculatePowerConsumption)
+        s.powerFactor = 1.0f;
+    else if (s.inAir)
+        DrainPower(s, dt);
+    UpdateWeightFactor(s);
+
+    float v = s.currentFlyingSpeed;
+    const float a = s.boostAcceleration * dt;
+    if (s.isMovingForward) {
+        if (s.forwardDirection > kInputDeadZone) {
+            if (s.boosting)
+                v = Clamp(v + a, -s.backwardSpeed, s.maximumForwardSpeed);
+            else if (v > s.normalForwardSpeed)
+                v -= a;
+            else
+                v = Clamp(v + a, -s.backwardSpeed, s.normalForwardSpeed);
+        } else if (s.forwardDirection < -kInputDeadZone) {
+            v = Clamp(v - a, -s.backwardSpeed, s.maximumForwardSpeed);
+        }
+    } else if (v > 0.0f) {
+        // Coasting: a boosted speed drops to cruise at once, then runs down.
+        v = Clamp(v - s.slowDownAcceleration * dt, 0.0f, s.normalForwardSpeed);
+    } else if (v < 0.0f) {
+        v = Clamp(v + s.slowDownAcceleration * dt, -s.backwardSpeed, 0.0f);
+    }
+    s.currentFlyingSpeed = v;
+    s.flyingSpeed = v * s.powerFactor * s.weightFactor;
+    s.flyingVelocity = mesh.forward() * s.flyingSpeed;
+    root.SetPosition(root.position() + s.flyingVelocity * dt);
+}
+
+}  // namespace flight
+
+void FlyingVehicleFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, value, Time::deltaTime); }
+void FlyingVehicleFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
+
+void FlyingVehicleFlyingSystem::StopTurning() {
+    if (flight::StopTurning(*this)) Invoke([this] { LateStopTurning(); }, meshTurningRecoveryDelay);
+}
+
+void FlyingVehicleFlyingSystem::Update() {
+    if (!enabledFlyingLogic) return;
+    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+    if (flight::NodesPresent(*this, "FlyingVehicleFlyingSystem",
+                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
+                             warned_))
+        flight::Step(*this, rig, Time::deltaTime);
+}
+
+}  // namespace zk

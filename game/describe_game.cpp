@@ -1,0 +1,182 @@
+// What scene files, button bindings and scripts reach of level play, under the game's names.
+#include "engine/core/describe.h"
+#include "engine/tween/tween_animation.h"
+#include "engine/ui/hud_navigation.h"
+#include "engine/ui/widgets.h"
+#include "engine/vehicle/car_ai.h"
+#include "engine/vehicle/car_camera.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/car_settings.h"
+#include "game/actual_hover_controller.h"
+#include "game/car_functionality.h"
+#include "game/car_health.h"
+#include "game/damage_ai_car.h"
+#include "game/flying.h"
+#include "game/game.h"
+#include "game/game_controller.h"
+#include "game/level_detail.h"
+#include "game/level_manager.h"
+#include "game/timer_manager.h"
+#include "game/tutorial.h"
+#include "game/ui_manager.h"
+
+namespace zk {
+
+void LevelDetail::Lvl_Objective::Describe(Schema<Lvl_Objective>& s) {
+    s.Field("Msg", &Lvl_Objective::Msg)
+        .Field("EnableOnComplete", &Lvl_Objective::EnableOnComplete)
+        .Field("DisableOnComplete", &Lvl_Objective::DisableOnComplete)
+        .Field("hasEndCutscene", &Lvl_Objective::hasEndCutscene)
+        .Field("cutScene", &Lvl_Objective::cutScene);
+}
+
+void LevelDetail::Describe(Schema<LevelDetail>& s) {
+    s.Field("SpawnPos", &LevelDetail::SpawnPos)
+        .Field("Objectives", &LevelDetail::Objectives)
+        .Field("hasTimer", &LevelDetail::hasTimer)
+        .Field("Timer", &LevelDetail::Timer)
+        .Field("hasStartCutScene", &LevelDetail::hasStartCutScene)
+        .Field("cutSceneObject", &LevelDetail::cutSceneObject);
+}
+
+void LevelManager::Describe(Schema<LevelManager>& s) {
+    s.Field("currentLevel", &LevelManager::currentLevel)
+        .Field("Levels", &LevelManager::Levels)
+        .Field("cutSceneCam", &LevelManager::cutSceneCam)
+        .Op("EndCutscne", &LevelManager::EndCutscne)
+        .Op("CompleteLevel", &LevelManager::CompleteLevel);
+}
+
+void GameController::Describe(Schema<GameController>& s) {
+    s.Field("Player", &GameController::Player)
+        .Field("CarAudio", &GameController::CarAudio)
+        .Field("JetAudio", &GameController::JetAudio)
+        .Field("MainCamera", &GameController::MainCamera)
+        .Field("cam", &GameController::cam)
+        .Field("controllerSetting", &GameController::controllerSetting)
+        .Field("timer", &GameController::timer)
+        .Field("tutorialManager", &GameController::tutorialManager)
+        .Field("carFunc", &GameController::carFunc)
+        .Field("currentLevel", &GameController::currentLevel)
+        .Field("currentObjective", &GameController::currentObjective)
+        .Field("carFuncList", &GameController::carFuncList)
+        .Field("hud", &GameController::hud)
+        .Field("carId", &GameController::carId)
+        .Op("Init", &GameController::Init)
+        .Op("NextObjective", &GameController::NextObjective)
+        .Op("ChangeCar", &GameController::ChangeCar)
+        .Op("ToggleFlying", &GameController::ToggleFlying);
+}
+
+void UI_manager::Describe(Schema<UI_manager>& s) {
+    s.Field("FadeAnimation", &UI_manager::FadeAnimation)
+        .Field("flashImg", &UI_manager::flashImg)
+        .Field("PausePanel", &UI_manager::PausePanel)
+        .Field("LevelCompletePanel", &UI_manager::LevelCompletePanel)
+        .Field("LevelFailedPanel", &UI_manager::LevelFailedPanel)
+        .Field("LoadingPanel", &UI_manager::LoadingPanel)
+        .Field("outofFuelPanel", &UI_manager::outofFuelPanel)
+        .Field("FuelFillSlider", &UI_manager::FuelFillSlider)
+        .Field("continueBtn", &UI_manager::continueBtn)
+        .Field("fillSlider", &UI_manager::fillSlider)
+        .Field("fuelAvailable", &UI_manager::fuelAvailable)
+        .Field("FlyToggleBtn", &UI_manager::FlyToggleBtn)
+        .Field("CarControls", &UI_manager::CarControls)
+        .Field("FlyControls", &UI_manager::FlyControls)
+        .Field("ExtraUI", &UI_manager::ExtraUI)
+        .Field("GrabBtn", &UI_manager::GrabBtn)
+        .Field("ObjectivePanel", &UI_manager::ObjectivePanel)
+        .Field("objectiveTxt", &UI_manager::objectiveTxt)
+        .Field("SpeedTarget", &UI_manager::SpeedTarget)
+        .Field("speedTxt", &UI_manager::speedTxt)
+        .Field("CompleteCoinsTxt", &UI_manager::CompleteCoinsTxt)
+        .Field("CompleteTotalTxt", &UI_manager::CompleteTotalTxt)
+        .Field("FailTotalTxt", &UI_manager::FailTotalTxt)
+        .Field("LoadingFill", &UI_manager::LoadingFill)
+        .Field("rateUsId", &UI_manager::rateUsId)
+        .Field("levelEnded", &UI_manager::levelEnded)
+        .Op("LevelComplete", &UI_manager::LevelComplete)
+        .Op("LevelFailed", &UI_manager::LevelFailed)
+        .Op("OutofFuel", &UI_manager::OutofFuel)
+        .Op("OnFuelFilled", &UI_manager::OnFuelFilled)
+        .Op("FuelFillYes", &UI_manager::FuelFillYes)
+        .Op("PauseGame", &UI_manager::PauseGame)
+        .Op("UnPauseGame", &UI_manager::UnPauseGame)
+        .Op("OpenShop", &UI_manager::OpenShop)
+        .Op("ChangeVehicle", &UI_manager::ChangeVehicle)
+        .Op("SpeedFlash", &UI_manager::SpeedFlash)
+        .Op("DisableFlash", &UI_manager::DisableFlash)
+        .Op("NextBtn", &UI_manager::NextBtn)
+        .Op("RestartLevel", &UI_manager::RestartLevel)
+        .Op("HomeBtn", &UI_manager::HomeBtn)
+        .Op("RateUs", &UI_manager::RateUs)
+        .Op("LoadNextScene", &UI_manager::LoadNextScene);
+}
+
+void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
+    s.Field("maxFuel", &CarFunctionality::maxFuel)
+        .Field("currFuel", &CarFunctionality::currFuel)
+        .Field("FuelIndicator", &CarFunctionality::FuelIndicator)
+        .Field("boostParticle", &CarFunctionality::boostParticle)
+        .Field("carController", &CarFunctionality::carController)
+        .Field("hoverController", &CarFunctionality::hoverController)
+        .Field("flyingComponent", &CarFunctionality::flyingComponent);
+}
+
+void CarHealth::Describe(Schema<CarHealth>& s) {
+    s.Field("Health", &CarHealth::Health)
+        .Field("damageParticle", &CarHealth::damageParticle)
+        .Field("CarAI", &CarHealth::CarAI)
+        .Field("carController", &CarHealth::carController)
+        .Field("disabled", &CarHealth::disabled)
+        .Op("Damage", &CarHealth::Damage)
+        .Op("CompleteLevel", &CarHealth::CompleteLevel);
+}
+
+void DamageAICar::Describe(Schema<DamageAICar>& s) { s.Field("isEnabled", &DamageAICar::isEnabled); }
+
+void Flying::Describe(Schema<Flying>& s) {
+    s.Field("carController", &Flying::carController)
+        .Field("hoverControls", &Flying::hoverControls)
+        .Field("isFlying", &Flying::isFlying)
+        .Op("ToggleFlying", &Flying::ToggleFlying);
+}
+
+void ActualHoverController::Describe(Schema<ActualHoverController>& s) {
+    s.Field("VerticalVal", &ActualHoverController::VerticalVal).Field("boosting", &ActualHoverController::boosting);
+}
+
+void TimerManager::Describe(Schema<TimerManager>& s) {
+    s.Field("timer", &TimerManager::timer)
+        .Field("timeRemaining", &TimerManager::timeRemaining)
+        .Field("timerIsRunning", &TimerManager::timerIsRunning)
+        .Field("timeText", &TimerManager::timeText);
+}
+
+void TutorialItem::Describe(Schema<TutorialItem>& s) {
+    s.Field("Arrow", &TutorialItem::Arrow).Field("Description", &TutorialItem::Description);
+}
+
+void Tutorial::Describe(Schema<Tutorial>& s) {
+    s.Field("Tutorial1", &Tutorial::Tutorial1)
+        .Field("Tutorial2", &Tutorial::Tutorial2)
+        .Field("currentTutorial", &Tutorial::currentTutorial)
+        .Field("currentPos", &Tutorial::currentPos)
+        .Op("DisplayTutorial", &Tutorial::DisplayTutorial);
+}
+
+void RegisterGameTypes(TypeRegistry& r) {
+    r.Register<LevelManager>("LevelManager");
+    r.Register<LevelDetail>("LevelDetail");
+    r.Register<GameController>("GameController");
+    r.Register<UI_manager>("UI_manager");
+    r.Register<CarFunctionality>("CarFunctionality");
+    r.Register<CarHealth>("CarHealth");
+    r.Register<DamageAICar>("DamageAICar");
+    r.Register<Flying>("Flying");
+    r.Register<ActualHoverController>("ActualHoverController");
+    r.Register<TimerManager>("TimerManager");
+    r.Register<Tutorial>("Tutorial");
+}
+
+}  // namespace zk

@@ -1,0 +1,200 @@
+#include "game/ui_manager.h"
+
+#include <string>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_animation.h"
+#include "engine/ui/widgets.h"
+#include "game/ads_hook.h"
+#include "game/car_functionality.h"
+#include "game/game_controller.h"
+#include "game/level_detail.h"
+#include "game/level_manager.h"
+#include "game/menu_hook.h"
+#include "game/timer_manager.h"
+
+namespace zk {
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+void SetText(const Ref<Text>& t, std::string s) {
+    if (t) t->text = std::move(s);
+}
+int LevelCount() { return LevelManager::instance ? static_cast<int>(LevelManager::instance->Levels.size()) : 0; }
+}  // namespace
+
+void UI_manager::Awake() { instance.Register(this); }
+void UI_manager::OnDestroy() { instance.Clear(this); }
+
+void UI_manager::Start() {
+    if (FadeAnimation) FadeAnimation->gameObject()->SetActive(true);
+    SceneManager::LoadSceneAsync("Garage", LoadSceneMode::Additive);
+}
+
+void UI_manager::EndLevel() {
+    levelEnded = true;
+    GameController* gc = GameController::instance;
+    if (!gc) return;
+    // An ad closing behind the end panel sets the game running again: the countdown must not
+    // go on to fail a level that is over.
+    if (gc->timer) gc->timer->timerIsRunning = false;
+}
+
+void UI_manager::LevelComplete() {
+    if (levelEnded) return;
+    EndLevel();
+    GameAds::ShowAds();
+    const int level = Prefs::GetInt("Level", 0);
+    if (static_cast<unsigned>(level) <= 1u) Prefs::SetInt("Tutorial_" + std::to_string(level + 1), 1);
+    // The last entry is reached only with -1, and the one before it unlocks nothing.
+    if (level < LevelCount() - 2) Prefs::SetInt("Level_" + std::to_string(level + 1), 1);
+    SetText(CompleteCoinsTxt, "200");
+    const int coins = Prefs::GetInt("Coins", 0) + 200;
+    Prefs::SetInt("Coins", coins);
+    SetText(CompleteTotalTxt, std::to_string(coins));
+
+    GameController* gc = GameController::instance;
+    if (gc && gc->currentLevel) gc->currentLevel->gameObject()->SetActive(false);
+    Show(LevelCompletePanel, true);
+    if (gc && gc->Player) gc->Player->gameObject()->SetActive(false);
+    Time::timeScale = 0.0f;
+}
+
+void UI_manager::LevelFailed() {
+    if (levelEnded) return;
+    EndLevel();
+    GameAds::ShowAds();
+    GameController* gc = GameController::instance;
+    if (gc && gc->currentLevel) gc->currentLevel->gameObject()->SetActive(false);
+    Show(LevelFailedPanel, true);
+    if (gc && gc->Player) gc->Player->gameObject()->SetActive(false);
+    SetText(FailTotalTxt, std::to_string(Prefs::GetInt("Coins", 0)));
+    Time::timeScale = 0.0f;
+}
+
+void UI_manager::OutofFuel() {
+    if (!fuelAvailable) return;
+    Time::timeScale = 0.0f;
+    fuelAvailable = false;
+    Show(outofFuelPanel, true);
+    Show(continueBtn, false);
+    if (!FuelFillSlider) {
+        OnFuelFilled();
+        return;
+    }
+    FuelFillSlider->fillAmount = 0.0f;
+    // Real time: the bar fills while the game is frozen behind the panel.
+    Ref<UI_manager> self(this);
+    DOFillAmount(FuelFillSlider, 1.0f, 2.0f).SetUpdate(true).SetLink(this).OnComplete([self] {
+        if (self) self->OnFuelFilled();
+    });
+}
+
+void UI_manager::OnFuelFilled() { Show(continueBtn, true); }
+
+void UI_manager::FuelFillYes() {
+    Show(outofFuelPanel, false);
+    fuelAvailable = true;
+    Time::timeScale = 1.0f;
+    GameAds::ShowAds();
+    GameController* gc = GameController::instance;
+    if (gc && gc->carFunc) gc->carFunc->currFuel = gc->carFunc->maxFuel;
+}
+
+void UI_manager::PauseGame() {
+    GameAds::ShowAds();
+    Time::timeScale = 0.0f;
+    Show(PausePanel, true);
+    MenuHook::ClickSound();
+}
+
+void UI_manager::UnPauseGame() {
+    Time::timeScale = 1.0f;
+    Show(PausePanel, false);
+    MenuHook::ClickSound();
+}
+
+void UI_manager::OpenShop(int id) {
+    if (!MenuHook::GarageReady()) return;
+    Time::timeScale = 0.0f;
+    Show(CarControls, false);
+    Show(ExtraUI, false);
+    MenuHook::OpenShop(id);
+}
+
+void UI_manager::ChangeVehicle(int id) {
+    GameController* gc = GameController::instance;
+    if (gc && id != gc->carId) gc->ChangeCar(id);
+}
+
+void UI_manager::SpeedFlash(float fadeAmnt) {
+    if (flashImg) {
+        flashImg->gameObject()->SetActive(true);
+        Ref<UI_manager> self(this);
+        DOFade(flashImg, fadeAmnt, 0.2f)
+            .SetLoops(1, LoopType::Yoyo)
+            .SetEase(Ease::InOutSine)
+            .SetLink(this)
+            .OnComplete([self] {
+                if (self) self->DisableFlash();
+            });
+    }
+    // The click doubles as the checkpoint chime.
+    MenuHook::ClickSound();
+}
+
+void UI_manager::DisableFlash() {
+    if (!flashImg) return;
+    flashImg->gameObject()->SetActive(false);
+    DORewind(flashImg);
+}
+
+void UI_manager::NextBtn() {
+    const int level = Prefs::GetInt("Level", 0);
+    Prefs::SetInt("Level", level + 1);
+    if (level + 1 == LevelCount() - 1)
+        LoadNextScene("LevelSelection");
+    else
+        LoadNextScene("Controller");
+    MenuHook::ClickSound();
+}
+
+void UI_manager::RestartLevel() {
+    LoadNextScene("Controller");
+    MenuHook::ClickSound();
+}
+
+void UI_manager::HomeBtn() {
+    LoadNextScene("MainMenu");
+    MenuHook::ClickSound();
+}
+
+void UI_manager::RateUs() {
+    MenuHook::ClickSound();
+    MenuHook::OpenURL("https://play.google.com/store/apps/details?id=" + rateUsId);
+}
+
+void UI_manager::LoadNextScene(std::string sceneName) { StartCoroutine(LoadNextSceneTask(std::move(sceneName))); }
+
+Task UI_manager::LoadNextSceneTask(std::string sceneName) {
+    Time::timeScale = 1.0f;
+    Show(LoadingPanel, true);
+    if (LoadingFill) LoadingFill->fillAmount = 0.0f;
+    // Real seconds: a panel that freezes the game in these 2 seconds (the countdown, a
+    // tutorial step, an empty tank) must not keep the loading panel up for ever.
+    co_await WaitForSecondsRealtime{2.0f};
+    std::shared_ptr<AsyncOperation> op = SceneManager::LoadSceneAsync(sceneName);
+    while (op && !op->IsDone()) {
+        if (LoadingFill) LoadingFill->fillAmount = op->Progress();
+        co_await NextFrame{};
+    }
+}
+
+}  // namespace zk

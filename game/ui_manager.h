@@ -1,0 +1,77 @@
+// The in-level screens and the moments that end or interrupt a level: level complete (coins,
+// the next level and the tutorial flags stored), level failed, pause, out of fuel and its free
+// refuel, the garage, the checkpoint flash, and the scene loads that leave the level.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/instance.h"
+#include "engine/core/object.h"
+#include "engine/core/task.h"
+
+namespace zk {
+template <class T> class Schema;
+class GameObject;
+class Image;
+class Slider;
+class Text;
+class TweenAnimation;
+
+class UI_manager final : public Component {
+public:
+    static inline InstanceSlot<UI_manager> instance;
+    static void Describe(Schema<UI_manager>& s);
+
+    Ref<TweenAnimation> FadeAnimation;
+    Ref<Image> flashImg;
+    Ref<GameObject> PausePanel, LevelCompletePanel, LevelFailedPanel, LoadingPanel, outofFuelPanel;
+    Ref<Image> FuelFillSlider;
+    Ref<GameObject> continueBtn;
+    Ref<Slider> fillSlider;
+    bool fuelAvailable = true;
+    Ref<GameObject> FlyToggleBtn;
+    Ref<GameObject> CarControls, FlyControls;
+    Ref<GameObject> ExtraUI;
+    Ref<GameObject> GrabBtn;
+    Ref<GameObject> ObjectivePanel;
+    Ref<Text> objectiveTxt;
+    Ref<GameObject> SpeedTarget;
+    Ref<Text> speedTxt;
+    Ref<Text> CompleteCoinsTxt, CompleteTotalTxt;
+    Ref<Text> FailTotalTxt;
+    // The loading panel's bar: the progress of the scene load (optional).
+    Ref<Image> LoadingFill;
+    // The app whose store page the rate button opens.
+    std::string rateUsId = "com.zelkora.racing";
+    // Set by whichever of LevelComplete and LevelFailed runs first; the other then does
+    // nothing, so a level pays once and one end panel shows.
+    bool levelEnded = false;
+
+    void LevelComplete();
+    void LevelFailed();
+    void OutofFuel();
+    void OnFuelFilled();
+    void FuelFillYes();
+    void PauseGame();
+    void UnPauseGame();
+    void OpenShop(int id);
+    void ChangeVehicle(int id);
+    void SpeedFlash(float fadeAmnt);
+    void DisableFlash();
+    void NextBtn();
+    void RestartLevel();
+    void HomeBtn();
+    void RateUs();
+    void LoadNextScene(std::string sceneName);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    Task LoadNextSceneTask(std::string sceneName);
+    // Stops the countdown and hides the level and the car: what both ends share.
+    void EndLevel();
+};
+
+}  // namespace zk

@@ -18,7 +18,6 @@ struct PageGame {
     SceneFiles* files = nullptr;
     ScriptHooks hooks;
     std::string lastOutput;
-    int frames = 0;
 };
 PageGame& Page() {
     static PageGame page;
@@ -32,8 +31,6 @@ void ExposeToPage(World& world, SceneFiles& files) {
     p.files = &files;
     p.hooks = MakeScriptHooks();
 }
-
-void CountPageFrame() { ++Page().frames; }
 
 }  // namespace zk
 
@@ -50,7 +47,5 @@ EMSCRIPTEN_KEEPALIVE const char* zk_command(const char* line) {
     p.lastOutput = out.str();
     return p.lastOutput.c_str();
 }
-
-EMSCRIPTEN_KEEPALIVE int zk_frames() { return zk::Page().frames; }
 
 }  // extern "C"

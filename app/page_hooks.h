@@ -1,6 +1,6 @@
 // What the page's script (and a player's browser console) can ask of the running game: a
-// script command (app/script_runner.h), the frames drawn so far, and the heap allocations
-// made so far. Browser build only; main hands the game over once it is set up.
+// script command (app/script_runner.h). Browser build only; main hands the game over once it
+// is set up.
 #pragma once
 
 namespace zk {
@@ -9,7 +9,5 @@ class World;
 class SceneFiles;
 
 void ExposeToPage(World& world, SceneFiles& files);
-// One frame more on the canvas (the window run calls it).
-void CountPageFrame();
 
 }  // namespace zk

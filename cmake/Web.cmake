@@ -21,6 +21,14 @@ string(APPEND CMAKE_EXE_LINKER_FLAGS
        " ${_web_flags} -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1"
        " -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$ENV --pre-js ${PROJECT_SOURCE_DIR}/engine/platform/web/node_env.js")
 
+# -O2: -O3 makes the page larger for no frame time the probe could see.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+# emscripten's linker runs node tools that need Debian's acorn, which a node from elsewhere
+# does not see unless told.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
 set(_d ${ZK_WEB_DEPS})
 function(zk_web_import name kind)
   cmake_parse_arguments(W "" "" "LIBS;INCLUDES;LINK" ${ARGN})

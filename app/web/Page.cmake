@@ -29,7 +29,7 @@ target_link_options(zelkora_page PRIVATE
   -sENVIRONMENT=web -sNODERAWFS=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
   # SDL's Web Audio needs these two, or the canvas stays black.
   "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall,$ENV"
-  "SHELL:-sEXPORTED_FUNCTIONS=_main,_zk_command,_zk_frames,_zk_allocations"
+  "SHELL:-sEXPORTED_FUNCTIONS=_main,_zk_command,_zk_allocations"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -lidbfs.js
   "SHELL:--pre-js ${_page_js}"

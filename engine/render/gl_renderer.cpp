@@ -670,6 +670,11 @@ void GlRenderer::Render(World& world, int width, int height) {
     DrawUi(world, width, height);
 }
 
+void GlRenderer::ReadOnePixel() const {
+    std::uint8_t rgba[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
     rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -113,12 +113,12 @@ public:
     // One line, as the page's console hook hands it over.
     int RunLine(const std::string& line) {
         ++lineNo_;
-        std::vector<Token> words;
+        Words words;
         std::string why;
-        if (!Tokenize(line, words, why)) return Error(why);
+        if (!SplitScriptWords(line, words, why)) return Error(why);
         if (!words.empty()) {
             try {
-                if (!Command(words, line)) return 2;
+                Dispatch(words);
             } catch (const Failure& f) {
                 return Error(f.why);
             } catch (const std::exception& e) {

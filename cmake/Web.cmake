@@ -19,7 +19,7 @@ string(APPEND CMAKE_CXX_FLAGS " ${_web_flags} -isystem ${PROJECT_SOURCE_DIR}/eng
 # status; the page (app/web) sets its own.
 string(APPEND CMAKE_EXE_LINKER_FLAGS
        " ${_web_flags} -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1"
-       " -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$ENV --pre-js ${PROJECT_SOURCE_DIR}/engine/platform/web/node_env.js")
+       " --pre-js ${PROJECT_SOURCE_DIR}/engine/platform/web/node_env.js")
 
 # -O2: -O3 makes the page larger for no frame time the probe could see.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)

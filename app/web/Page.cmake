@@ -23,12 +23,13 @@ target_compile_definitions(zelkora_page PRIVATE ZK_VERSION="${PROJECT_VERSION}" 
 file(GLOB_RECURSE _content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set(_page_js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)
 set_target_properties(zelkora_page PROPERTIES OUTPUT_NAME zelkora RUNTIME_OUTPUT_DIRECTORY ${_site}
-                      LINK_DEPENDS "${_page_js};${_font};${_content}")
+                      LINK_DEPENDS "${_page_js};${_font};${_content};${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.txt")
 # These come after the node defaults of every executable (cmake/Web.cmake) and override them.
 target_link_options(zelkora_page PRIVATE
   -sENVIRONMENT=web -sNODERAWFS=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
-  # SDL's Web Audio needs these two, or the canvas stays black.
-  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall,$ENV"
+  # SDL's Web Audio needs two runtime functions, or the canvas stays black; their names start
+  # with a $, which no shell would pass on, so they are read from a file.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.txt
   "SHELL:-sEXPORTED_FUNCTIONS=_main,_zk_command,_zk_allocations"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -lidbfs.js

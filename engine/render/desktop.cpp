@@ -38,10 +38,12 @@ const Steady::time_point kProcessStart = Steady::now();
 
 double MsSince(Steady::time_point t) { return std::chrono::duration<double, std::milli>(Steady::now() - t).count(); }
 
+#ifndef __EMSCRIPTEN__
 bool NonEmptyEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
+#endif
 
 // Owns what SDL hands out, so every early return closes it.
 struct SdlSession {
@@ -87,6 +89,13 @@ void UseCoresForSoftwareGl() {
     setenv("LP_NUM_THREADS", std::to_string(std::min(2 * cores, 16)).c_str(), 0);
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The page hides its loading bar at the first frame and counts the frames for its tests.
+EM_JS(void, PageFrameDrawn, (int frame), {
+    if (Module['zkFrameDrawn']) Module['zkFrameDrawn'](frame);
+});
+#endif
 
 void ApplyCursor(bool& relative, bool& shown) {
     bool wantRelative = Cursor::lockState() == CursorLockMode::Locked;
@@ -267,8 +276,7 @@ bool DesktopRun::Frame() {
     if (s.firstFrameMs < 0.0) s.firstFrameMs = MsSince(kProcessStart);
     s.work.Add(MsSince(start));
 #ifdef __EMSCRIPTEN__
-    // The page hides its loading bar at the first frame and counts them for its tests.
-    EM_ASM({ if (Module['zkFrameDrawn']) Module['zkFrameDrawn']($0); }, s.frame);
+    PageFrameDrawn(s.frame);
 #endif
     s.over = last;
     return !last;

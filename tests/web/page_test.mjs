@@ -36,7 +36,7 @@ before(async () => {
     executablePath: process.env.ZK_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=1280,720',
-           '--autoplay-policy=user-gesture-required', '--mute-audio'],
+           '--mute-audio'],
   });
 });
 
@@ -72,6 +72,10 @@ async function nextFrames(page, n) { await waitFrames(page, (await framesNow(pag
 
 // One script command against the running game (app/page_hooks.cpp), as in tests/scripts.
 const command = (page, line) => page.evaluate((l) => Module.ccall('zk_command', 'string', ['string'], [l]), line);
+async function run(page, line) {
+  const out = await command(page, line);
+  assert.match(out, /^0 passed, 0 failed$/m, `${line}\n${out}`);
+}
 async function expectHolds(page, line) {
   const out = await command(page, line);
   assert.match(out, /^1 passed, 0 failed$/m, `${line}\n${out}`);
@@ -133,7 +137,7 @@ test('a tap presses a button, and two fingers hold two controls at once', async 
 test('a stored value survives a reload', async () => {
   const { ctx, page } = await open();
   await expectHolds(page, 'expect pref PageCoins == 0');
-  await expectHolds(page, 'pref int PageCoins 321');
+  await run(page, 'pref int PageCoins 321');
   await page.waitForFunction(() => Module.zkDataSaved(), { timeout: 10000, polling: 20 });
   await page.reload();
   await waitFrames(page, 2);
@@ -160,9 +164,15 @@ test('the canvas follows the window and its pixel ratio', async () => {
 });
 
 test('sound starts at the first key', async () => {
+  // A browser holds a page's sound back until the player's first gesture. Headless Chromium
+  // applies that rule only now and then, so the test holds the sound back itself, as the rule
+  // does, before any input: the game's own first-gesture hook must then start it.
   const { ctx, page } = await open();
   const state = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
-  assert.equal(await state(), 'suspended', 'browsers play nothing before a gesture');
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  assert.equal(await state(), 'suspended');
+  await nextFrames(page, 10);
+  assert.equal(await state(), 'suspended', 'frames alone do not start the sound');
   await page.keyboard.press('Space');
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
   await ctx.close();

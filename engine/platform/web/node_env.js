@@ -3,6 +3,7 @@
 // made-up one. Prepended to every node program of the build (--pre-js).
 if (typeof process === 'object' && process.env) {
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
-    for (var k in process.env) ENV[k] = process.env[k];
+    // ENV is there when the program reads its environment at all.
+    if (typeof ENV !== 'undefined') for (var k in process.env) ENV[k] = process.env[k];
   });
 }

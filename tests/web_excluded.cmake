@@ -25,6 +25,8 @@ zk_web_exclude(desktop-platform "it expects the desktop's platform name; the bro
 zk_web_exclude(needs-stderr-capture "it reads its own stderr back through a pipe, which node's file system cannot give it"
   "^LogTest\\.")
 zk_web_exclude(needs-window "it opens a desktop window; under node there is no page to draw in (the page tests draw in Chromium)"
-  "^WindowTest\\." "^test_engine_render_window_xvfb$")
+  "^WindowTest\\." "^test_engine_render_window_xvfb$" "^cli\\.window_")
+zk_web_exclude(desktop-display "it checks the desktop's display variables; the browser build's display is the page"
+  "^DisplayTest\\.NeedsDisplayOrWaylandAndSaysHowToRunWithout$")
 zk_web_exclude(bullet-query-differs "in the optimised browser build one sphere overlap after two earlier ones misses a ball that the desktop finds; how the program is linked changes it, and the cause is not yet found"
   "^Queries\\.SphereOverlapFindsCollidersInRangeAndMask$")

@@ -52,7 +52,8 @@ const char* kUsage =
     "  --read-back        with --stats: wait for each frame's drawing (a one-pixel read-back)\n"
     "                     inside its measured time, so the figure includes the rasterising\n"
     "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
-    "                     the scene's frame rate), for measuring\n";
+    "                     the scene's frame rate), for measuring\n"
+    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n";
 
 struct Options {
     bool headless = false;
@@ -65,6 +66,7 @@ struct Options {
     bool stats = false;
     bool unpaced = false;
     bool readBack = false;
+    bool keepLog = false;
 };
 
 int Usage(const std::string& why) {
@@ -149,6 +151,8 @@ int main(int argc, char** argv) {
             opt.unpaced = true;
         } else if (a == "--read-back") {
             opt.readBack = true;
+        } else if (a == "--keep-log") {
+            opt.keepLog = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
     auto worldOwner = std::make_unique<zk::World>();
     zk::World& world = *worldOwner;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
+    if (opt.keepLog) zk::KeepLogOn(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     auto store = zk::PrefStore::OpenInDirectory(dataDir);

@@ -36,7 +36,13 @@
 #include "engine/render/mesh_renderer.h"
 #endif
 #if ZK_HAVE_GAME
+#include "game/ads_hook.h"
 #include "game/game.h"
+#endif
+#if ZK_HAVE_ADS
+#include "ads/adds_calling.h"
+#include "ads/ads.h"
+#include "ads/ads_platform.h"
 #endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
@@ -81,7 +87,27 @@ void RegisterAllTypes(TypeRegistry& r) {
 #if ZK_HAVE_GAME
     RegisterGameTypes(r);
 #endif
+#if ZK_HAVE_ADS
+    RegisterAdsTypes(r);
+#endif
+#if ZK_HAVE_GAME && ZK_HAVE_ADS
+    // Level play asks for ads only through this pair; without a dispatcher the ask is skipped.
+    SetAdsHook({[] {
+                    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowAds();
+                },
+                [] {
+                    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowRewardedAds();
+                }});
+#endif
     (void)r;
+}
+
+void KeepLogOn(World& world) {
+#if ZK_HAVE_ADS
+    world.GetSystem<AdsPlatform>().keepLog = true;
+#else
+    (void)world;
+#endif
 }
 
 void InstallRuntimeSystems(World& world, bool headless) {

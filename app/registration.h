@@ -13,6 +13,8 @@ class World;
 void RegisterAllTypes(TypeRegistry& r);
 void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
+// The ad launch leaves the log on (zelkora --keep-log), for debugging.
+void KeepLogOn(World& world);
 struct WindowOptions {
     int frames = -1;         // -1 until quit; 0 opens the window and ends without a frame
     std::string screenshot;  // PNG of the last frame

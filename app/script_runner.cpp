@@ -30,6 +30,7 @@ std::string Show(const Json& v) {
         s << v.get<double>();
         return s.str();
     }
+    if (v.is_string()) return QuotedText(v.get_ref<const std::string&>());  // dump() throws on bytes not UTF-8
     return v.dump();
 }
 

@@ -1,8 +1,10 @@
 // What one frame of the core costs: dispatching Update to many components (beside a bare
-// loop of virtual calls), heap allocations in a steady frame, and resuming waiting tasks; and
-// what a find by name or path costs in a scene of a thousand objects.
+// loop of virtual calls), heap allocations in a steady frame, resuming tasks (beside the same
+// bare loop), keeping tasks that wait; and what a find by name or path costs in a scene of a
+// thousand objects.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -145,9 +147,19 @@ class TaskHost : public Component {};
 Task WaitFramesForever() {
     for (;;) co_await NextFrame();
 }
+Task WaitLong() {
+    for (;;) co_await WaitForSeconds(1000.0f);
+}
+
+// The same coroutines resumed by hand, no world around them: what a resume costs at the least.
+__attribute__((noinline)) void ResumeBare(const std::vector<Task::Handle>& frames) {
+    for (Task::Handle h : frames) h.promise().leaf.resume();
+}
 
 // 10,000 tasks that each wait a frame, on 100 owners; an empty frame of the same world is
-// timed beside it and taken off, leaving the cost of the resumes.
+// timed beside it and taken off, leaving the cost of the resumes. In the same run, a bare
+// loop of virtual calls over as many heap objects (the yardstick) and the same coroutines
+// resumed by hand with no world (the least a resume can cost).
 void BM_TaskResume(benchmark::State& state) {
     World world;
     std::vector<TaskHost*> hosts;
@@ -160,6 +172,15 @@ void BM_TaskResume(benchmark::State& state) {
 
     for (int i = 0; i < kComponents; ++i) hosts[static_cast<size_t>(i % 100)]->StartCoroutine(WaitFramesForever());
     world.Frames(2, kFrame);
+    auto owned = MakeBare(kComponents);
+    std::vector<BareBase*> bare;
+    for (auto& b : owned) bare.push_back(b.get());
+    std::vector<Task::Handle> byHand;
+    for (int i = 0; i < kComponents; ++i) {
+        Task::Handle h = WaitFramesForever().Release();
+        h.promise().leaf = h;
+        byHand.push_back(h);
+    }
 
     double seconds = 0;
     std::uint64_t allocations = 0;
@@ -172,12 +193,55 @@ void BM_TaskResume(benchmark::State& state) {
         seconds += s;
         state.SetIterationTime(s);
     }
+    // The baselines run in blocks of their own, each warm as the frames above were.
+    constexpr int kBaselineRounds = 500;
+    RunBare(bare);
+    auto b0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBaselineRounds; ++i) RunBare(bare);
+    const double bareSeconds = Seconds(std::chrono::steady_clock::now() - b0);
+    ResumeBare(byHand);
+    auto h0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBaselineRounds; ++i) ResumeBare(byHand);
+    const double byHandSeconds = Seconds(std::chrono::steady_clock::now() - h0);
+    for (Task::Handle h : byHand) Task::Free(h);
+    benchmark::DoNotOptimize(gSum);
     const double iters = static_cast<double>(state.iterations());
-    state.counters["ns_per_resume"] = (seconds / iters - emptyFrame) * 1e9 / kComponents;
+    const double resume = (seconds / iters - emptyFrame) * 1e9 / kComponents;
+    const double call = bareSeconds * 1e9 / (kBaselineRounds * kComponents);
+    state.counters["ns_per_resume"] = resume;
+    state.counters["bare_ns_per_call"] = call;
+    state.counters["by_hand_ns_per_resume"] = byHandSeconds * 1e9 / (kBaselineRounds * kComponents);
+    state.counters["ratio_to_bare"] = resume / call;  // target: toward 2
     state.counters["allocations_per_frame"] = static_cast<double>(allocations) / iters;
     state.counters["running_tasks"] = static_cast<double>(world.runningTaskCount());
 }
 BENCHMARK(BM_TaskResume)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 10,000 tasks in a long wait: what each costs a frame while it is not due (target: next to
+// nothing; the frame must not walk waiting tasks).
+void BM_TaskWaiting(benchmark::State& state) {
+    World world;
+    TaskHost* host = GameObject::Create("host")->AddComponent<TaskHost>();
+    world.Frames(2, kFrame);
+    auto emptyStart = std::chrono::steady_clock::now();
+    constexpr int kEmptyFrames = 200;
+    world.Frames(kEmptyFrames, kFrame);
+    const double emptyFrame = Seconds(std::chrono::steady_clock::now() - emptyStart) / kEmptyFrames;
+    for (int i = 0; i < kComponents; ++i) host->StartCoroutine(WaitLong());
+    world.Frames(2, kFrame);
+    double seconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        double s = Seconds(std::chrono::steady_clock::now() - t0);
+        seconds += s;
+        state.SetIterationTime(s);
+    }
+    const double iters = static_cast<double>(state.iterations());
+    state.counters["ns_per_waiting_task"] = std::max(0.0, seconds / iters - emptyFrame) * 1e9 / kComponents;
+    state.counters["waiting_tasks"] = static_cast<double>(world.runningTaskCount());
+}
+BENCHMARK(BM_TaskWaiting)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // 10 roots of 100 children each; the name looked for is the last child of the last root, the
 // worst case of a bare name (no root has it, so the whole scene is walked), beside a path to

@@ -1,4 +1,6 @@
-// How long a committed preference write keeps the frame waiting: median and worst write.
+// How long a committed preference write keeps the frame waiting: median and worst write, with
+// the desktop's journal (a write-ahead log and its checkpoint thread; argument 0), the log
+// alone (1), and the rollback journal a build without threads keeps (2).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -22,7 +24,10 @@ void BM_PrefsCommittedWrite(benchmark::State& state) {
         return;
     }
     {
-        auto store = zk::PrefStore::OpenInDirectory(pattern);
+        zk::PrefStoreOptions options;
+        options.writeAheadLog = state.range(0) < 2;
+        options.checkpointThread = state.range(0) == 0;
+        auto store = zk::PrefStore::OpenInDirectory(pattern, options);
         if (store->Path().empty()) state.SkipWithError("the store fell back to memory");
         // A game's worth of keys, each overwritten in turn, as coins and progress are.
         std::vector<std::string> keys;
@@ -51,7 +56,8 @@ void BM_PrefsCommittedWrite(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(pattern, ec);
 }
-BENCHMARK(BM_PrefsCommittedWrite)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsCommittedWrite)->Arg(0)->Arg(1)->Iterations(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsCommittedWrite)->Arg(2)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

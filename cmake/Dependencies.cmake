@@ -27,6 +27,13 @@ foreach(t PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::STB glm::glm nlohmann_js
   zk_mark_system(${t})
 endforeach()
 
+# stb's headers without its library. The picture decoder is compiled from the packaged
+# stb_image.h in every build (engine/picture/stb_image_build.cpp): the sanitizer build then checks
+# the decoder along with our code, and the browser build, which has no libstb, uses the same
+# code. Image writing (screenshots, tests) and fonts still come from libstb.
+add_library(zk_stb_headers INTERFACE)
+target_include_directories(zk_stb_headers SYSTEM INTERFACE ${STB_INCLUDE_DIRS})
+
 if(ZK_BUILD_TESTS)
   find_package(GTest REQUIRED)
   zk_mark_system(GTest::gtest)

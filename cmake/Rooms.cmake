@@ -69,6 +69,9 @@ zk_declare_room(render_audio DIR engine/render NEEDS audio)
 zk_declare_room(flight DIR flight NEEDS core)
 # Level play: the level run, the in-level screens, fuel and damage.
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
+# Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
+# play reaches it only through game/ads_hook.h, which the program wires up.
+zk_declare_room(ads DIR ads NEEDS core platform)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)

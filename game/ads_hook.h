@@ -2,8 +2,8 @@
 // a pair of calls set once when the program registers its types, empty until a dispatcher is
 // wired in. Nothing comes back: the game goes on whatever the ad does.
 //
-//   SetAdsHook({[] { if (AddsCalling::instance) AddsCalling::instance->ShowAds(); },
-//               [] { if (AddsCalling::instance) AddsCalling::instance->ShowRewardedAds(); }});
+//   SetAdsHook({[] { if (AddsCalling::Instance) AddsCalling::Instance->ShowAds(); },
+//               [] { if (AddsCalling::Instance) AddsCalling::Instance->ShowRewardedAds(); }});
 #pragma once
 #include <functional>
 

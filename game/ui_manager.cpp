@@ -91,10 +91,7 @@ void UI_manager::OutofFuel() {
     }
     FuelFillSlider->fillAmount = 0.0f;
     // Real time: the bar fills while the game is frozen behind the panel.
-    Ref<UI_manager> self(this);
-    DOFillAmount(FuelFillSlider, 1.0f, 2.0f).SetUpdate(true).SetLink(this).OnComplete([self] {
-        if (self) self->OnFuelFilled();
-    });
+    DOFillAmount(FuelFillSlider, 1.0f, 2.0f).SetUpdate(true).SetLink(this).OnComplete(this, [this] { OnFuelFilled(); });
 }
 
 void UI_manager::OnFuelFilled() { Show(continueBtn, true); }
@@ -137,14 +134,11 @@ void UI_manager::ChangeVehicle(int id) {
 void UI_manager::SpeedFlash(float fadeAmnt) {
     if (flashImg) {
         flashImg->gameObject()->SetActive(true);
-        Ref<UI_manager> self(this);
         DOFade(flashImg, fadeAmnt, 0.2f)
             .SetLoops(1, LoopType::Yoyo)
             .SetEase(Ease::InOutSine)
             .SetLink(this)
-            .OnComplete([self] {
-                if (self) self->DisableFlash();
-            });
+            .OnComplete(this, [this] { DisableFlash(); });
     }
     // The click doubles as the checkpoint chime.
     MenuHook::ClickSound();

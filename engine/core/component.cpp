@@ -1,6 +1,7 @@
 #include "engine/core/component.h"
 
 #include "engine/core/gameobject.h"
+#include "engine/core/guarded.h"
 #include "engine/core/world.h"
 
 namespace zk {
@@ -24,9 +25,9 @@ void Component::SetEnabled(bool on) {
     if (!live_ || destroyed_) return;
     if (on) {
         if (!started_) World::Current().QueueStart(this);
-        OnEnable();
+        Guarded(this, "OnEnable", [this] { OnEnable(); });
     } else {
-        OnDisable();
+        Guarded(this, "OnDisable", [this] { OnDisable(); });
     }
 }
 

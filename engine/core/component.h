@@ -3,6 +3,11 @@
 // live; scene start (Start) before its first frame update; physics steps (FixedUpdate, then
 // trigger and contact calls); frame update (Update); tasks resume; late update (LateUpdate);
 // hidden (OnDisable) and destroyed (OnDestroy) when that happens; focus changes.
+//
+// Lifetimes: a component lives until the end of the frame it is destroyed in; its tasks,
+// delayed calls and the listeners it owns go with it, and every Ref to it reads empty before
+// its destructor runs (object.h). A moment that throws is logged once, naming the component,
+// its object's path and the moment, and the frame goes on (guarded.h).
 #pragma once
 #include <cstddef>
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -25,15 +26,28 @@ const OpInfo* TypeSchema::FindOp(std::string_view n) const {
     return nullptr;
 }
 
-Event::ListenerId Event::AddListener(std::function<void()> fn) {
+Event::ListenerId Event::AddListener(const Object* owner, std::function<void()> fn) {
+    if (!fn) return 0;
+    return AddTypedListener(owner, [fn = std::move(fn)](const void*) { fn(); });
+}
+Event::ListenerId Event::AddTypedListener(const Object* owner, Call fn) {
+    if (!fn) return 0;
+    // Gone owners are swept here too, so an event that is never invoked does not gather them.
+    DropDeadListeners();
     ListenerId id = next_++;
-    listeners_.push_back(Listener{id, std::move(fn)});
+    listeners_.push_back(Listener{id, owner ? owner->Life() : nullptr, std::move(fn)});
     return id;
 }
 void Event::RemoveListener(ListenerId id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 void Event::RemoveAllListeners() { listeners_.clear(); }
+size_t Event::ListenerCount() const {
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return l.Alive(); }));
+}
+void Event::DropDeadListeners() {
+    std::erase_if(listeners_, [](const Listener& l) { return !l.Alive(); });
+}
 
 namespace {
 bool ArgFits(ArgKind k, const Json& v) {
@@ -54,10 +68,35 @@ Json CoerceArg(ArgKind k, const Json& v) {
 void* OwnerAddress(Object* o) { return dynamic_cast<void*>(o); }
 }  // namespace
 
-void Event::Invoke(const Json& value) const {
+namespace {
+// The events being invoked, innermost first: an event freed by one of its own calls (its
+// holder destroyed by a synchronous scene load) is forgotten here, so the rest of that call
+// reads nothing of it.
+struct Invocation {
+    const Event* event;
+    Invocation* outer;
+};
+Invocation* gInvoking = nullptr;
+struct InvocationScope {
+    Invocation inv;
+    explicit InvocationScope(const Event* e) : inv{e, gInvoking} { gInvoking = &inv; }
+    ~InvocationScope() { gInvoking = inv.outer; }
+    InvocationScope(const InvocationScope&) = delete;
+    InvocationScope& operator=(const InvocationScope&) = delete;
+};
+}  // namespace
+
+Event::~Event() {
+    for (Invocation* i = gInvoking; i; i = i->outer)
+        if (i->event == this) i->event = nullptr;
+}
+
+void Event::InvokeWith(const Json& value, const void* typed) {
+    DropDeadListeners();
     // Copies: a call may rebind this event, or destroy the object that holds it.
     std::vector<Binding> bs = bindings;
     std::vector<Listener> ls = listeners_;
+    InvocationScope scope(this);
     for (const Binding& b : bs) {
         Object* target = b.target.get();
         if (!target || !b.op) continue;
@@ -70,12 +109,18 @@ void Event::Invoke(const Json& value) const {
             b.op->call(OwnerAddress(target), arg);
         } catch (const std::exception& e) {
             Debug::LogError("A bound call failed: " + b.text + ": " + e.what());
+        } catch (...) {
+            Debug::LogError("A bound call failed: " + b.text + ": an exception that is not a std::exception");
         }
     }
     for (const Listener& l : ls) {
-        // Removed by an earlier listener in this same call: not called.
-        bool still = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
-        if (still && l.fn) l.fn();
+        const Event* self = scope.inv.event;
+        if (!self) return;  // the event went with its holder
+        // Removed by an earlier call of this same invoke, or its owner went: not called.
+        if (!l.Alive()) continue;
+        auto sameId = [&](const Listener& x) { return x.id == l.id; };
+        if (std::none_of(self->listeners_.begin(), self->listeners_.end(), sameId)) continue;
+        Guarded(l.owner ? l.owner->target : nullptr, "A listener", [&] { l.fn(typed); });
     }
 }
 
@@ -106,6 +151,10 @@ public:
             if (!v.is_number()) return Fail(why, v);
             double d = v.get<double>();
             if (!std::isfinite(d)) return Fail(why, v);
+            if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+                why = v.dump() + " is beyond the float range";  // it would read as infinity
+                return false;
+            }
             out = static_cast<T>(d);
         } else {
             if (!v.is_string()) return Fail(why, v);
@@ -130,6 +179,10 @@ bool ReadFloats(const Json& v, float* out, size_t n, std::string& why, const cha
     for (size_t i = 0; i < n; ++i) {
         if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
             why = std::string("expected ") + what;
+            return false;
+        }
+        if (std::fabs(v[i].get<double>()) > std::numeric_limits<float>::max()) {
+            why = v[i].dump() + " is beyond the float range";
             return false;
         }
         out[i] = v[i].get<float>();

@@ -22,6 +22,8 @@
 // SchemaError when the type is registered. Registering a type again under its name keeps the
 // entry there (bindings point into it); a different type under a taken name takes the name,
 // and the old entry stays alive for the bindings made before.
+//
+// An Event's code listeners belong to the object that added them and go with it (see Event).
 #pragma once
 #include <functional>
 #include <map>
@@ -125,6 +127,14 @@ public:
 };
 
 // Persistent bindings set in a scene file, plus listeners added by code.
+//
+// A listener belongs to the object or component that added it (usually `this`): it is
+// dropped when that owner is destroyed, and from the moment the end-of-frame destroy reaches
+// the owner (before its OnDisable) it never runs, so a listener may capture `this` freely. Pass nullptr as the owner only for
+// a listener that reaches nothing in the scene. A listener that throws is logged, with its
+// owner, and the others still run.
+//
+//   playButton->onClick.AddListener(this, [this] { StartLevel(); });
 class Event {
 public:
     using ListenerId = uint64_t;
@@ -136,24 +146,41 @@ public:
     };
     std::vector<Binding> bindings;
 
-    ListenerId AddListener(std::function<void()> fn);
+    Event() = default;
+    Event(const Event&) = default;
+    Event(Event&&) = default;
+    Event& operator=(const Event&) = default;
+    Event& operator=(Event&&) = default;
+    ~Event();
+
+    ListenerId AddListener(const Object* owner, std::function<void()> fn);
     void RemoveListener(ListenerId id);
     void RemoveAllListeners();  // code listeners only; the file's bindings stay
     // Replaces every listener added by code with this one.
-    ListenerId SetListener(std::function<void()> fn) {
+    ListenerId SetListener(const Object* owner, std::function<void()> fn) {
         RemoveAllListeners();
-        return AddListener(std::move(fn));
+        return AddListener(owner, std::move(fn));
     }
-    size_t ListenerCount() const { return listeners_.size(); }
+    // The listeners whose owners are alive.
+    size_t ListenerCount() const;
     // The bindings in file order, then the listeners in the order added. `value` feeds
     // bindings written without an argument whose operation takes one (a slider's value).
-    void Invoke(const Json& value = Json()) const;
+    void Invoke(const Json& value = Json()) { InvokeWith(value, nullptr); }
+
+protected:
+    // `typed` points at the value for listeners of an EventOf<A> (null: none given).
+    using Call = std::function<void(const void* typed)>;
+    ListenerId AddTypedListener(const Object* owner, Call fn);
+    void InvokeWith(const Json& value, const void* typed);
 
 private:
     struct Listener {
         ListenerId id;
-        std::function<void()> fn;
+        std::shared_ptr<ObjectLife> owner;  // null: owned by nobody, lives with the event
+        Call fn;
+        bool Alive() const { return !owner || (owner->target && !owner->ending); }
     };
+    void DropDeadListeners();
     std::vector<Listener> listeners_;
     ListenerId next_ = 1;
 };
@@ -162,16 +189,13 @@ private:
 template <class A>
 class EventOf : public Event {
 public:
-    ListenerId AddListener(std::function<void(A)> fn) {
-        return Event::AddListener([this, fn = std::move(fn)] { fn(current_); });
+    using Event::AddListener;
+    ListenerId AddListener(const Object* owner, std::function<void(A)> fn) {
+        return AddTypedListener(owner, [fn = std::move(fn)](const void* typed) {
+            fn(typed ? *static_cast<const A*>(typed) : A{});
+        });
     }
-    void Invoke(A value) {
-        current_ = value;
-        Event::Invoke(Json(value));
-    }
-
-private:
-    A current_{};
+    void Invoke(A value) { InvokeWith(Json(value), &value); }
 };
 
 // Names for an enum's members, for files and scripts: specialise with a list.

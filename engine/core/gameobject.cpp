@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/guarded.h"
 #include "engine/core/path.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
@@ -15,11 +16,20 @@ GameObject::GameObject(std::string name_) : name(std::move(name_)) {
 }
 
 GameObject::~GameObject() {
+    // Every Ref into the subtree reads empty before any of its destructors runs.
+    MarkSubtreeDead();
     // Children first, then components, the transform last (other components may read it
     // while they go).
     children_.clear();
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
+}
+
+void GameObject::MarkSubtreeDead() {
+    if (!Life()->target) return;  // marked with its parent
+    MarkDead();
+    for (auto& c : components_) c->MarkDead();
+    for (auto& child : children_) child->MarkSubtreeDead();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -46,14 +56,14 @@ void GameObject::ComponentGoesLive(Component* c, bool live) {
         if (c->live_) return;
         if (!c->awoken_) {
             c->awoken_ = true;
-            c->Awake();
+            Guarded(c, "Awake", [c] { c->Awake(); });
             // Awake may hide its own object; then the component is not shown after all.
             if (!activeInHierarchy_ || c->destroyed_) return;
         }
         c->live_ = true;
         if (c->enabled_) {
             if (!c->started_) World::Current().QueueStart(c);
-            c->OnEnable();
+            Guarded(c, "OnEnable", [c] { c->OnEnable(); });
         }
     } else {
         // A task may have been started during Awake, before the component went live.
@@ -63,7 +73,7 @@ void GameObject::ComponentGoesLive(Component* c, bool live) {
         }
         c->live_ = false;
         if (c->taskCount_ > 0) World::Current().StopTasksOf(c);
-        if (c->enabled_) c->OnDisable();
+        if (c->enabled_) Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     }
 }
 

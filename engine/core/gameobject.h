@@ -1,6 +1,7 @@
 // Objects of the scene: a name, a tag, a layer, a shown flag, a transform, components and
 // children. Hiding an object hides its whole subtree: no frame, physics or trigger calls
-// reach it and its tasks stop.
+// reach it and its tasks stop. The pointers Create, Find, AddComponent, GetComponent and
+// Instantiate return are for the call they are made in; kept past it, they are Refs.
 #pragma once
 #include <memory>
 #include <string>
@@ -101,6 +102,7 @@ private:
     friend class Component;
 
     void SetHierarchyState(bool live);
+    void MarkSubtreeDead();
     void RecomputeActive();
     void ComponentGoesLive(Component* c, bool live);
 
@@ -113,6 +115,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;
+    size_t rootSlot_ = 0;  // where it sits in its scene's roots, when it is one
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
@@ -125,7 +128,8 @@ template <class T> T* Component::GetComponentInParent() const { return gameObjec
 void Destroy(GameObject* obj);
 void Destroy(Component* c);
 // A copy of a live object (its subtree, components and field values) at the root of the
-// active scene, or under `parent`.
+// active scene, or under `parent`. An object holding a component that is not described (or
+// cannot be made from a file) is not copied: nullptr, with the reason logged.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 
 }  // namespace zk

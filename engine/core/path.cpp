@@ -47,6 +47,13 @@ GameObject* Below(GameObject* from, std::string_view rest, bool shownOnly) {
     size_t slash = rest.find('/');
     std::string_view name = rest.substr(0, slash);
     std::string_view more = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    if (const Scene* s = from->scene())
+        if (const auto* indexed = s->IndexedChildren(from, name)) {
+            for (GameObject* c : *indexed)
+                if (Counts(c, shownOnly))
+                    if (GameObject* f = Below(c, more, shownOnly)) return f;
+            return nullptr;
+        }
     for (const auto& c : from->children())
         if (c->name == name && Counts(c.get(), shownOnly))
             if (GameObject* f = Below(c.get(), more, shownOnly)) return f;
@@ -122,10 +129,17 @@ GameObject* FindObject(std::string_view path, const PathScope& scope, std::strin
     size_t slash = p.find('/');
     std::string_view first = p.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
-    for (Scene* s : scope.scenes)
+    for (Scene* s : scope.scenes) {
+        if (const auto* indexed = s->IndexedRoots(first)) {
+            for (GameObject* r : *indexed)
+                if (Counts(r, scope.shownOnly))
+                    if (GameObject* f = Below(r, rest, scope.shownOnly)) return f;
+            continue;
+        }
         for (const auto& r : s->roots())
             if (r->name == first && Counts(r.get(), scope.shownOnly))
                 if (GameObject* f = Below(r.get(), rest, scope.shownOnly)) return f;
+    }
     if (!anchored && slash == std::string_view::npos)
         if (GameObject* f = FirstAnywhere(scope, [&](GameObject* g) { return g->name == first; })) return f;
     Fail(why, "no object \"" + std::string(path) + "\"");

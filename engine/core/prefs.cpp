@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -33,20 +37,17 @@ constexpr const char* kFileName = "prefs.sqlite3";
 constexpr auto kCheckpointEvery = std::chrono::seconds(2);
 constexpr int kCheckpointAfterWrites = 256;
 
-// The browser build has no threads (they would need cross-origin isolation from every server
-// that hosts the page), and its files are memory that IndexedDB keeps: no write-ahead log and
-// no checkpoint thread there; every write is still committed when it is made.
-#ifdef __EMSCRIPTEN__
-constexpr bool kWriteAheadLog = false;
-#else
-constexpr bool kWriteAheadLog = true;
-#endif
-
 // A save that another copy of the game holds briefly may make a write wait this long at most.
 constexpr int kBusyTimeoutMs = 250;
 
 // Failed writes are reported, but a broken disk must not flood the log once per frame.
 constexpr int kReportedWriteFailures = 8;
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kErase = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kEraseAll = "DELETE FROM prefs";
 
 // Keys and values beyond this are refused rather than handed to SQLite's length limit.
 constexpr std::size_t kMaxBytes = 100u * 1000u * 1000u;
@@ -275,7 +276,50 @@ enum class Outcome { Ok, Damaged, Unavailable };
 struct Attempt {
     Outcome outcome = Outcome::Ok;
     std::string why;
+    int rc = SQLITE_OK;  // SQLite's code, when it said no
 };
+
+// SQLite takes a file shorter than its first page for an empty database and writes over it:
+// a store cut that short would be lost unseen. So the header is read first; an empty file is
+// a new store (a fresh one may hold everything in its log yet).
+std::string CheckHeader(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size == 0) return {};  // unreadable: SQLite says why
+    unsigned char h[100] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    const auto cut = [&] { return "cut to " + std::to_string(size) + " bytes"; };
+    if (size < sizeof h) return cut();
+    if (std::memcmp(h, "SQLite format 3", 16) != 0) return "not a store (its header is not SQLite's)";
+    const unsigned field = (unsigned{h[16]} << 8) | h[17];
+    const unsigned long page = field == 1 ? 65536ul : field;
+    if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "damaged header";
+    if (size < page) return cut();
+    return {};
+}
+
+// A name SQLite opens with its URI parameters, here to read a file as it stands.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool HasLiveLog(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path + "-wal", ec);
+    return !ec && size > 0;
+}
 
 }  // namespace
 
@@ -288,6 +332,8 @@ struct PrefStore::Impl {
     std::unique_ptr<Checkpointer> checkpointer;
     std::function<void()> committed;
     int writeFailures = 0;
+    PrefStoreOptions options;
+    bool readOnly = false;
 
     ~Impl() {
         checkpointer.reset();  // joins before its connection's file goes away
@@ -308,7 +354,7 @@ struct PrefStore::Impl {
             return;
         }
         if (const auto* s = std::get_if<std::string>(&value); s && s->size() > kMaxBytes) {
-            LogErrorQuietly("Prefs: the value for \"" + std::string(key) + "\" is too long to keep");
+            LogErrorQuietly("Prefs: the value for " + QuotedText(key) + " is too long to keep");
             return;
         }
         auto it = cache.find(key);
@@ -364,7 +410,7 @@ struct PrefStore::Impl {
         }
         if (++writeFailures > kReportedWriteFailures) return;
         std::string text = std::string("Prefs: could not ") + what;
-        if (key) text += " \"" + std::string(*key) + "\"";
+        if (key) text += " " + QuotedText(*key);
         text += " in " + path + ": " + SqliteError(db.get(), rc);
         if (IsDamage(rc)) text += "; the file is damaged, this session's values stay in memory";
         if (writeFailures == kReportedWriteFailures) text += " (further write failures are not reported)";
@@ -377,7 +423,9 @@ struct PrefStore::Impl {
         if (!error.empty()) LogErrorQuietly(error);
     }
 
-    Attempt Open(bool fileExisted);
+    Attempt Examine();
+    Attempt ExamineWith(sqlite3* h, int& skipped);
+    Attempt OpenForWriting(bool fileExisted);
     int Load(sqlite3* handle, int& skipped);
 };
 
@@ -385,6 +433,7 @@ namespace {
 
 Attempt Classify(sqlite3* db, int rc, bool fileExisted, const char* step) {
     Attempt a;
+    a.rc = rc;
     a.why = std::string(step) + ": " + SqliteError(db, rc);
     const int primary = rc & 0xff;
     if (IsDamage(rc)) {
@@ -455,8 +504,67 @@ int PrefStore::Impl::Load(sqlite3* handle, int& skipped) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-Attempt PrefStore::Impl::Open(bool fileExisted) {
-    cache.clear();
+// Reads an existing file without writing to it, so that a file refused is kept aside byte for
+// byte as it was found: its soundness, whether its table is ours, and its values.
+Attempt PrefStore::Impl::Examine() {
+    if (std::string bad = CheckHeader(path); !bad.empty()) return {Outcome::Damaged, bad};
+    int flags = SQLITE_OPEN_READONLY;
+    std::string name = path;
+    while (true) {
+        cache.clear();
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        Db handle(raw);
+        int skipped = 0;
+        Attempt a = rc == SQLITE_OK ? ExamineWith(handle.get(), skipped) : Classify(raw, rc, true, "open");
+        rc = a.rc;
+        handle.reset();
+        if ((rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) && (flags & SQLITE_OPEN_READONLY)) {
+            // A write was cut short (the game was killed): SQLite restores the last committed
+            // state first, and that needs write access.
+            flags = SQLITE_OPEN_READWRITE;
+            continue;
+        }
+        if (((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) && !(flags & SQLITE_OPEN_URI) &&
+            !HasLiveLog(path)) {
+            // In a folder it cannot write, SQLite cannot make the index of a write-ahead log, even
+            // to read; with no log holding writes, the file alone is the whole store.
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = ImmutableUri(path);
+            continue;
+        }
+        if (a.outcome == Outcome::Ok && skipped > 0)
+            LogWarningQuietly("Prefs: " + std::to_string(skipped) + " unreadable entries in " + path + " were ignored");
+        return a;
+    }
+}
+
+Attempt PrefStore::Impl::ExamineWith(sqlite3* h, int& skipped) {
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, kBusyTimeoutMs);
+    // Closing must not fold a log into a file that has not proved sound.
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string check;
+    int rc = RunForText(h, "PRAGMA quick_check", &check);
+    if (rc != SQLITE_OK) return Classify(h, rc, true, "integrity check");
+    if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
+
+    std::string hasTable;
+    rc = RunForText(h, "SELECT 'yes' FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &hasTable);
+    if (rc != SQLITE_OK) return Classify(h, rc, true, "reading the schema");
+    if (hasTable != "yes") return {};
+    // A table of that name that the writes do not fit is another program's, not ours.
+    for (const char* sql : {kUpsert, kErase, kEraseAll}) {
+        Stmt probe;
+        if ((rc = Prepare(h, sql, probe)) != SQLITE_OK) return Classify(h, rc, true, "reading the table");
+    }
+    rc = Load(h, skipped);
+    if (rc != SQLITE_OK) return Classify(h, rc, true, "reading the values");
+    return {};
+}
+
+Attempt PrefStore::Impl::OpenForWriting(bool fileExisted) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -465,35 +573,22 @@ Attempt PrefStore::Impl::Open(bool fileExisted) {
     sqlite3* h = handle.get();
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
-    // Until the file has proved sound, closing must not fold a log into it: a damaged file is
-    // kept aside as it was found.
-    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite opens a file it may not write for reading alone, and says so only at the first write.
+    if (sqlite3_db_readonly(h, "main") == 1) return {Outcome::Unavailable, "the file is read-only", SQLITE_READONLY};
 
-    std::string check;
-    rc = RunForText(h, "PRAGMA quick_check", &check);
-    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "integrity check");
-    if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
-
-    std::string hasTable;
-    rc = RunForText(h, "SELECT 'yes' FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &hasTable);
-    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "reading the schema");
-    int skipped = 0;
-    if (hasTable == "yes") {
-        rc = Load(h, skipped);
-        if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "reading the values");
-    }
-
-    bool wal = false;
-    if (kWriteAheadLog) {
-        std::string mode;
-        rc = RunForText(h, "PRAGMA journal_mode = WAL", &mode);
-        if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "switching to a write-ahead log");
-        wal = mode == "wal";
-        if (!wal)
-            LogWarningQuietly("Prefs: " + path + " cannot use a write-ahead log here (" + mode +
-                              "); writes will be slower");
-    }
-    for (const char* pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0",
+    const bool wantLog = options.writeAheadLog;
+    std::string mode;
+    rc = RunForText(h, wantLog ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE", &mode);
+    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "choosing the journal");
+    const bool wal = mode == "wal";
+    if (wantLog && !wal)
+        LogWarningQuietly("Prefs: " + path + " cannot use a write-ahead log here (" + mode + "); writes will be slower");
+    if (!wantLog && mode != "delete")
+        return Classify(h, SQLITE_ERROR, fileExisted, ("keeping a rollback journal (the file stays in " + mode + ")").c_str());
+    const bool ownCheckpoints = wal && options.checkpointThread;
+    // A rollback journal is only safe against a power cut with a full sync per write.
+    for (const char* pragma : {wal ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
+                               ownCheckpoints ? "PRAGMA wal_autocheckpoint = 0" : "PRAGMA wal_autocheckpoint = 1000",
                                "PRAGMA journal_size_limit = 1048576"}) {
         rc = RunForText(h, pragma);
         if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, pragma);
@@ -505,22 +600,24 @@ Attempt PrefStore::Impl::Open(bool fileExisted) {
     if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "creating the table");
 
     Stmt up, del, delAll;
-    if ((rc = Prepare(h,
-                      "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
-                      " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                      up)) != SQLITE_OK ||
-        (rc = Prepare(h, "DELETE FROM prefs WHERE key = ?1", del)) != SQLITE_OK ||
-        (rc = Prepare(h, "DELETE FROM prefs", delAll)) != SQLITE_OK)
+    if ((rc = Prepare(h, kUpsert, up)) != SQLITE_OK || (rc = Prepare(h, kErase, del)) != SQLITE_OK ||
+        (rc = Prepare(h, kEraseAll, delAll)) != SQLITE_OK)
         return Classify(h, rc, fileExisted, "preparing the writes");
 
-    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (skipped > 0)
-        LogWarningQuietly("Prefs: " + std::to_string(skipped) + " unreadable entries in " + path + " were ignored");
+    if (ownCheckpoints) {
+        try {
+            checkpointer = std::make_unique<Checkpointer>(path);
+        } catch (const std::exception& e) {
+            // No thread here: SQLite's own checkpoint keeps the log from growing without end.
+            RunForText(h, "PRAGMA wal_autocheckpoint = 1000");
+            LogWarningQuietly(std::string("Prefs: no checkpoint thread (") + e.what() +
+                              "); SQLite checkpoints inside the writes");
+        }
+    }
     db = std::move(handle);
     upsert = std::move(up);
     erase = std::move(del);
     eraseAll = std::move(delAll);
-    if (wal) checkpointer = std::make_unique<Checkpointer>(path);
     return {};
 }
 
@@ -532,9 +629,10 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
                    [] { return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>())); });
 }
 
-std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir) {
+std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir, const PrefStoreOptions& options) {
     auto store = Guarded("opening the store", std::unique_ptr<PrefStore>(), [&] {
         auto impl = std::make_unique<Impl>();
+        impl->options = options;
         // Whatever could be read stays readable for the session; nothing more reaches the file.
         const auto inMemory = [&](std::unique_ptr<Impl> kept) {
             kept->path.clear();
@@ -551,10 +649,11 @@ std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir) {
         impl->path = (fs::path(dir) / kFileName).string();
         const std::string path = impl->path;
 
-        const bool existed = Exists(path);
-        Attempt a = impl->Open(existed);
+        bool existed = Exists(path);
+        Attempt a = existed ? impl->Examine() : Attempt{};
         if (a.outcome == Outcome::Damaged) {
             std::string why;
+            impl->cache.clear();
             impl->movedAside = MoveAside(path, why);
             if (impl->movedAside.empty()) {
                 LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + ") and could not be moved aside (" + why +
@@ -563,7 +662,20 @@ std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir) {
             }
             LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + "); kept aside as " + impl->movedAside +
                             ", starting with fresh preferences");
-            a = impl->Open(false);
+            existed = false;
+            a = {};
+        }
+        if (a.outcome != Outcome::Ok) {
+            LogErrorQuietly("Prefs: cannot use " + path + " (" + a.why + "); preferences will not be saved");
+            return inMemory(std::move(impl));
+        }
+        a = impl->OpenForWriting(existed);
+        if (a.outcome != Outcome::Ok && existed) {
+            // The file is sound and was read; only writing it fails.
+            impl->readOnly = true;
+            LogWarningQuietly("Prefs: " + path + " cannot be written (" + a.why +
+                              "); its values are read, but changes will not be saved");
+            return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
         }
         if (a.outcome != Outcome::Ok) {
             LogErrorQuietly("Prefs: cannot use " + path + " (" + a.why + "); preferences will not be saved");
@@ -614,6 +726,7 @@ void PrefStore::OnCommitted(std::function<void()> fn) { impl_->committed = std::
 
 const std::string& PrefStore::Path() const { return impl_->path; }
 const std::string& PrefStore::MovedAsidePath() const { return impl_->movedAside; }
+bool PrefStore::ReadOnly() const { return impl_->readOnly; }
 
 namespace {
 
@@ -640,6 +753,76 @@ PrefStore& Prefs::Store() {
     Facade& f = TheFacade();
     if (!f.store) f.store = PrefStore::InMemory();
     return *f.store;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence starting at s[i], or 0 when it is none: no overlong
+// forms, no surrogate halves, nothing past U+10FFFF (as JSON's writer checks).
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = at(i);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < n || at(i + 1) < lo || at(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string QuotedText(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = Utf8Length(text, i);
+        char buf[8];
+        if (n == 0) {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+    return out;
 }
 
 void Prefs::SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }

@@ -13,6 +13,28 @@ namespace zk {
 
 class PrefStore;
 
+// How a store keeps its file. The desktop keeps the defaults; a build that cannot start
+// threads (the browser) turns both off. Either way every write is committed when it is made.
+// The browser build has no threads (they would need cross-origin isolation from every server
+// of the page) and its files are memory that IndexedDB keeps: there the store starts with a
+// rollback journal and no thread. Every write is committed when it is made either way.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kPrefsLogByDefault = false;
+#else
+inline constexpr bool kPrefsLogByDefault = true;
+#endif
+
+struct PrefStoreOptions {
+    // A write-ahead log: a committed write costs tens of microseconds. Off, the store keeps a
+    // rollback journal and syncs each write in full, which costs milliseconds on a disk (and
+    // nothing in a browser's in-memory file system).
+    bool writeAheadLog = kPrefsLogByDefault;
+    // With the log: the store's own thread folds the log back into the file, so that no frame
+    // waits on SQLite's automatic checkpoint. Off (or when no thread can start), SQLite's
+    // automatic checkpoint does it inside the write that fills the log.
+    bool checkpointThread = kPrefsLogByDefault;
+};
+
 // The game-facing face of the store, as the game code reads: Prefs::SetInt("Coins", 200).
 class Prefs {
 public:
@@ -35,9 +57,11 @@ class PrefStore {
 public:
     enum class Type { Int = 1, Float = 2, String = 3 };
 
-    // Opens (or creates) DIR/prefs.sqlite3. A corrupt or unreadable file is reported, moved
-    // aside as prefs.sqlite3.corrupt-<time> and replaced by a fresh store.
-    static std::unique_ptr<PrefStore> OpenInDirectory(const std::string& dir);
+    // Opens (or creates) DIR/prefs.sqlite3. A damaged file, or one that is no store of ours,
+    // is reported, moved aside as prefs.sqlite3.corrupt-<time> byte for byte as it was found,
+    // and replaced by a fresh store. A sound file that cannot be written (a read-only folder or
+    // file) is read: its values are served, and the log says that changes will not be saved.
+    static std::unique_ptr<PrefStore> OpenInDirectory(const std::string& dir, const PrefStoreOptions& options = {});
     // A store that lives only in memory (tests; or the fallback when no file can be made).
     static std::unique_ptr<PrefStore> InMemory();
 
@@ -64,11 +88,18 @@ public:
     const std::string& Path() const;
     // Set when opening found a damaged file and moved it aside: where it went.
     const std::string& MovedAsidePath() const;
+    // Set when the file was read but cannot be written: changes last for this session only.
+    bool ReadOnly() const;
 
     struct Impl;
 private:
     explicit PrefStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// A stored text as the log and scripts show it: in double quotes, escaped as JSON escapes it,
+// and each byte that is not part of valid UTF-8 (a store another program wrote, a damaged
+// file) as \xNN, where JSON's own writer would throw.
+std::string QuotedText(std::string_view text);
 
 }  // namespace zk

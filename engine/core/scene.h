@@ -17,13 +17,16 @@ class World;
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<GameObject>>& roots() const {
+        if (holes_) CloseHoles();
+        return roots_;
+    }
     // Live: its shown objects get their calls. A scene being built is not live yet.
     bool live() const { return live_; }
 
@@ -33,16 +36,46 @@ public:
     // The object a path names in this scene alone, hidden ones too (engine/core/path.h).
     GameObject* FindPath(std::string_view path) const;
 
+    // While one is alive, FindPath and FindChild within this scene look names up in a table
+    // made once instead of walking the lists, so that a build resolving every reference of a
+    // large file stays linear. No object may be added, removed or renamed meanwhile.
+    // With a PathIndex alive, the children of `parent` (the roots) of that name, in order;
+    // nullptr when no index is alive and the lists must be walked.
+    const std::vector<GameObject*>* IndexedChildren(const GameObject* parent, std::string_view name) const;
+    const std::vector<GameObject*>* IndexedRoots(std::string_view name) const;
+
+    class PathIndex {
+    public:
+        explicit PathIndex(Scene& scene);
+        ~PathIndex();
+        PathIndex(const PathIndex&) = delete;
+        PathIndex& operator=(const PathIndex&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
 private:
     friend class World;
     friend class GameObject;
     friend class Transform;
     void SetLive(bool live);
     std::unique_ptr<GameObject> TakeRoot(GameObject* obj);
+    // The list itself, with no holes, for code that reorders it.
+    std::vector<std::unique_ptr<GameObject>>& RootList() {
+        if (holes_) CloseHoles();
+        return roots_;
+    }
+    void CloseHoles() const;
     static void SetSceneOfSubtree(GameObject* o, Scene* s);
+    struct Lookup;
 
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    // A root taken out leaves a hole, closed the next time the list is read (or once half of
+    // it is holes): dropping every root of a large scene one by one stays linear.
+    mutable std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable size_t holes_ = 0;
+    std::unique_ptr<Lookup> lookup_;  // while a PathIndex is alive
     bool live_ = false;
 };
 

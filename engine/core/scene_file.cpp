@@ -1,9 +1,16 @@
 #include "engine/core/scene_file.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
@@ -15,27 +22,175 @@ namespace zk {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+namespace {
+
+// Builds the document the way nlohmann's own parser does, keeping track of where it stands so
+// that a refusal can say which object and field it met, and refusing deep nesting before it is
+// built. (nlohmann's callback parser, the other way to see the depth, rescans all the siblings
+// at the end of every object: a file of 40,000 objects took seconds.)
+class ReadingSax {
+public:
+    ReadingSax(json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+
+    bool null() { return Put(json(nullptr)); }
+    bool boolean(bool v) { return Put(json(v)); }
+    bool number_integer(json::number_integer_t v) { return Put(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return Put(json(v)); }
+    bool number_float(json::number_float_t v, const std::string&) { return Put(json(v)); }
+    bool binary(json::binary_t& v) { return Put(json(std::move(v))); }
+    bool string(std::string& v) {
+        if (!frames_.empty() && !frames_.back().isArray) {
+            Frame& f = frames_.back();
+            if (f.role == Role::Object && f.key == "name") f.name = v;
+            if (f.role == Role::Component && f.key == "type") f.type = v;
+        }
+        return Put(json(std::move(v)));
+    }
+    bool start_object(std::size_t) { return Open(json::object(), false); }
+    bool start_array(std::size_t) { return Open(json::array(), true); }
+    bool key(std::string& k) {
+        frames_.back().key = k;
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
+        if (ex.id == 406) {  // a number no double holds
+            std::string where = Where();
+            error = (where.empty() ? "" : where + ": ") + lastToken + " is beyond the range of numbers (line " +
+                    std::to_string(LineAt(position)) + ")";
+        } else {
+            error = ex.what();
+        }
+        return false;
+    }
+
+    bool tooDeep = false;
+    std::string error;
+    std::string_view text;
+
+private:
+    // What an object of the document is, for messages: a scene object, a component, or a value.
+    enum class Role { Object, Component, Value };
+    struct Frame {
+        json* node = nullptr;
+        bool isArray = false;
+        Role role = Role::Value;      // objects: what it is; lists: what their items are
+        bool structural = false;      // a list of objects or components, not a field's value
+        std::string key;              // objects: the member being read
+        size_t index = 0;             // lists: the item being read
+        std::string name, type;
+    };
+
+    // A value in place: the document itself, the next item of a list, or the member being read.
+    json* Insert(json v) {
+        if (frames_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& top = frames_.back();
+        if (top.isArray) {
+            top.node->push_back(std::move(v));
+            return &top.node->back();
+        }
+        json& slot = (*top.node)[top.key];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool Put(json v) {
+        Insert(std::move(v));
+        if (!frames_.empty() && frames_.back().isArray) frames_.back().index++;
+        return true;
+    }
+
+    bool Open(json container, bool isArray) {
+        if (static_cast<int>(frames_.size()) >= maxDepth_) {
+            tooDeep = true;
+            return false;
+        }
+        Frame f;
+        f.isArray = isArray;
+        if (frames_.empty()) {
+            f.role = Role::Object;  // a template's root; a scene file's root has no name
+        } else if (frames_.back().isArray) {
+            f.role = frames_.back().structural ? frames_.back().role : Role::Value;
+        } else if (isArray) {
+            const Frame& owner = frames_.back();
+            if (owner.role == Role::Object && (owner.key == "objects" || owner.key == "children")) {
+                f.structural = true;
+                f.role = Role::Object;
+            } else if (owner.role == Role::Object && owner.key == "components") {
+                f.structural = true;
+                f.role = Role::Component;
+            }
+        }
+        f.node = Insert(std::move(container));
+        frames_.push_back(std::move(f));
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        if (!frames_.empty() && frames_.back().isArray) frames_.back().index++;
+        return true;
+    }
+
+    // "Level/Car: Probe.Steps[1].label", as the loader names a field.
+    std::string Where() const {
+        std::string objPath, field;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (f.isArray) {
+                if (!f.structural) field += "[" + std::to_string(f.index) + "]";
+                continue;
+            }
+            if (f.role == Role::Object) {
+                if (i > 0 || !f.name.empty()) objPath += (objPath.empty() ? "" : "/") + (f.name.empty() ? "?" : f.name);
+                field.clear();
+            } else if (f.role == Role::Component) {
+                field = f.type.empty() ? "?" : f.type;
+            }
+            bool intoList = i + 1 < frames_.size() && frames_[i + 1].structural;
+            if (!intoList) field += (field.empty() ? "" : ".") + f.key;
+        }
+        if (objPath.empty()) return field;
+        return field.empty() ? objPath : objPath + ": " + field;
+    }
+    size_t LineAt(size_t position) const {
+        position = std::min(position, text.size());
+        return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
+    }
+
+    json& root_;
+    int maxDepth_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
 std::optional<json> ParseJsonText(std::string_view text, std::string& error, int maxDepth) {
     if (text.find('\0') != std::string_view::npos) {
         error = "the file holds a NUL byte";
         return std::nullopt;
     }
-    bool tooDeep = false;
-    json::parser_callback_t cb = [&](int depth, json::parse_event_t, json&) {
-        if (depth > maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
+    json doc;
+    ReadingSax sax(doc, maxDepth);
+    sax.text = text;
+    bool ok = false;
     try {
-        json j = json::parse(text.begin(), text.end(), cb, true, true);
-        if (tooDeep) {
-            error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-            return std::nullopt;
-        }
-        return j;
+        ok = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true, true);
     } catch (const json::exception& e) {
-        error = e.what();
+        sax.error = e.what();
+    }
+    if (sax.tooDeep) {
+        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
+    if (!ok) {
+        error = sax.error.empty() ? "cannot be read as JSON" : sax.error;
+        return std::nullopt;
+    }
+    return doc;
 }
 
 std::optional<json> ReadJsonFile(const std::string& path, std::string& error) {
@@ -60,48 +215,33 @@ bool IsObjectMember(const std::string& k) {
     return std::find(std::begin(kObjectMembers), std::end(kObjectMembers), k) != std::end(kObjectMembers);
 }
 
-bool ReadVec3(const json& v, Vector3& out) {
+// False with `why` left empty when the shape is wrong, or saying which number no float holds.
+bool ReadVec3(const json& v, Vector3& out, std::string& why) {
     if (!v.is_array() || v.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i) {
         if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return false;
+        if (std::fabs(v[i].get<double>()) > std::numeric_limits<float>::max()) {
+            why = v[i].dump() + " is beyond the float range";
+            return false;
+        }
+    }
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     return true;
 }
 
-// Template members are overridden by the object that names the template: plain members
-// replace, components merge by type, children merge by name.
-void MergeInto(json& base, const json& over) {
-    for (auto it = over.begin(); it != over.end(); ++it) {
-        const std::string& k = it.key();
-        if (k == "template") continue;
-        if (k == "components" && base.contains("components") && base["components"].is_array() && it->is_array()) {
-            for (const json& c : *it) {
-                bool merged = false;
-                if (c.is_object() && c.contains("type"))
-                    for (json& bc : base["components"])
-                        if (bc.is_object() && bc.value("type", json()) == c["type"]) {
-                            for (auto m = c.begin(); m != c.end(); ++m) bc[m.key()] = m.value();
-                            merged = true;
-                            break;
-                        }
-                if (!merged) base["components"].push_back(c);
-            }
-        } else if (k == "children" && base.contains("children") && base["children"].is_array() && it->is_array()) {
-            for (const json& ch : *it) {
-                bool merged = false;
-                if (ch.is_object() && ch.contains("name"))
-                    for (json& bch : base["children"])
-                        if (bch.is_object() && bch.value("name", json()) == ch["name"]) {
-                            MergeInto(bch, ch);
-                            merged = true;
-                            break;
-                        }
-                if (!merged) base["children"].push_back(ch);
-            }
-        } else {
-            base[k] = it.value();
-        }
+std::string NameOf(const json& obj) {
+    if (obj.is_object()) {
+        auto n = obj.find("name");
+        if (n != obj.end() && n->is_string()) return n->get<std::string>();
     }
+    return "?";
+}
+
+// A template name is a file name under templates/ without its ending: no folders, no way out,
+// and no control characters (a NUL would cut the ending off the path).
+bool GoodTemplateName(const std::string& n) {
+    if (n.empty() || n.find_first_of("/\\") != std::string::npos || n.find("..") != std::string::npos) return false;
+    return std::none_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 }  // namespace
@@ -109,7 +249,8 @@ void MergeInto(json& base, const json& over) {
 void SetContentDir(std::string dir) { g_contentDir = std::move(dir); }
 const std::string& ContentDir() { return g_contentDir; }
 
-SceneFiles::SceneFiles(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+SceneFiles::SceneFiles(std::string contentDir, size_t maxObjects)
+    : contentDir_(std::move(contentDir)), maxObjects_(maxObjects) {}
 
 std::vector<std::string> SceneFiles::SceneNames(std::string* error) const {
     std::vector<std::string> found;
@@ -152,71 +293,197 @@ bool SceneFiles::RegisterAll(World& world, std::string& error) {
     return true;
 }
 
-std::optional<json> SceneFiles::LoadTemplate(std::string_view name, std::string& error, int depth) {
+// One file being expanded: its name for messages, how deep in templates it sits, how many
+// objects it has made so far, and (for a template) the files its copy is built from.
+struct SceneFiles::Expansion {
+    std::string file;
+    int depth = 0;
+    size_t objects = 0;
+    std::vector<FileStamp>* files = nullptr;
+};
+
+namespace {
+bool SameStamp(const std::string& path, std::filesystem::file_time_type time, std::uintmax_t size) {
+    std::error_code ec;
+    auto t = fs::last_write_time(path, ec);
+    if (ec) return false;
+    auto n = fs::file_size(path, ec);
+    return !ec && t == time && n == size;
+}
+}  // namespace
+
+const SceneFiles::Cached* SceneFiles::LoadTemplate(const std::string& name, int depth, std::string& why) {
     if (depth > 16) {
-        error = "templates nest deeper than 16 (a template that names itself?)";
-        return std::nullopt;
+        why = "templates nest deeper than 16 (a template that names itself?)";
+        return nullptr;
+    }
+    if (!GoodTemplateName(name)) {
+        why = "bad template name " + json(name).dump();
+        return nullptr;
     }
     auto it = templateCache_.find(name);
-    if (it != templateCache_.end()) return it->second;
-    std::string n(name);
-    if (n.empty() || n.find_first_of("/\\") != std::string::npos || n.find("..") != std::string::npos) {
-        error = "bad template name \"" + n + "\"";
-        return std::nullopt;
+    if (it != templateCache_.end()) {
+        Cached& c = it->second;
+        if (c.checked == generation_ ||
+            std::all_of(c.files.begin(), c.files.end(), [](const FileStamp& f) { return SameStamp(f.path, f.time, f.size); })) {
+            c.checked = generation_;
+            return &c;
+        }
+        templateCache_.erase(it);
     }
-    std::string path = (fs::path(contentDir_) / "templates" / (n + ".json")).string();
+    std::string path = (fs::path(contentDir_) / "templates" / (name + ".json")).string();
+    // The stamp is taken before the read: a change made while reading is seen next time.
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        error = "no template \"" + n + "\" (" + path + ")";
-        return std::nullopt;
+    FileStamp stamp{path, fs::last_write_time(path, ec), 0};
+    if (!ec) stamp.size = fs::file_size(path, ec);
+    if (ec) {
+        why = "no template \"" + name + "\" (" + path + ")";
+        return nullptr;
     }
-    std::string why;
-    auto j = ReadJsonFile(path, why);
+    std::string readWhy;
+    auto j = ReadJsonFile(path, readWhy);
     if (!j) {
-        error = path + ": " + why;
-        return std::nullopt;
+        why = path + ": " + readWhy;
+        return nullptr;
     }
     if (!j->is_object()) {
-        error = path + ": a template is one object";
-        return std::nullopt;
+        why = path + ": a template is one object";
+        return nullptr;
     }
-    if (!Expand(*j, path, j->value("name", std::string("?")), error, depth + 1)) return std::nullopt;
-    templateCache_[n] = *j;
-    return *j;
+    Cached c;
+    c.files.push_back(std::move(stamp));
+    Expansion inner{path, depth + 1, 0, &c.files};
+    if (!Expand(*j, NameOf(*j), inner, why)) return nullptr;
+    c.doc = std::move(*j);
+    c.objects = inner.objects;
+    c.checked = generation_;
+    return &(templateCache_[name] = std::move(c));
 }
 
-// Replaces "template" members by the template's content with this object's overrides, all
-// the way down.
-bool SceneFiles::Expand(json& obj, const std::string& file, const std::string& objPath, std::string& error, int depth) {
-    if (!obj.is_object()) {
-        error = file + ": " + objPath + ": an object must be a JSON object";
+bool SceneFiles::Count(Expansion& x, size_t objects, const std::string& objPath, std::string& error) const {
+    if (x.objects + objects > maxObjects_) {
+        error = x.file + ": " + objPath + ": the file makes more than " + std::to_string(maxObjects_) +
+                " objects (templates counted in full), the most one file may make";
         return false;
     }
-    if (obj.contains("template")) {
-        if (!obj["template"].is_string()) {
-            error = file + ": " + objPath + ": template: expected a template name";
+    x.objects += objects;
+    return true;
+}
+
+// Replaces "template" members by a copy of the template with this object's overrides, all the
+// way down. Each part of the file is expanded once: a template's copy is complete already.
+bool SceneFiles::Expand(json& obj, const std::string& objPath, Expansion& x, std::string& error) {
+    if (!obj.is_object()) {
+        error = x.file + ": " + objPath + ": an object must be a JSON object";
+        return false;
+    }
+    auto tmpl = obj.find("template");
+    if (tmpl != obj.end()) {
+        if (!tmpl->is_string()) {
+            error = x.file + ": " + objPath + ": template: expected a template name";
             return false;
         }
+        std::string name = tmpl->get<std::string>();
         std::string why;
-        auto t = LoadTemplate(obj["template"].get<std::string>(), why, depth);
+        const Cached* t = LoadTemplate(name, x.depth, why);
         if (!t) {
-            error = file + ": " + objPath + ": template: " + why;
+            error = x.file + ": " + objPath + ": template: " + why;
             return false;
         }
-        json merged = *t;
-        MergeInto(merged, obj);
-        merged["template"] = obj["template"];
+        // Counted before the copy is made: a fan-out stops here, not after it filled memory.
+        if (!Count(x, t->objects, objPath, error)) return false;
+        if (x.files) x.files->insert(x.files->end(), t->files.begin(), t->files.end());
+        json merged = t->doc;
+        if (!Merge(merged, obj, objPath, x, error)) return false;
+        merged["template"] = std::move(name);
         merged["__templateRoot"] = true;
         obj = std::move(merged);
+        return true;
     }
-    if (obj.contains("children")) {
-        if (!obj["children"].is_array()) {
-            error = file + ": " + objPath + ": children: expected an array";
+    if (!Count(x, 1, objPath, error)) return false;
+    auto kids = obj.find("children");
+    if (kids != obj.end()) {
+        if (!kids->is_array()) {
+            error = x.file + ": " + objPath + ": children: expected an array";
             return false;
         }
-        for (json& ch : obj["children"]) {
-            std::string childName = ch.is_object() && ch.contains("name") && ch["name"].is_string() ? ch["name"].get<std::string>() : "?";
-            if (!Expand(ch, file, objPath + "/" + childName, error, depth)) return false;
+        for (json& ch : *kids)
+            if (!Expand(ch, objPath + "/" + NameOf(ch), x, error)) return false;
+    }
+    return true;
+}
+
+// Template members are overridden by the object that names the template: plain members
+// replace, components merge by type, children merge by name. A child that overrides one of
+// the template's children keeps what that child is made from: naming the same template again
+// is an override like any other, naming another one (or one for a child made from none) is
+// refused, as it would drop what the template says about that child.
+bool SceneFiles::Merge(json& base, json& over, const std::string& objPath, Expansion& x, std::string& error) {
+    for (auto it = over.begin(); it != over.end(); ++it) {
+        const std::string& k = it.key();
+        json& v = it.value();
+        if (k == "template") continue;
+        if (k == "components" && base.contains("components") && base["components"].is_array() && v.is_array()) {
+            json& comps = base["components"];
+            for (json& c : v) {
+                bool merged = false;
+                if (c.is_object() && c.contains("type"))
+                    for (json& bc : comps)
+                        if (bc.is_object() && bc.value("type", json()) == c["type"]) {
+                            for (auto m = c.begin(); m != c.end(); ++m) bc[m.key()] = std::move(m.value());
+                            merged = true;
+                            break;
+                        }
+                if (!merged) comps.push_back(std::move(c));
+            }
+        } else if (k == "children") {
+            if (!v.is_array()) {
+                error = x.file + ": " + objPath + ": children: expected an array";
+                return false;
+            }
+            json& kids = base["children"];
+            if (!kids.is_array()) kids = json::array();
+            // By name, so that a template with many children merges in one pass.
+            std::unordered_map<std::string, size_t> byName;
+            for (size_t i = 0; i < kids.size(); ++i)
+                if (NameOf(kids[i]) != "?") byName.emplace(NameOf(kids[i]), i);
+            for (json& ch : v) {
+                std::string name = NameOf(ch);
+                std::string path = objPath + "/" + name;
+                auto found = name == "?" ? byName.end() : byName.find(name);
+                if (found == byName.end()) {
+                    if (!Expand(ch, path, x, error)) return false;
+                    if (name != "?") byName.emplace(name, kids.size());
+                    kids.push_back(std::move(ch));
+                    continue;
+                }
+                json& bch = kids[found->second];
+                auto t = ch.find("template");
+                if (t != ch.end()) {
+                    if (!t->is_string()) {
+                        error = x.file + ": " + path + ": template: expected a template name";
+                        return false;
+                    }
+                    auto bt = bch.find("template");
+                    if (bt == bch.end() || *bt != *t) {
+                        std::string why;
+                        std::string named = t->get<std::string>();
+                        if (!LoadTemplate(named, x.depth, why)) {
+                            error = x.file + ": " + path + ": template: " + why;
+                            return false;
+                        }
+                        error = x.file + ": " + path + ": template: " + json(named).dump() +
+                                (bt == bch.end()
+                                     ? " cannot be applied: the template's own child \"" + name + "\" is made from no template"
+                                     : " cannot replace " + bt->dump() + ", the template this child is made from") +
+                                "; an overriding child changes only what the child holds";
+                        return false;
+                    }
+                }
+                if (!Merge(bch, ch, path, x, error)) return false;
+            }
+        } else {
+            base[k] = std::move(v);
         }
     }
     return true;
@@ -267,16 +534,18 @@ struct SceneFiles::Build {
             obj->SetActive(j["active"].get<bool>());
         }
         Vector3 v;
+        std::string why;
         if (j.contains("position")) {
-            if (!ReadVec3(j["position"], v)) return Nope(path, "position: expected [x, y, z]");
+            if (!ReadVec3(j["position"], v, why)) return Nope(path, "position: " + (why.empty() ? "expected [x, y, z]" : why));
             obj->transform()->SetLocalPosition(v);
         }
         if (j.contains("rotation")) {
-            if (!ReadVec3(j["rotation"], v)) return Nope(path, "rotation: expected Euler angles [x, y, z]");
+            if (!ReadVec3(j["rotation"], v, why))
+                return Nope(path, "rotation: " + (why.empty() ? "expected Euler angles [x, y, z]" : why));
             obj->transform()->SetLocalEulerAngles(v);
         }
         if (j.contains("scale")) {
-            if (!ReadVec3(j["scale"], v)) return Nope(path, "scale: expected [x, y, z]");
+            if (!ReadVec3(j["scale"], v, why)) return Nope(path, "scale: " + (why.empty() ? "expected [x, y, z]" : why));
             obj->transform()->SetLocalScale(v);
         }
         size_t firstFixup = ctx.fixups.size();
@@ -400,10 +669,11 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
             error = path + ": " + it.key() + ": unknown member";
             return false;
         }
-    for (json& o : (*doc)["objects"]) {
-        std::string n = o.is_object() && o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?";
-        if (!Expand(o, path, n, error, 0)) return false;
-    }
+    // A scene build is where edited templates are picked up.
+    Refresh();
+    Expansion x{path};
+    for (json& o : (*doc)["objects"])
+        if (!Expand(o, NameOf(o), x, error)) return false;
     Build b;
     b.file = path;
     for (const json& o : (*doc)["objects"]) {
@@ -415,6 +685,8 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
         }
         scene.AddRoot(std::move(obj));
     }
+    // Names are settled now: every reference is looked up in one table.
+    Scene::PathIndex index(scene);
     if (!b.ResolveAll(scene)) {
         error = b.error;
         return false;
@@ -429,7 +701,8 @@ bool SceneFiles::CheckSceneFile(const std::string& path, std::string& error) {
 
 std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std::string& error) {
     json j = json::object({{"name", std::string(name)}, {"template", std::string(name)}});
-    if (!Expand(j, "templates/" + std::string(name) + ".json", std::string(name), error, 0)) return nullptr;
+    Expansion x{"templates/" + std::string(name) + ".json"};
+    if (!Expand(j, std::string(name), x, error)) return nullptr;
     // The copy keeps the template's own root name.
     Build b;
     b.file = (fs::path(contentDir_) / "templates" / (std::string(name) + ".json")).string();
@@ -451,8 +724,26 @@ std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std
     return obj;
 }
 
+namespace {
+// The templates a world has read, for the content folder in use; their files are checked for
+// changes once a frame.
+class TemplateShelf final : public EngineSystem {
+public:
+    SceneFiles& For(const std::string& contentDir) {
+        if (!files_ || files_->contentDir() != contentDir) files_ = std::make_unique<SceneFiles>(contentDir);
+        return *files_;
+    }
+    void BeginFrame() override {
+        if (files_) files_->Refresh();
+    }
+
+private:
+    std::unique_ptr<SceneFiles> files_;
+};
+}  // namespace
+
 GameObject* InstantiateTemplate(std::string_view name, Transform* parent) {
-    SceneFiles files(ContentDir());
+    SceneFiles& files = World::Current().GetSystem<TemplateShelf>().For(ContentDir());
     std::string error;
     auto obj = files.BuildTemplate(name, error);
     if (!obj) {
@@ -489,8 +780,23 @@ void Rebase(json& v, const std::string& rootRef) {
     }
 }
 
-json Describe(const GameObject* g) {
-    json j = json::object();
+// The name a message gives a component's type: its registered name, else its C++ name.
+std::string TypeNameOf(const Component& c) {
+    std::string n(c.TypeName());
+    if (!n.empty()) return n;
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    n = status == 0 && d ? d : typeid(c).name();
+    std::free(d);
+    // Without namespaces: "Unlisted", not "zk::(anonymous namespace)::Unlisted".
+    size_t cut = n.rfind("::", n.find('<'));
+    return cut == std::string::npos ? n : n.substr(cut + 2);
+}
+
+// The object as a file would write it. False when a component has no description a copy
+// could be made from: a copy without it would not be the object.
+bool Describe(const GameObject* g, json& j, std::string& why) {
+    j = json::object();
     j["name"] = g->name;
     j["tag"] = g->tag;
     j["layer"] = g->layer;
@@ -504,7 +810,11 @@ json Describe(const GameObject* g) {
     for (const auto& c : g->components()) {
         if (c.get() == t || c->destroyed()) continue;
         const ComponentType* ct = TypeRegistry::Get().Of(*c);
-        if (!ct || !ct->make) continue;  // not described: nothing a copy could carry
+        if (!ct || !ct->make) {
+            why = PathOf(g) + " has a component " + TypeNameOf(*c) +
+                  (ct ? " that cannot be made from a file" : " that is not described");
+            return false;
+        }
         json cj = json::object();
         cj["type"] = ct->name;
         const void* owner = dynamic_cast<const void*>(c.get());
@@ -517,17 +827,26 @@ json Describe(const GameObject* g) {
     }
     j["components"] = std::move(comps);
     json children = json::array();
-    for (const auto& ch : g->children())
-        if (!ch->destroyRequested()) children.push_back(Describe(ch.get()));
+    for (const auto& ch : g->children()) {
+        if (ch->destroyRequested()) continue;
+        json cj;
+        if (!Describe(ch.get(), cj, why)) return false;
+        children.push_back(std::move(cj));
+    }
     j["children"] = std::move(children);
-    return j;
+    return true;
 }
 
 }  // namespace
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
     if (!original) return nullptr;
-    json j = Describe(original);
+    json j;
+    std::string why;
+    if (!Describe(original, j, why)) {
+        Debug::LogError(original->name + " cannot be copied: " + why);
+        return nullptr;
+    }
     Rebase(j, "@" + PathOf(original));
     j["__templateRoot"] = true;
     SceneFiles::Build b;

@@ -161,6 +161,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     } else {
         Scene* s = o->scene_;
         o->parent_ = nullptr;
+        o->rootSlot_ = s->roots_.size();
         s->roots_.push_back(std::move(owned));
     }
     if (keepWorldPose) {
@@ -175,7 +176,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* o = gameObject();
-    auto& list = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+    auto& list = o->parent_ ? o->parent_->children_ : o->scene_->RootList();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == o; });
     if (it == list.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
+#include <typeinfo>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 
 namespace zk {
@@ -17,6 +21,27 @@ public:
     bool IsDone() const override { return done; }
     bool done = false;
 };
+
+// Sets a value for as long as a scope lasts, and puts the old one back however the scope
+// ends: the frame's counters and flags never stay raised after an exception.
+template <class T>
+class ScopedValue {
+public:
+    ScopedValue(T& place, T value) : place_(place), old_(place) { place_ = value; }
+    ~ScopedValue() { place_ = old_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& place_;
+    T old_;
+};
+
+// A task id: the start serial above the slot, so ids grow in start order.
+constexpr int kSlotBits = 24;
+constexpr uint64_t kSlotMask = (uint64_t{1} << kSlotBits) - 1;
+uint32_t SlotOf(TaskId id) { return static_cast<uint32_t>(id & kSlotMask); }
+bool EarlierTimer(const auto& a, const auto& b) { return a.until > b.until; }  // for a min-heap
 }  // namespace
 
 World::World() : clock_(std::make_unique<ManualClock>()), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
@@ -36,8 +61,9 @@ World::~World() {
     persistent_.reset();
     RebuildSearchOrder();
     for (TaskRecord& r : tasks_)
-        if (r.root) r.root.destroy();
+        if (r.root) Task::Free(std::exchange(r.root, {}));
     tasks_.clear();
+    liveIds_.clear();
     delayed_.clear();
     while (!systems_.empty()) systems_.pop_back();
     systemIndex_.clear();
@@ -75,6 +101,8 @@ void World::Seconds(double seconds, double each) {
 }
 
 void World::Step(double realSeconds) {
+    // Tasks filed for a frame before this point resume in this one; later ones in the next.
+    frameMark_ = waitingFrame_.size();
     ApplyPendingLoads();
 
     Time::frameCount++;
@@ -87,28 +115,42 @@ void World::Step(double realSeconds) {
     Time::deltaTime = dt;
     Time::time += dt;
 
-    // Hooks go by index throughout: game code they call may make a system on first use.
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeginFrame();
+    EachSystem("BeginFrame", [](EngineSystem& s) { s.BeginFrame(); });
     RunStarts();
     fixedAccumulator_ += dt;
     RunFixedSteps();
 
-    Dispatch(updateList_, &Component::wantsUpdate_, [](Component* c) { c->Update(); });
+    Dispatch(updateList_, &Component::wantsUpdate_, "Update", [](Component* c) { c->Update(); });
     RunTasks();
     RunDelayedCalls();
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->AfterUpdate();
-    Dispatch(lateUpdateList_, &Component::wantsLateUpdate_, [](Component* c) { c->LateUpdate(); });
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame();
+    EachSystem("AfterUpdate", [](EngineSystem& s) { s.AfterUpdate(); });
+    Dispatch(lateUpdateList_, &Component::wantsLateUpdate_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+    EachSystem("EndFrame", [](EngineSystem& s) { s.EndFrame(); });
     FlushDestroyed();
     Compact();
 }
 
+template <class Hook>
+void World::EachSystem(const char* hook, Hook call) {
+    // By index: game code a hook calls may make a system on first use. A system that throws
+    // is reported like game code and the frame goes on with the next one.
+    for (size_t si = 0; si < systems_.size(); ++si) {
+        EngineSystem& s = *systems_[si];
+        try {
+            call(s);
+        } catch (...) {
+            std::string moment = std::string(hook) + " of the " + ReadableTypeName(typeid(s)) + " system";
+            ReportFailure(nullptr, moment, std::current_exception());
+        }
+    }
+}
+
 template <class Call>
-void World::Dispatch(std::vector<Component*>& list, bool Component::*wants, Call call) {
+void World::Dispatch(std::vector<Component*>& list, bool Component::*wants, const char* moment, Call call) {
     if (dispatchDirty_ && dispatchDepth_ == 0) RebuildDispatchLists();
     // Components made during the walk wait for the next one; components freed during it are
     // nulled by Unregister, so the list never moves under the walk.
-    ++dispatchDepth_;
+    ScopedValue<int> depth(dispatchDepth_, dispatchDepth_ + 1);
     const size_t n = list.size();
     Component* const* items = list.data();
     for (size_t i = 0; i < n; ++i) {
@@ -121,9 +163,17 @@ void World::Dispatch(std::vector<Component*>& list, bool Component::*wants, Call
             dispatchDirty_ = true;
             continue;
         }
-        if (c->live_ && c->enabled_ && c->started_) call(c);
+        if (c->live_ && c->enabled_ && c->started_) {
+            // Guarded by hand here, the hottest loop of the frame: a component freed by its
+            // own call (a synchronous scene load) has been nulled in the list, and is then
+            // left out of the report.
+            try {
+                call(c);
+            } catch (...) {
+                ReportFailure(items[i], moment, std::current_exception());
+            }
+        }
     }
-    --dispatchDepth_;
 }
 
 void World::RebuildDispatchLists() {
@@ -147,7 +197,7 @@ void World::RunStarts() {
         c->startSlot_ = static_cast<size_t>(-1);  // reached: shown again later, it queues anew
         if (c->started_ || !c->live_ || !c->enabled_ || c->destroyed_) continue;
         c->started_ = true;
-        c->Start();
+        Guarded(c, "Start", [c] { c->Start(); });
     }
     pendingStart_.clear();
 }
@@ -159,28 +209,32 @@ void World::RunFixedSteps() {
     while (fixedAccumulator_ + 1e-9 >= step) {
         fixedAccumulator_ -= step;
         Time::fixedTime += step;
-        float frameDelta = Time::deltaTime;
-        Time::deltaTime = Time::fixedDeltaTime;
-        Time::inFixedTimeStep = true;
-        Dispatch(fixedUpdateList_, &Component::wantsFixedUpdate_, [](Component* c) { c->FixedUpdate(); });
-        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->PhysicsStep(Time::fixedDeltaTime);
-        Time::inFixedTimeStep = false;
-        Time::deltaTime = frameDelta;
+        ScopedValue<float> stepDelta(Time::deltaTime, Time::fixedDeltaTime);
+        ScopedValue<bool> inStep(Time::inFixedTimeStep, true);
+        Dispatch(fixedUpdateList_, &Component::wantsFixedUpdate_, "FixedUpdate",
+                 [](Component* c) { c->FixedUpdate(); });
+        EachSystem("PhysicsStep", [](EngineSystem& s) { s.PhysicsStep(Time::fixedDeltaTime); });
     }
     if (fixedAccumulator_ < 0.0) fixedAccumulator_ = 0.0;
 }
 
 void World::SetFocus(bool hasFocus) {
     focus_ = hasFocus;
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->FocusChanged(hasFocus);
+    EachSystem("FocusChanged", [hasFocus](EngineSystem& s) { s.FocusChanged(hasFocus); });
     size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->enabled_) c->OnApplicationFocus(hasFocus);
+        if (c && c->live_ && c->enabled_) Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
     }
 }
 
 // --- tasks -------------------------------------------------------------------------------------
+
+// Inline: it is most of a resume's bookkeeping.
+[[gnu::always_inline]] inline void World::QueueForFrame(Waiting w) {
+    if (!waitingFrame_.empty() && waitingFrame_.back().id > w.id) waitingFrameUnsorted_ = true;
+    waitingFrame_.push_back(w);
+}
 
 TaskId World::StartTask(Component* owner, Task task) {
     if (!task.Valid() || !owner) return 0;
@@ -190,103 +244,206 @@ TaskId World::StartTask(Component* owner, Task task) {
         Debug::LogWarning("A task could not start: its object is hidden");
         return 0;
     }
+    uint32_t slot;
+    if (!freeTaskSlots_.empty()) {
+        slot = freeTaskSlots_.back();
+        freeTaskSlots_.pop_back();
+    } else if (tasks_.size() <= kSlotMask) {
+        slot = static_cast<uint32_t>(tasks_.size());
+        tasks_.emplace_back();
+        liveIds_.push_back(0);
+    } else {
+        Debug::LogError("A task could not start: too many tasks are running");
+        return 0;
+    }
     Task::Handle h = task.Release();
     h.promise().root = &h.promise();
     h.promise().leaf = h;
-    TaskId id = nextTaskId_++;
-    tasks_.push_back(TaskRecord{owner, h, id, Time::frameCount, false, false});
+    TaskId id = (nextTaskSerial_++ << kSlotBits) | slot;
+    tasks_[slot] = TaskRecord{h, owner, id, Time::frameCount};
+    liveIds_[slot] = id;
     owner->taskCount_++;
-    ResumeRecord(tasks_.size() - 1);
+    liveTasks_++;
+    Resume(Waiting{id, h});
     return id;
 }
 
-void World::ResumeRecord(size_t index) {
-    TaskId id = tasks_[index].id;
-    Task::Handle root = tasks_[index].root;
-    TaskId outer = runningTask_;
-    runningTask_ = id;
-    tasks_[index].running = true;
-    root.promise().wait = TaskWait{};
-    root.promise().leaf.resume();
-    runningTask_ = outer;
-    // The step may have started other tasks (the vector may have moved) or stopped this one.
-    // Records are only appended while tasks run, so the index normally still holds it.
-    auto it = index < tasks_.size() && tasks_[index].id == id
-                  ? tasks_.begin() + static_cast<std::ptrdiff_t>(index)
-                  : std::find_if(tasks_.begin(), tasks_.end(), [&](const TaskRecord& r) { return r.id == id; });
-    if (it == tasks_.end()) return;
-    it->running = false;
-    it->suspendedFrame = Time::frameCount;
-    if (root.done() || it->stopRequested) {
-        root.destroy();
-        it->root = {};
-        if (it->owner) it->owner->taskCount_--;
-        it->owner = nullptr;
+void World::Resume(Waiting w) {
+    const uint32_t slot = SlotOf(w.id);
+    // The steps on the call stack are kept apart from the records, and the hot path reads
+    // only the dense list of live ids: a resume touches no record. No scope guard needed: a
+    // step cannot throw out of resume(), its errors are caught by the promise.
+    runningSlots_.push_back(slot);
+    w.root.promise().leaf.resume();
+    runningSlots_.pop_back();
+    // A stopped task reads 0 here; a failed root has finished (its error sent it to its final
+    // suspend).
+    if (!w.root.done() && liveIds_[slot] == w.id && w.root.promise().wait == WaitKind::NextFrame) [[likely]] {
+        QueueForFrame(w);
+        return;
+    }
+    AfterStep(slot);
+}
+
+void World::AfterStep(uint32_t slot) {
+    TaskRecord& r = tasks_[slot];
+    Task::promise_type& p = r.root.promise();
+    if (p.failed) {
+        std::exception_ptr error = p.TakeError();
+        if (!error) error = std::make_exception_ptr(std::bad_alloc());
+        ReportFailure(r.owner, "A task", error);
+        EndTask(slot);
+    } else if (r.root.done() || liveIds_[slot] != r.id) {
+        EndTask(slot);
+    } else {
+        FileWait(slot);
     }
 }
 
-bool World::WaitOver(const TaskRecord& r) const {
-    const TaskWait& w = r.root.promise().wait;
-    switch (w.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return Time::time >= w.until;
-        case WaitKind::RealTime: return Time::realtimeSinceStartup >= w.until;
-        case WaitKind::Operation: return !w.operation || w.operation->IsDone();
-    }
-    return true;
-}
-
-void World::RunTasks() {
-    size_t n = tasks_.size();
-    for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
-        TaskRecord& r = tasks_[i];
-        if (!r.root || r.stopRequested || r.suspendedFrame >= Time::frameCount) continue;
-        if (!WaitOver(r)) continue;
-        ResumeRecord(i);
-    }
-    if (runningTask_ == 0)
-        std::erase_if(tasks_, [](const TaskRecord& r) { return !r.root; });
-}
-
-void World::StopTask(Component* owner, TaskId id) {
-    for (TaskRecord& r : tasks_) {
-        if (r.id != id || r.owner != owner || !r.root) continue;
-        if (r.running) {
-            // It ends when its step returns; the owner lets go of it now, as the owner may
-            // be gone by then.
-            r.stopRequested = true;
-            r.owner->taskCount_--;
-            r.owner = nullptr;
+void World::FileWait(uint32_t slot) {
+    TaskRecord& r = tasks_[slot];
+    r.waitFrame = Time::frameCount;
+    const Task::promise_type& p = r.root.promise();
+    switch (p.wait) {
+        case WaitKind::NextFrame: QueueForFrame(Waiting{r.id, r.root}); return;
+        case WaitKind::GameTime:
+        case WaitKind::RealTime: {
+            auto& heap = p.wait == WaitKind::GameTime ? gameTimers_ : realTimers_;
+            heap.push_back(Timer{p.until, r.id});
+            std::push_heap(heap.begin(), heap.end(), EarlierTimer<Timer, Timer>);
             return;
         }
-        r.root.destroy();
-        r.root = {};
+        case WaitKind::Operation: waitingOperation_.push_back(Waiting{r.id, r.root}); return;
+    }
+}
+
+void World::EndTask(uint32_t slot) {
+    TaskRecord& r = tasks_[slot];
+    if (r.owner) r.owner->taskCount_--;
+    Task::Handle h = std::exchange(r.root, {});
+    r = TaskRecord{};
+    liveIds_[slot] = 0;
+    liveTasks_--;
+    // The frame's locals go now and may start or stop tasks: the slot is free only after.
+    Task::Free(h);
+    freeTaskSlots_.push_back(slot);
+}
+
+void World::LetGoOfTask(uint32_t slot) {
+    TaskRecord& r = tasks_[slot];
+    if (std::find(runningSlots_.begin(), runningSlots_.end(), slot) != runningSlots_.end()) {
+        // Its step is on the call stack: it ends when that returns. The owner lets go of it
+        // now, as the owner may be gone by then.
+        liveIds_[slot] = 0;
         r.owner->taskCount_--;
         r.owner = nullptr;
         return;
     }
+    EndTask(slot);
+}
+
+bool World::StillWaiting(TaskId id) const {
+    uint32_t slot = SlotOf(id);
+    return slot < liveIds_.size() && liveIds_[slot] == id;
+}
+
+void World::TakeDueTimers(std::vector<Timer>& heap, double now, std::vector<Waiting>& due) {
+    // Stale entries (tasks stopped while waiting) go when their time comes, or all at once
+    // when they outnumber the live tasks.
+    if (heap.size() > 64 && heap.size() > 2 * liveTasks_) {
+        std::erase_if(heap, [this](const Timer& t) { return !StillWaiting(t.id); });
+        std::make_heap(heap.begin(), heap.end(), EarlierTimer<Timer, Timer>);
+    }
+    timerScratch_.clear();
+    while (!heap.empty() && heap.front().until <= now) {
+        std::pop_heap(heap.begin(), heap.end(), EarlierTimer<Timer, Timer>);
+        Timer t = heap.back();
+        heap.pop_back();
+        if (!StillWaiting(t.id)) continue;
+        const TaskRecord& r = tasks_[SlotOf(t.id)];
+        if (r.waitFrame < Time::frameCount)
+            due.push_back(Waiting{t.id, r.root});
+        else
+            timerScratch_.push_back(Timer{now, t.id});  // began waiting this very frame: next frame
+    }
+    for (const Timer& t : timerScratch_) {
+        heap.push_back(t);
+        std::push_heap(heap.begin(), heap.end(), EarlierTimer<Timer, Timer>);
+    }
+    timerScratch_.clear();
+}
+
+void World::RunTasks() {
+    const int frame = Time::frameCount;
+    // The timed and operation waits that ended; usually none in a given frame.
+    std::vector<Waiting> due;
+    due.swap(dueTasks_);  // reuses the storage; a nested frame (none should run) gets its own
+    due.clear();
+    TakeDueTimers(gameTimers_, Time::time, due);
+    TakeDueTimers(realTimers_, Time::realtimeSinceStartup, due);
+    size_t kept = 0;
+    for (size_t i = 0; i < waitingOperation_.size(); ++i) {
+        Waiting w = waitingOperation_[i];
+        if (!StillWaiting(w.id)) continue;
+        Task::promise_type& p = w.root.promise();
+        if (tasks_[SlotOf(w.id)].waitFrame < frame && (!p.operation || p.operation->IsDone())) {
+            p.operation = nullptr;
+            due.push_back(w);
+        } else {
+            waitingOperation_[kept++] = w;
+        }
+    }
+    waitingOperation_.resize(kept);
+
+    // Tasks waiting for a frame: those filed before this frame began resume; those filed in
+    // it (started in this frame's Update) wait for the next. Steps re-file into a fresh list.
+    // Tasks resume in the order they started, whatever they waited for.
+    std::vector<Waiting> frameList;
+    frameList.swap(frameScratch_);
+    frameList.clear();
+    frameList.swap(waitingFrame_);
+    const size_t dueCount = std::min(frameMark_, frameList.size());
+    auto byStart = [](const Waiting& a, const Waiting& b) { return a.id < b.id; };
+    // Steps file themselves in the order they run, which is start order but for a task
+    // started inside another's step: the list is nearly always in order already.
+    if (std::exchange(waitingFrameUnsorted_, false))
+        std::sort(frameList.begin(), frameList.begin() + static_cast<std::ptrdiff_t>(dueCount), byStart);
+    if (due.empty()) {
+        // The common frame: no timed or operation wait ended, the list is walked as it is.
+        for (size_t i = 0; i < dueCount; ++i) {
+            const Waiting w = frameList[i];
+            if (liveIds_[SlotOf(w.id)] == w.id) Resume(w);  // else stopped since
+        }
+    } else {
+        for (size_t i = 0; i < dueCount; ++i)
+            if (StillWaiting(frameList[i].id)) due.push_back(frameList[i]);
+        std::sort(due.begin(), due.end(), byStart);
+        for (const Waiting& w : due)
+            if (StillWaiting(w.id)) Resume(w);
+    }
+    for (size_t i = dueCount; i < frameList.size(); ++i)
+        if (StillWaiting(frameList[i].id)) QueueForFrame(frameList[i]);
+    frameList.clear();
+    if (frameScratch_.capacity() < frameList.capacity()) frameScratch_.swap(frameList);
+    due.clear();
+    if (dueTasks_.capacity() < due.capacity()) dueTasks_.swap(due);
+}
+
+void World::StopTask(Component* owner, TaskId id) {
+    if (id == 0 || !StillWaiting(id)) return;
+    uint32_t slot = SlotOf(id);
+    if (tasks_[slot].owner != owner) return;
+    LetGoOfTask(slot);
 }
 
 void World::StopTasksOf(Component* owner) {
-    for (TaskRecord& r : tasks_) {
-        if (r.owner != owner || !r.root) continue;
-        if (r.running) {
-            r.stopRequested = true;
-            r.owner->taskCount_--;
-            r.owner = nullptr;
-            continue;
-        }
-        r.root.destroy();
-        r.root = {};
-        r.owner->taskCount_--;
-        r.owner = nullptr;
-    }
+    // By index: a task's locals, freed here, may start tasks of their own.
+    for (size_t i = 0; i < tasks_.size() && owner->taskCount_ > 0; ++i)
+        if (tasks_[i].owner == owner && liveIds_[i] != 0) LetGoOfTask(static_cast<uint32_t>(i));
 }
 
 size_t World::runningTaskCount() const {
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](const TaskRecord& r) {
-        return r.root && !r.stopRequested;
-    }));
+    return static_cast<size_t>(std::count_if(liveIds_.begin(), liveIds_.end(), [](TaskId id) { return id != 0; }));
 }
 
 void World::InvokeLater(Component* owner, std::function<void()> fn, float seconds) {
@@ -313,7 +470,7 @@ void World::RunDelayedCalls() {
         Component* owner = delayed_[i].owner;
         delayed_[i].owner = nullptr;
         owner->invokeCount_--;
-        if (fn) fn();
+        if (fn) Guarded(owner, "A delayed call", fn);
     }
     std::erase_if(delayed_, [](const DelayedCall& d) { return d.owner == nullptr; });
 }
@@ -400,12 +557,20 @@ void CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
     out.push_back(o);
     for (const auto& c : o->children()) CollectSubtree(c.get(), out);
 }
+// From here the subtree's listeners no longer run (their owners are being destroyed).
+void MarkEnding(GameObject* o) {
+    o->Life()->ending = true;
+    for (const auto& c : o->components()) c->Life()->ending = true;
+    for (const auto& c : o->children()) MarkEnding(c.get());
+}
 }  // namespace
 
 void World::DestroyNow(GameObject* obj) {
     if (obj->destroyRequested_) return;
     Ref<GameObject> self(obj);
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->BeforeDestroy(*obj);
+    MarkEnding(obj);
+    EachSystem("BeforeDestroy", [obj](EngineSystem& s) { s.BeforeDestroy(*obj); });
+    if (!self) return;
     // Hidden first (OnDisable down the subtree), then OnDestroy for every woken component.
     obj->destroyRequested_ = true;
     obj->RecomputeActive();
@@ -420,7 +585,7 @@ void World::DestroyNow(GameObject* obj) {
             c->destroyed_ = true;
             if (c->taskCount_ > 0) StopTasksOf(c);
             if (c->invokeCount_ > 0) CancelInvokesOf(c);
-            if (c->awoken_) c->OnDestroy();
+            if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
         }
     }
     for (GameObject* g : subtree)
@@ -443,18 +608,20 @@ void World::DestroyNow(GameObject* obj) {
 void World::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
     GameObject* go = c->gameObject();
-    if (c->live_ && c->enabled_) c->OnDisable();
+    c->Life()->ending = true;
+    if (c->live_ && c->enabled_) Guarded(c, "OnDisable", [c] { c->OnDisable(); });
     c->live_ = false;
     c->destroyed_ = true;
     if (c->taskCount_ > 0) StopTasksOf(c);
     if (c->invokeCount_ > 0) CancelInvokesOf(c);
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
     Unregister(c);
     auto& list = go->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
     if (it != list.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
+        owned->MarkDead();  // every Ref to it reads empty before its destructor runs
     }
 }
 

@@ -1,6 +1,8 @@
 // The world: the loaded scenes, the frame loop and everything it calls in order.
 // One world exists at a time (World::Current()); tests make a fresh one per case and step it
-// with a manual clock: world.Frames(60), world.Seconds(2.0).
+// with a manual clock: world.Frames(60), world.Seconds(2.0). A frame never throws: game code
+// and system hooks that do are logged and the frame goes on, so neither the window nor a
+// script run ends on them.
 #pragma once
 #include <functional>
 #include <map>
@@ -116,13 +118,22 @@ public:
     void QueueStart(Component* c);
 
 private:
+    // One running task. Slots are reused; a task's id holds its slot and a start serial, so a
+    // stale id or queue entry never reaches the task that took the slot after it.
     struct TaskRecord {
-        Component* owner;
-        Task::Handle root;
+        Task::Handle root;        // null: a free slot
+        Component* owner = nullptr;  // null once the owner let go of it
+        TaskId id = 0;
+        int waitFrame = 0;        // for a timed or operation wait: the frame it began
+    };
+    // A task filed under what it waits for.
+    struct Waiting {
         TaskId id;
-        int suspendedFrame;
-        bool stopRequested;
-        bool running;  // its step is on the call stack now (maybe below another task's)
+        Task::Handle root;
+    };
+    struct Timer {
+        double until;
+        TaskId id;
     };
     struct DelayedCall {
         Component* owner;
@@ -136,7 +147,9 @@ private:
     };
 
     template <class Call>
-    void Dispatch(std::vector<Component*>& list, bool Component::*wants, Call call);
+    void Dispatch(std::vector<Component*>& list, bool Component::*wants, const char* moment, Call call);
+    template <class Hook>
+    void EachSystem(const char* hook, Hook call);
     void RebuildDispatchLists();
     void RunStarts();
     void RunFixedSteps();
@@ -149,8 +162,14 @@ private:
     void UnloadScene(Scene& scene);
     void Compact();
     void RebuildSearchOrder();
-    bool WaitOver(const TaskRecord& r) const;
-    void ResumeRecord(size_t index);
+    void Resume(Waiting w);
+    void QueueForFrame(Waiting w);
+    [[gnu::noinline]] void AfterStep(uint32_t slot);
+    void FileWait(uint32_t slot);
+    void EndTask(uint32_t slot);
+    void LetGoOfTask(uint32_t slot);
+    bool StillWaiting(TaskId id) const;
+    void TakeDueTimers(std::vector<Timer>& heap, double now, std::vector<Waiting>& due);
 
     std::unique_ptr<Clock> clock_;
     double lastClock_ = 0.0;
@@ -178,9 +197,20 @@ private:
     bool dispatchDirty_ = false;
     int dispatchDepth_ = 0;
     std::vector<Component*> pendingStart_;
+    // Tasks are filed by what they wait for, so a frame touches only the ones whose wait
+    // ended: a queue for the next frame, a heap per clock, and a list of operations polled.
     std::vector<TaskRecord> tasks_;
-    TaskId nextTaskId_ = 1;
-    TaskId runningTask_ = 0;
+    // Per slot, the id of the task there while it runs and nobody stopped it (0 otherwise):
+    // the only thing a resume reads besides the coroutine, kept dense apart from the records.
+    std::vector<TaskId> liveIds_;
+    std::vector<uint32_t> freeTaskSlots_;
+    size_t liveTasks_ = 0;
+    uint64_t nextTaskSerial_ = 1;
+    std::vector<Waiting> waitingFrame_, waitingOperation_, dueTasks_, frameScratch_;
+    bool waitingFrameUnsorted_ = false;
+    size_t frameMark_ = 0;               // waitingFrame_'s length as this frame began
+    std::vector<uint32_t> runningSlots_;  // tasks whose steps are on the call stack, innermost last
+    std::vector<Timer> gameTimers_, realTimers_, timerScratch_;  // min-heaps on `until`
     std::vector<DelayedCall> delayed_;
     std::vector<std::shared_ptr<ObjectLife>> pendingDestroy_;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/guarded.h"
 #include "engine/core/log.h"
 #include "engine/physics/internal.h"
 
@@ -38,14 +39,15 @@ struct PhysicsEvent {
 Rigidbody* OwnerOf(const Collider* c) { return Access::Of(c).owner; }
 
 // Calls `fn` on each enabled component of a shown object; stops if the object or `keep`
-// dies on the way (a handler may destroy or hide things).
+// dies on the way (a handler may destroy or hide things). A handler that throws is logged
+// with its component and the moment, and the others still hear of the contact.
 template <class Fn>
-void EachReceiver(GameObject* g, const Ref<Collider>& keep, Fn&& fn) {
+void EachReceiver(GameObject* g, const Ref<Collider>& keep, const char* moment, Fn&& fn) {
     if (!g || !g->activeInHierarchy()) return;
     Ref<GameObject> self(g);
     for (size_t i = 0; self && keep && i < g->components().size(); ++i) {
         Component* c = g->components()[i].get();
-        if (c->isActiveAndEnabled()) fn(c);
+        if (c->isActiveAndEnabled()) Guarded(c, moment, [&] { fn(c); });
     }
 }
 
@@ -61,8 +63,9 @@ void SendTrigger(Collider* to, Collider* other, bool enter) {
         else
             c->OnTriggerExit(other);
     };
-    EachReceiver(g, keepOther, call);
-    if (keepTo && bodyObject && bodyObject != g) EachReceiver(bodyObject, keepOther, call);
+    const char* moment = enter ? "OnTriggerEnter" : "OnTriggerExit";
+    EachReceiver(g, keepOther, moment, call);
+    if (keepTo && bodyObject && bodyObject != g) EachReceiver(bodyObject, keepOther, moment, call);
 }
 
 void SendCollision(Collider* to, Collider* other, Vector3 point, Vector3 normal, float speed) {
@@ -78,7 +81,7 @@ void SendCollision(Collider* to, Collider* other, Vector3 point, Vector3 normal,
     col.normal = normal;
     col.relativeSpeed = speed;
     Ref<Collider> keep(other);
-    EachReceiver(receiver, keep, [&](Component* c) { c->OnCollisionEnter(col); });
+    EachReceiver(receiver, keep, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(col); });
 }
 
 Vector3 AbsScale(const Transform* t) { return glm::abs(t->lossyScale()); }
@@ -539,8 +542,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
     m.Sync();
     // The hooks only push bodies; the poses they query are the ones just synced.
     m.inHooks = true;
+    // A hook that throws is logged and the step goes on, so the flag always comes down.
     for (size_t i = 0; i < m.hooks.size(); ++i)
-        if (m.hooks[i].fn) m.hooks[i].fn(dt);
+        if (auto& fn = m.hooks[i].fn) Guarded(nullptr, "A physics step hook", [&] { fn(dt); });
     m.inHooks = false;
     std::erase_if(m.hooks, [](const Impl::Hook& h) { return !h.fn; });
     m.ApplyForcesAndDrag(dt);
@@ -570,7 +574,10 @@ void PhysicsWorld::Remove(Collider* c) {
     // Triggers it was inside of (or that were around it) report the exit now.
     std::vector<PairRecord> exits;
     std::erase_if(m.prev, [&](const PairRecord& r) {
-        if (r.ca.get() != c && r.cb.get() != c) return false;
+        // A pair whose other side has already gone goes too (its Ref reads empty).
+        Collider* a = r.ca.get();
+        Collider* b = r.cb.get();
+        if (a && b && a != c && b != c) return false;
         if (r.trigger) exits.push_back(r);
         return true;
     });

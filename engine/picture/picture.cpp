@@ -12,6 +12,8 @@
 
 #include <stb_image.h>
 
+#include "engine/picture/jpeg_check.h"
+
 namespace zk {
 
 namespace {
@@ -39,7 +41,8 @@ PictureError Fail(const std::string& name, const std::string& why) {
 // --- checks before stb sees the bytes ------------------------------------------------------
 // stb_image trusts a file's structure: a JPEG scan naming a Huffman table that was never
 // defined decodes from uninitialised memory and can crash, and PNG checksums are not read.
-// So only PNG and JPEG go to it, and only once their structure holds together.
+// So only PNG and JPEG go to it, and only once their structure holds together (JPEG's check,
+// which walks every scan's data, is in jpeg_check.cpp).
 
 uint32_t Crc32(const uint8_t* p, size_t n) {
     static const auto table = [] {
@@ -59,7 +62,6 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
 uint32_t Be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
-unsigned Be16(const uint8_t* p) { return (unsigned{p[0]} << 8) | unsigned{p[1]}; }
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -84,98 +86,6 @@ std::string CheckPng(std::span<const uint8_t> b) {
         if (t == "IDAT") data = true;
         if (t == "IEND") return data ? "" : "no image data";
         at += 12 + len;
-    }
-}
-
-// Markers whole, frame and tables defined before each scan uses them.
-std::string CheckJpeg(std::span<const uint8_t> b) {
-    bool dc[4] = {}, ac[4] = {}, quant[4] = {};
-    struct Comp { int id, tq; };
-    std::vector<Comp> comps;
-    bool frame = false, progressive = false, scanned = false;
-    size_t at = 2;
-    while (true) {
-        if (at >= b.size()) return scanned ? "" : "cut short";
-        if (b[at] != 0xFF) return "damaged marker";
-        while (at < b.size() && b[at] == 0xFF) ++at;  // fill bytes
-        if (at >= b.size()) return scanned ? "" : "cut short";
-        uint8_t m = b[at++];
-        if (m == 0xD9) return scanned ? "" : "no image data";
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;
-        if (m == 0x00 || m == 0xD8) return "damaged marker";
-        if (b.size() - at < 2) return "cut short";
-        unsigned len = Be16(&b[at]);
-        if (len < 2 || len > b.size() - at) return "cut short";
-        const uint8_t* p = &b[at + 2];
-        const size_t n = len - 2;
-        at += len;
-        switch (m) {
-            case 0xDB: {  // quantisation tables
-                for (size_t i = 0; i < n;) {
-                    int pq = p[i] >> 4, tq = p[i] & 15;
-                    if (pq > 1 || tq > 3) return "bad quantisation table";
-                    i += 1 + (pq ? 128u : 64u);
-                    if (i > n) return "bad quantisation table";
-                    quant[tq] = true;
-                }
-                break;
-            }
-            case 0xC4: {  // Huffman tables
-                for (size_t i = 0; i < n;) {
-                    if (n - i < 17) return "bad Huffman table";
-                    int tc = p[i] >> 4, th = p[i] & 15;
-                    if (tc > 1 || th > 3) return "bad Huffman table";
-                    size_t count = 0;
-                    for (int k = 1; k <= 16; ++k) count += p[i + static_cast<size_t>(k)];
-                    if (count > 256) return "bad Huffman table";
-                    i += 17 + count;
-                    if (i > n) return "bad Huffman table";
-                    (tc ? ac : dc)[th] = true;
-                }
-                break;
-            }
-            case 0xC0: case 0xC1: case 0xC2: {  // baseline, extended, progressive frames
-                if (frame) return "two frames";
-                if (n < 6) return "bad frame";
-                int nf = p[5];
-                if (p[0] != 8 || nf < 1 || nf > 4 || n != 6 + 3u * static_cast<size_t>(nf)) return "bad frame";
-                for (int i = 0; i < nf; ++i) {
-                    const uint8_t* c = p + 6 + 3 * i;
-                    int h = c[1] >> 4, v = c[1] & 15;
-                    if (h < 1 || h > 4 || v < 1 || v > 4 || c[2] > 3) return "bad frame";
-                    comps.push_back(Comp{c[0], c[2]});
-                }
-                frame = true;
-                progressive = m == 0xC2;
-                break;
-            }
-            case 0xDA: {  // a scan, then its entropy-coded data
-                if (!frame || n < 1) return "scan before frame";
-                int ns = p[0];
-                if (ns < 1 || ns > 4 || n != 4 + 2u * static_cast<size_t>(ns)) return "bad scan";
-                int ss = p[1 + 2 * ns];
-                int ah = p[3 + 2 * ns] >> 4;
-                for (int i = 0; i < ns; ++i) {
-                    int id = p[1 + 2 * i], td = p[2 + 2 * i] >> 4, ta = p[2 + 2 * i] & 15;
-                    auto it = std::find_if(comps.begin(), comps.end(), [id](const Comp& c) { return c.id == id; });
-                    if (it == comps.end() || td > 3 || ta > 3) return "bad scan";
-                    if (!quant[it->tq]) return "scan without its quantisation table";
-                    bool needDc = !progressive || (ss == 0 && ah == 0);
-                    bool needAc = !progressive || ss > 0;
-                    if ((needDc && !dc[td]) || (needAc && !ac[ta])) return "scan without its Huffman table";
-                }
-                scanned = true;
-                while (at + 1 < b.size() &&
-                       !(b[at] == 0xFF && b[at + 1] != 0x00 && !(b[at + 1] >= 0xD0 && b[at + 1] <= 0xD7)))
-                    ++at;
-                if (at + 1 >= b.size()) return "";  // cut in the data: decodes what is there
-                break;
-            }
-            default:
-                // Frames stb does not read (lossless, arithmetic coded) and anything odd.
-                if ((m >= 0xC3 && m <= 0xCF) && m != 0xC4 && m != 0xC8 && m != 0xCC) return "unsupported JPEG kind";
-                break;
-        }
     }
 }
 
@@ -215,7 +125,7 @@ PictureResult DecodePicture(std::span<const uint8_t> bytes, const std::string& n
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return Fail(name, "file too large");
     std::string bad;
     if (IsPng(bytes)) bad = CheckPng(bytes);
-    else if (IsJpeg(bytes)) bad = CheckJpeg(bytes);
+    else if (IsJpeg(bytes)) bad = CheckJpeg(bytes, maxSide);
     else return Fail(name, "not a PNG or JPEG picture");
     if (!bad.empty()) return Fail(name, "broken picture (" + bad + ")");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/guarded.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
@@ -71,6 +72,7 @@ struct TweenCore {
     bool killed = false;
     bool autoKill = true;
     std::function<void()> onComplete;
+    std::shared_ptr<ObjectLife> completeOwner;  // null: the callback is owned by nobody
 
     bool Orphaned() const {
         if (hasTarget && !target) return true;
@@ -79,7 +81,15 @@ struct TweenCore {
         return false;
     }
     void ApplyFraction(float t) {
-        if (apply && !Orphaned()) apply(EaseValue(ease, t));
+        if (!apply || Orphaned()) return;
+        // A setter that throws is logged once and its tween stops, rather than every frame.
+        if (!Guarded(target.get(), "A tween", [&] { apply(EaseValue(ease, t)); })) {
+            killed = true;
+            playing = false;
+        }
+    }
+    bool CompleteOwnerAlive() const {
+        return !completeOwner || (completeOwner->target && !completeOwner->ending);
     }
     // The time fraction and direction at a point of the tween.
     void GoTo(double e) {
@@ -104,9 +114,9 @@ struct TweenCore {
         if (complete) return;
         complete = true;
         playing = false;
-        if (onComplete && !Orphaned()) {
+        if (onComplete && !Orphaned() && CompleteOwnerAlive()) {
             auto fn = onComplete;  // the callback may reset this tween's settings
-            fn();
+            Guarded(completeOwner ? completeOwner->target : nullptr, "A tween's OnComplete", fn);
         }
         // A callback that rewound it leaves it paused at the start and it goes all the same;
         // one that restarted it keeps it.
@@ -144,8 +154,11 @@ Tween& Tween::SetDelay(float seconds) {
     }
     return *this;
 }
-Tween& Tween::OnComplete(std::function<void()> fn) {
-    if (core_) core_->onComplete = std::move(fn);
+Tween& Tween::OnComplete(const Object* owner, std::function<void()> fn) {
+    if (core_) {
+        core_->onComplete = std::move(fn);
+        core_->completeOwner = owner ? owner->Life() : nullptr;
+    }
     return *this;
 }
 Tween& Tween::SetLink(Object* owner) {

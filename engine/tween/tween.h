@@ -1,10 +1,13 @@
 // The tweening library: a value of an object moved from where it is to an end value over a
 // duration, eased, looped (restart or yoyo), in game time or real time, with a completion
 // callback. Tweens step once a frame after Update (an AfterUpdate hook), and a tween whose
-// target (or linked object) is destroyed stops quietly, its callback never called.
+// target (or linked object) is destroyed stops quietly, its callback never called. The
+// callback belongs to the owner given with it, as an Event listener does: it never runs once
+// the end-of-frame destroy has reached that owner. A callback or setter that throws is logged, and a
+// setter that throws stops its tween.
 //
 //   DOFade(flashImg, 0.8f, 0.2f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::InOutSine)
-//       .OnComplete([this] { DisableFlash(); });
+//       .OnComplete(this, [this] { DisableFlash(); });
 //   DOFillAmount(FuelFillSlider, 1.0f, 2.0f).SetUpdate(true);   // runs while time is frozen
 //   DORewind(flashImg);                                           // back to the start value
 #pragma once
@@ -45,7 +48,8 @@ public:
     // True: real time, so the tween runs while the game time scale is 0.
     Tween& SetUpdate(bool independentOfTimeScale);
     Tween& SetDelay(float seconds);
-    Tween& OnComplete(std::function<void()> fn);
+    // `owner` (usually `this`; nullptr for a callback that reaches nothing in the scene).
+    Tween& OnComplete(const Object* owner, std::function<void()> fn);
     // Stops quietly (no callback) when `owner` is destroyed: the owner of the callback.
     Tween& SetLink(Object* owner);
     // False keeps a completed tween around for Rewind/Restart.

@@ -63,7 +63,7 @@ bool TweenAnimation::Make() {
         .SetDelay(delay)
         .SetAutoKill(autoKill)
         .SetLink(this)
-        .OnComplete([self] {
+        .OnComplete(this, [self] {
             if (TweenAnimation* a = self.get()) a->onComplete.Invoke();
         });
     tween_ = t;

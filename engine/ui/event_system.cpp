@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/guarded.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {
@@ -20,8 +21,9 @@ GameObject* HandlerOf(GameObject* obj) {
 
 // Calls every taker of the event on `obj`. A call may add components or hide the object:
 // the list is taken first and each is checked again before its call.
+// A handler that throws is logged with its component and the moment; the others still run.
 template <class Handler, class Fn>
-void Send(GameObject* obj, Fn&& fn) {
+void Send(GameObject* obj, const char* moment, Fn&& fn) {
     if (!obj) return;
     std::vector<Ref<Component>> takers;
     for (const auto& c : obj->components())
@@ -29,7 +31,7 @@ void Send(GameObject* obj, Fn&& fn) {
     for (auto& r : takers) {
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        fn(*dynamic_cast<Handler*>(c));
+        Guarded(c, moment, [&] { fn(*dynamic_cast<Handler*>(c)); });
     }
 }
 
@@ -134,7 +136,7 @@ void UiSystem::Down(PressState& p, GameObject* hit, Vector2 pos, int id) {
     p.clickable = clickable;
     p.dragged = HandlerOf<IDragHandler>(hit);
     p.data.pressed = p.pressed.get();
-    Send<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+    Send<IPointerDownHandler>(pressed, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
 }
 
 void UiSystem::Move(PressState& p, Vector2 pos) {
@@ -149,15 +151,15 @@ void UiSystem::Move(PressState& p, Vector2 pos) {
         // A drag that belongs to something else (a scroll list under a button) takes the
         // press away from the pressed object: no click follows.
         if (GameObject* pressed = p.pressed.get(); pressed && pressed != dragged) {
-            Send<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+            Send<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
             p.pressed.reset();
             p.clickable.reset();
             p.data.pressed = nullptr;
         }
-        Send<IBeginDragHandler>(dragged, [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
+        Send<IBeginDragHandler>(dragged, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
     }
     if ((dragged = p.dragged.get()))
-        Send<IDragHandler>(dragged, [&](IDragHandler& h) { h.OnDrag(p.data); });
+        Send<IDragHandler>(dragged, "OnDrag", [&](IDragHandler& h) { h.OnDrag(p.data); });
 }
 
 void UiSystem::Up(PressState& p, GameObject* over, Vector2 pos) {
@@ -166,12 +168,13 @@ void UiSystem::Up(PressState& p, GameObject* over, Vector2 pos) {
     p.data.position = pos;
     PressState done = p;
     p = PressState{};
-    Send<IPointerUpHandler>(done.pressed.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(done.data); });
+    Send<IPointerUpHandler>(done.pressed.get(), "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(done.data); });
     GameObject* clickable = done.clickable.get();
     if (clickable && HandlerOf<IPointerClickHandler>(over) == clickable)
-        Send<IPointerClickHandler>(clickable, [&](IPointerClickHandler& h) { h.OnPointerClick(done.data); });
+        Send<IPointerClickHandler>(clickable, "OnPointerClick",
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(done.data); });
     if (done.data.dragging)
-        Send<IEndDragHandler>(done.dragged.get(), [&](IEndDragHandler& h) { h.OnEndDrag(done.data); });
+        Send<IEndDragHandler>(done.dragged.get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(done.data); });
 }
 
 namespace ui {

@@ -25,12 +25,12 @@ void EventTrigger::GiveIds() {
     }
 }
 
-EventTrigger::EntryId EventTrigger::Add(EventTriggerType type, std::function<void()> fn) {
+EventTrigger::EntryId EventTrigger::Add(EventTriggerType type, const Object* owner, std::function<void()> fn) {
     GiveIds();
     EventTriggerEntry e;
     e.eventID = type;
     e.id = next_++;
-    e.callback.AddListener(std::move(fn));
+    e.callback.AddListener(owner, std::move(fn));
     triggers.push_back(std::move(e));
     return triggers.back().id;
 }

@@ -2,6 +2,8 @@
 // callback. Game code appends and removes entries at any time, from inside a callback too (the
 // tutorial adds the next step's entry and removes the finished one): an entry removed while
 // the event runs is not called after that, and one added while it runs waits for the next.
+// A callback added by code belongs to the owner given with it, as an Event listener does:
+// once the end-of-frame destroy reaches that owner it no longer runs.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -33,7 +35,7 @@ public:
 
     static void Describe(Schema<EventTrigger>& s);
 
-    EntryId Add(EventTriggerType type, std::function<void()> fn);
+    EntryId Add(EventTriggerType type, const Object* owner, std::function<void()> fn);
     // False when no such entry is there (already removed).
     bool Remove(EntryId id);
     bool Contains(EntryId id) const;

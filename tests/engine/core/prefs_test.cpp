@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -320,6 +322,29 @@ TEST_F(PrefsFileTest, BackgroundCheckpointsReachTheMainFile) {
     EXPECT_TRUE(reached);
 }
 
+// Runs `body` in a child that cannot write what its owner locked: as nobody when the tests
+// run as root (root writes anywhere). Returns what the body returned, or why it could not run.
+std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid < 0) return "no child";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string out = "cannot leave root";
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) out = body();
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return got;
+}
+
 // ---- damaged and unusable files ---------------------------------------------------------
 
 struct DamageCase {
@@ -382,6 +407,30 @@ const DamageCase kDamage[] = {
          ASSERT_EQ(rc, SQLITE_OK);
      },
      true, 0},
+    {"CutToOneByte",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         fs::resize_file(f, 1);
+     },
+     true, 0},
+    {"CutInsideItsFirstPage",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         fs::resize_file(f, 2000);  // the header whole, the first page not
+     },
+     true, 0},
+    {"OurColumnsWithoutTheKey",
+     [](const std::string& f) {
+         // Readable, with our columns, but no key for the writes to update by; and in the
+         // rollback-journal mode, which the store would switch away from were it ours.
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+         const int rc = sqlite3_exec(db, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('Coins', 1, 7)",
+                                     nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         ASSERT_EQ(rc, SQLITE_OK);
+     },
+     true, 0},
     {"ZeroLengthFileIsAnEmptyStore", [](const std::string& f) { WriteFile(f, ""); }, false, 0},
     {"GarbageLogBesideASoundStore",
      [](const std::string& f) {
@@ -414,11 +463,11 @@ TEST_P(PrefsDamageTest, DamagedFilesAreKeptAsideAndReplaced) {
         } else {
             const std::string aside = s->MovedAsidePath();
             ASSERT_EQ(aside.rfind(File() + ".corrupt-", 0), 0u) << aside;
-            EXPECT_EQ(ReadFile(aside), before) << "the damaged file must be kept as it was";
+            EXPECT_TRUE(ReadFile(aside) == before) << "the damaged file must be kept byte for byte as it was";
             EXPECT_TRUE(LoggedError(aside));
             if (hadLog) {
-                EXPECT_EQ(ReadFile(aside + "-wal"), logBefore) << "the log goes aside with its file";
-                EXPECT_NE(ReadFile(File() + "-wal"), logBefore);
+                EXPECT_TRUE(ReadFile(aside + "-wal") == logBefore) << "the log goes aside with its file";
+                EXPECT_TRUE(ReadFile(File() + "-wal") != logBefore);
             }
             EXPECT_FALSE(s->HasKey("Coins"));
         }
@@ -477,13 +526,24 @@ void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 class PrefsUnusableTest : public PrefsFileTest, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(PrefsUnusableTest, FallsBackToMemoryAndSaysSo) {
-    if (GetParam().needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root can write a read-only folder";
     const std::string dataDir = GetParam().makeDataDir(dir_);
-    auto s = PrefStore::OpenInDirectory(dataDir);
-    EXPECT_EQ(s->Path(), "");
-    EXPECT_TRUE(LoggedError(dataDir));
-    s->SetInt("Coins", 5);
-    EXPECT_EQ(s->GetInt("Coins"), 5);
+    const auto open = [&] {
+        Debug::ClearHistory();
+        auto s = PrefStore::OpenInDirectory(dataDir);
+        s->SetInt("Coins", 5);
+        return "path \"" + s->Path() + "\", said " + std::to_string(LoggedError(dataDir)) + ", coins " +
+               std::to_string(s->GetInt("Coins"));
+    };
+    std::string got;
+    if (GetParam().needsNonRoot && geteuid() == 0) {
+        // Root writes a read-only folder: the folder goes to nobody, who may not.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec);
+        ASSERT_EQ(chown(dataDir.c_str(), 65534, 65534), 0);
+        got = AsOrdinaryUser(open);
+    } else {
+        got = open();
+    }
+    EXPECT_EQ(got, "path \"\", said 1, coins 5");
     EXPECT_FALSE(fs::exists(dataDir + "/prefs.sqlite3"));
 }
 
@@ -538,6 +598,192 @@ TEST_F(PrefsFileTest, MissingParentFoldersAreCreated) {
         s->SetInt("Coins", 3);
     }
     EXPECT_EQ(PrefStore::OpenInDirectory(deep)->GetInt("Coins"), 3);
+}
+
+// ---- files the game may read but not write ----------------------------------------------
+
+struct ReadOnlyCase {
+    const char* name;
+    PrefStoreOptions madeWith;
+    bool folderLocked, fileLocked;
+};
+
+const ReadOnlyCase kReadOnly[] = {
+    {"ReadOnlyFolder", {}, true, false},
+    {"ReadOnlyFile", {}, false, true},
+    {"ReadOnlyFolderAndFile", {}, true, true},
+    {"ReadOnlyFolderWithARollbackJournal", {false, false}, true, false},
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsReadOnlyTest : public PrefsFileTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(PrefsReadOnlyTest, ValuesAreServedAndTheLogSaysChangesAreNotSaved) {
+    const ReadOnlyCase& c = GetParam();
+    const std::string data = dir_ + "/data", file = data + "/prefs.sqlite3";
+    {
+        auto s = PrefStore::OpenInDirectory(data, c.madeWith);
+        s->SetInt("Coins", 200);
+        s->SetString("Name", "Ayla");
+    }
+    const std::string before = ReadFile(file);
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    if (c.fileLocked) fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (c.folderLocked) fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+
+    const std::string got = AsOrdinaryUser([&] {
+        Debug::ClearHistory();
+        auto s = PrefStore::OpenInDirectory(data);
+        std::string said = "0";
+        for (const LogLine& l : Debug::History())
+            if (l.text.find(file) != std::string::npos && l.text.find("changes will not be saved") != std::string::npos)
+                said = "1";
+        std::string out = "coins " + std::to_string(s->GetInt("Coins")) + ", name " + s->GetString("Name") +
+                          ", read-only " + std::to_string(s->ReadOnly()) + ", path " + std::to_string(s->Path() == file) +
+                          ", said " + said;
+        s->SetInt("Coins", 300);
+        return out + ", this session " + std::to_string(s->GetInt("Coins"));
+    });
+    EXPECT_EQ(got, "coins 200, name Ayla, read-only 1, path 1, said 1, this session 300");
+
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ReadFile(file) == before) << "a store it cannot write is left as it was";
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+    EXPECT_EQ(PrefStore::OpenInDirectory(data)->GetInt("Coins"), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsReadOnlyTest, ::testing::ValuesIn(kReadOnly),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- journals --------------------------------------------------------------------------
+
+int ThreadCount() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+struct JournalCase {
+    const char* name;
+    PrefStoreOptions options;
+    int fileFormat;  // byte 18 of an SQLite file: 1 with a rollback journal, 2 with a write-ahead log
+    int threads;     // started by the store
+};
+
+const JournalCase kJournals[] = {
+    {"LogAndItsThread", {}, 2, 1},
+    {"LogWithoutAThread", {true, false}, 2, 0},
+    {"RollbackJournalWithoutAThread", {false, false}, 1, 0},
+};
+
+void PrintTo(const JournalCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsJournalTest : public PrefsFileTest, public ::testing::WithParamInterface<JournalCase> {};
+
+// A build without threads keeps its store without the log and without the checkpoint thread;
+// a store kept the other way is switched over with its values, and every write is committed.
+TEST_P(PrefsJournalTest, EveryWriteIsCommittedWhateverTheJournal) {
+    const JournalCase& c = GetParam();
+    const PrefStoreOptions other = c.fileFormat == 2 ? PrefStoreOptions{false, false} : PrefStoreOptions{};
+    PrefStore::OpenInDirectory(dir_, other)->SetInt("Coins", 7);
+
+    const int threadsBefore = ThreadCount();
+    auto s = PrefStore::OpenInDirectory(dir_, c.options);
+    EXPECT_EQ(ThreadCount() - threadsBefore, c.threads);
+    EXPECT_EQ(s->GetInt("Coins"), 7);
+    EXPECT_EQ(ReadFile(File()).at(18), c.fileFormat);
+    EXPECT_EQ(ErrorCount(), 0);
+
+    // Another connection sees each write as soon as the call returns.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(reader, 1000);
+    int seen = 0;
+    for (int i = 0; i < 50; ++i) {
+        s->SetInt("Coins", 1000 + i);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(reader, "SELECT value FROM prefs WHERE key = 'Coins'", -1, &q, nullptr);
+        if (sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) == 1000 + i) ++seen;
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(reader);
+    EXPECT_EQ(seen, 50);
+    if (c.fileFormat == 1) {
+        EXPECT_FALSE(fs::exists(File() + "-wal"));
+    }
+    s.reset();
+    EXPECT_EQ(Open()->GetInt("Coins"), 1049);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, PrefsJournalTest, ::testing::ValuesIn(kJournals),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- text that is not UTF-8 ------------------------------------------------------------
+
+TEST(PrefsTextTest, QuotedTextEscapesWhatJsonWouldAndShowsBytesThatAreNotUtf8) {
+    struct Case {
+        const char* name;
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"plain", "Ayla", R"("Ayla")"},
+        {"JSON's escapes", "a\"b\\c\n\t\x01\x7f", "\"a\\\"b\\\\c\\n\\t\\u0001\x7f\""},
+        {"a NUL", std::string("a\0b", 3), R"("a\u0000b")"},
+        {"UTF-8 of every length", "\xC3\xA9lan \xE2\x9C\x88 \xF0\x9F\x9A\x97", "\"\xC3\xA9lan \xE2\x9C\x88 \xF0\x9F\x9A\x97\""},
+        {"a lone byte", "Ay\xFFla", R"("Ay\xffla")"},
+        {"a continuation byte alone", "\x80", R"("\x80")"},
+        {"an overlong slash", "\xC0\xAF", R"("\xc0\xaf")"},
+        {"a surrogate half", "\xED\xA0\x80", R"("\xed\xa0\x80")"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},
+        {"a sequence cut short", "\xE2\x9C!", R"("\xe2\x9c!")"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(QuotedText(c.text), c.shown) << c.name;
+        // Where JSON's writer can write the text at all, it writes the same.
+        std::string json;
+        try {
+            json = nlohmann::json(c.text).dump();
+        } catch (const nlohmann::json::exception&) {
+            continue;
+        }
+        EXPECT_EQ(QuotedText(c.text), json) << c.name;
+    }
+}
+
+// Another program (or a damaged disk) may leave text that is not UTF-8: it is read whole, as
+// text or as a blob, and a key like that shows escaped in the log.
+TEST_F(PrefsFileTest, TextThatIsNotUtf8IsReadWholeAndLoggedEscaped) {
+    Open()->SetInt("Coins", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES ('Name', 3, CAST(X'4179FF6C61' AS TEXT)),"
+                           " ('Blob', 3, X'FE00FF')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto s = Open();
+    EXPECT_EQ(s->GetString("Name"), "Ay\xFFla");
+    EXPECT_EQ(s->GetString("Blob"), std::string("\xFE\0\xFF", 3));
+
+    // A write that fails (its table gone from under it) names its key in the log.
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 1000);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Debug::ClearHistory();
+    s->SetString("Ay\xFFla", "x");
+    EXPECT_TRUE(LoggedError(R"(could not store "Ay\xffla")"));
+    for (const LogLine& l : Debug::History()) EXPECT_EQ(l.text.find('\xFF'), std::string::npos) << l.text;
 }
 
 // ---- the game-facing facade ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
 
@@ -130,6 +131,40 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndReferencesResolveBeforeAwake) {
     EXPECT_EQ(v, "Angry");
 }
 
+// References are looked up in one table per load; it answers as walking the lists would.
+TEST_F(SceneFileTest, ReferencesToSharedNamesFindWhatAWalkFinds) {
+    const std::string others = R"J(
+      { "name": "Twin", "tag": "first" },
+      { "name": "Twin", "tag": "second", "children": [ { "name": "Eye" } ] },
+      { "name": "P", "children": [ { "name": "C", "tag": "first" }, { "name": "C", "children": [ { "name": "D" } ] } ] } ] })J";
+    std::string error;
+    // Where siblings share a name, the first that has the rest of the path wins, at every
+    // level: the first C has no D, so the second C's D is the one.
+    ASSERT_TRUE(Load(R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Target": "@P/C/D" } ] },)J" +
+                         others, error)) << error;
+    {
+        auto* p = world_.activeScene()->FindPath("A")->GetComponent<Probe>();
+        ASSERT_NE(p->Target.get(), nullptr);
+        EXPECT_EQ(p->Target->name, "D");
+        EXPECT_NE(p->Target->parent()->tag, "first");
+    }
+    EXPECT_FALSE(Load(R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Target": "@P/C/E" } ] },)J" +
+                          others, error));
+    EXPECT_NE(error.find("A: Probe.Target: no object \"P/C/E\""), std::string::npos) << error;
+    ASSERT_TRUE(Load(R"J({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe", "Target": "@Twin/Eye", "Points": ["@Twin", "@P/C"] } ] },)J" +
+                         others, error)) << error;
+    auto* p = world_.activeScene()->FindPath("A")->GetComponent<Probe>();
+    ASSERT_NE(p->Target.get(), nullptr);
+    EXPECT_EQ(p->Target->parent()->tag, "second");  // the first twin has no eye: the next one is tried
+    ASSERT_EQ(p->Points.size(), 2u);
+    EXPECT_EQ(p->Points[0]->tag, "first");
+    EXPECT_EQ(p->Points[1]->tag, "first");
+    // Nothing stays indexed once the load is done: a new object is found by the walk.
+    GameObject* late = world_.activeScene()->CreateObject("Late");
+    EXPECT_EQ(world_.activeScene()->FindPath("Late"), late);
+}
+
 TEST_F(SceneFileTest, TemplatesBuildWithOverridesAndOwnReferences) {
     Write("templates/Car.json", R"J({ "name": "Car", "tag": "Player",
         "components": [ { "type": "Probe", "count": 1, "speed": 9, "Target": "@./Body" } ],
@@ -185,7 +220,19 @@ const BrokenCase kBroken[] = {
     {"template path escape", R"J({ "objects": [ { "name": "A", "template": "../scenes/Test" } ] })J", "bad template name"},
     {"object without a name", R"J({ "objects": [ { "tag": "x" } ] })J", "every object needs a name"},
     {"bad position", R"J({ "objects": [ { "name": "A", "position": [1, 2] } ] })J", "A: position"},
-    {"huge number", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "speed": 1e100000 } ] } ] })J", "number"},
+    {"huge number", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "speed": 1e100000 } ] } ] })J",
+     "A: Probe.speed: 1e100000 is beyond the range of numbers"},
+    // Numbers a double holds but a float does not would load as infinity.
+    {"field beyond a float", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "speed": 1e300 } ] } ] })J",
+     "A: Probe.speed: 1e+300 is beyond the float range"},
+    {"vector beyond a float", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "offset": [0, -1e39, 0] } ] } ] })J",
+     "A: Probe.offset: -1e+39 is beyond the float range"},
+    {"position beyond a float", R"J({ "objects": [ { "name": "A", "position": [0, 1e300, 0] } ] })J",
+     "A: position: 1e+300 is beyond the float range"},
+    {"position beyond any number", R"J({ "objects": [ { "name": "A", "children": [
+        { "name": "B", "position": [1.8e308, 0, 0] } ] } ] })J", "A/B: position[0]: 1.8e308 is beyond the range of numbers"},
+    {"record field beyond any number", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe",
+        "Steps": [ { "label": "x" }, { "label": 1e999 } ] } ] } ] })J", "A: Probe.Steps[1].label: 1e999 is beyond the range of numbers"},
 };
 
 class BrokenSceneTest : public SceneFileTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -259,5 +306,138 @@ TEST_F(SceneFileTest, CopyOfALiveObjectPointsIntoItselfAndKeepsOutsideReferences
     EXPECT_FLOAT_EQ(copy->FindChild("Body")->transform()->localPosition().y, 2.0f);
 }
 
+
+TEST_F(SceneFileTest, TemplateNamesHoldingANulByteAreRefusedBeforeAnyFileIsRead) {
+    // A file without the .json ending that a cut-off name would reach.
+    Write("templates/Secret", R"J({ "name": "Secret", "tag": "Leaked" })J");
+    std::string error;
+    EXPECT_FALSE(Load(R"J({ "objects": [ { "name": "A", "template": "Secret\u0000" } ] })J", error));
+    EXPECT_NE(error.find("A: template: bad template name \"Secret\\u0000\""), std::string::npos) << error;
+}
+
+// A child that overrides a template's own child and names a template: the same template it
+// was made from merges as any override; another one cannot be applied without dropping what
+// the outer template said about that child, so it is refused.
+TEST_F(SceneFileTest, TemplateNamedOnAnOverridingChildIsAppliedOrRefused) {
+    Write("templates/Wheel.json", R"J({ "name": "Wheel", "components": [ { "type": "Probe", "count": 4 } ],
+        "children": [ { "name": "Rim" } ] })J");
+    Write("templates/SportWheel.json", R"J({ "name": "SportWheel", "children": [ { "name": "Spokes" } ] })J");
+    Write("templates/Car.json", R"J({ "name": "Car", "children": [
+        { "name": "FL", "template": "Wheel", "position": [1, 0, 1] },
+        { "name": "Body", "components": [ { "type": "Probe", "count": 1 } ] } ] })J");
+    struct Case {
+        const char* name;
+        const char* child;
+        const char* message;  // null: loads
+    };
+    const Case cases[] = {
+        {"the same template", R"J({ "name": "FL", "template": "Wheel", "components": [ { "type": "Probe", "speed": 2 } ] })J",
+         nullptr},
+        {"another template", R"J({ "name": "FL", "template": "SportWheel" })J",
+         "Car0/FL: template: \"SportWheel\" cannot replace \"Wheel\""},
+        {"a template on a plain child", R"J({ "name": "Body", "template": "Wheel" })J",
+         "Car0/Body: template: \"Wheel\" cannot be applied"},
+        {"a missing template", R"J({ "name": "Body", "template": "Nope" })J", "Car0/Body: template: no template \"Nope\""},
+        {"not a name", R"J({ "name": "FL", "template": 3 })J", "Car0/FL: template: expected a template name"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        bool ok = Load(std::string(R"J({ "objects": [ { "name": "Car0", "template": "Car", "children": [ )J") + c.child +
+                           " ] } ] }",
+                       error);
+        if (!c.message) {
+            ASSERT_TRUE(ok) << c.name << ": " << error;
+            GameObject* fl = world_.activeScene()->FindPath("Car0/FL");
+            ASSERT_NE(fl, nullptr);
+            EXPECT_EQ(fl->GetComponent<Probe>()->count, 4) << c.name;       // from the wheel
+            EXPECT_FLOAT_EQ(fl->GetComponent<Probe>()->speed, 2) << c.name;  // from the override
+            EXPECT_FLOAT_EQ(fl->transform()->localPosition().x, 1) << c.name;  // from the car
+            EXPECT_NE(fl->FindChild("Rim"), nullptr) << c.name;
+        } else {
+            EXPECT_FALSE(ok) << c.name;
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
+// Templates that fan out: nine levels of four children would make 349,525 objects from a few
+// hundred bytes. The file is refused once it passes the cap, before the objects are made.
+TEST_F(SceneFileTest, TemplatesThatFanOutAreCappedWithAMessage) {
+    const int levels = 10;
+    for (int i = 0; i < levels; ++i) {
+        std::string kids;
+        if (i + 1 < levels)
+            for (int k = 0; k < 4; ++k)
+                kids += std::string(k ? ", " : "") + "{ \"name\": \"K" + std::to_string(k) + "\", \"template\": \"L" +
+                        std::to_string(i + 1) + "\" }";
+        Write("templates/L" + std::to_string(i) + ".json",
+              "{ \"name\": \"L" + std::to_string(i) + "\", \"children\": [" + kids + "] }");
+    }
+    std::string error;
+    EXPECT_FALSE(Load(R"J({ "objects": [ { "name": "Tree", "template": "L0" } ] })J", error));
+    EXPECT_NE(error.find("makes more than " + std::to_string(SceneFiles::kMaxObjects) + " objects"), std::string::npos)
+        << error;
+}
+
+TEST_F(SceneFileTest, ObjectCapCountsEveryObjectTheFileMakesOnce) {
+    Write("templates/Pair.json", R"J({ "name": "Pair", "children": [ { "name": "L" }, { "name": "R" } ] })J");
+    // The pair (3), an override of one of its children (no new object), a new child (1), a root (1).
+    const std::string five = R"J({ "name": "P", "template": "Pair", "children": [ { "name": "L", "tag": "x" },
+        { "name": "Extra" } ] }, { "name": "B" })J";
+    SceneFiles files(dir_.string(), 5);
+    Scene scene("Cap");
+    std::string error;
+    EXPECT_TRUE(files.BuildSceneFile(Write("scenes/Five.json", "{ \"objects\": [" + five + "] }"), scene, error)) << error;
+    Scene scene2("Cap");
+    EXPECT_FALSE(files.BuildSceneFile(Write("scenes/Six.json", "{ \"objects\": [" + five + ", { \"name\": \"C\" } ] }"),
+                                      scene2, error));
+    EXPECT_NE(error.find("Six.json: C: the file makes more than 5 objects"), std::string::npos) << error;
+}
+
+// Spawning reads the template once; a file that changes on disk is read again.
+TEST_F(SceneFileTest, InstantiatedTemplateIsReadOnceAndAgainWhenItsFileChanges) {
+    std::string error;
+    ASSERT_TRUE(Load(R"J({ "objects": [ { "name": "Root" } ] })J", error)) << error;
+    SetContentDir(dir_.string());
+    std::string path = Write("templates/Coin.json", R"J({ "name": "Coin", "components": [ { "type": "Probe", "count": 1 } ] })J");
+    auto stamp = std::filesystem::last_write_time(path);
+    ASSERT_NE(InstantiateTemplate("Coin"), nullptr);
+    // The same length and the same stamp: taken for the file already read.
+    Write("templates/Coin.json", R"J({ "name": "Coin", "components": [ { "type": "Probe", "count": 2 } ] })J");
+    std::filesystem::last_write_time(path, stamp);
+    world_.Frames(1);  // files are looked at again once a frame
+    GameObject* second = InstantiateTemplate("Coin");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComponent<Probe>()->count, 1);
+    // A new stamp: read again.
+    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(5));
+    EXPECT_EQ(InstantiateTemplate("Coin")->GetComponent<Probe>()->count, 1);  // not within the same frame
+    world_.Frames(1);
+    GameObject* third = InstantiateTemplate("Coin");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetComponent<Probe>()->count, 2);
+    // A template that another one names is followed too.
+    Write("templates/Purse.json", R"J({ "name": "Purse", "children": [ { "name": "C", "template": "Coin" } ] })J");
+    ASSERT_EQ(InstantiateTemplate("Purse")->FindChild("C")->GetComponent<Probe>()->count, 2);
+    Write("templates/Coin.json", R"J({ "name": "Coin", "components": [ { "type": "Probe", "count": 3 } ] })J");
+    std::filesystem::last_write_time(path, stamp + std::chrono::seconds(10));
+    world_.Frames(1);
+    EXPECT_EQ(InstantiateTemplate("Purse")->FindChild("C")->GetComponent<Probe>()->count, 3);
+}
+
+// A component made in code and never described has no fields a copy could be built from.
+class Unlisted : public Component {};
+
+TEST_F(SceneFileTest, CopyOfAnObjectWithAnUndescribedComponentIsRefusedNotCutShort) {
+    std::string error;
+    ASSERT_TRUE(Load(R"J({ "objects": [ { "name": "Car", "components": [ { "type": "Probe" } ],
+        "children": [ { "name": "Body" } ] } ] })J", error)) << error;
+    GameObject* car = world_.activeScene()->FindPath("Car");
+    car->FindChild("Body")->AddComponent<Unlisted>();
+    Debug::ClearHistory();
+    EXPECT_EQ(Instantiate(car), nullptr);
+    EXPECT_TRUE(Debug::HistoryContains("Car cannot be copied: Car/Body has a component Unlisted that is not described"));
+    EXPECT_EQ(world_.activeScene()->roots().size(), 1u);
+}
 }  // namespace
 }  // namespace zk

@@ -235,5 +235,39 @@ TEST_F(Scenes, ObjectsMadeInCodeGoToTheActiveScene) {
     EXPECT_EQ(SceneManager::GetSceneByName("DontDestroyOnLoad"), &world.persistentScene());
 }
 
+
+// Roots dropped one by one leave the others in order, wherever they sat, and a root moved by
+// sibling index or made by re-parenting is still found when it goes.
+TEST_F(Scenes, RootsKeepTheirOrderAsOthersGoAndMove) {
+    world.RegisterScene("Level", [](Scene& s, std::string&) {
+        for (const char* n : {"A", "B", "C", "D", "E", "F"}) s.CreateObject(n);
+        return true;
+    });
+    ASSERT_TRUE(world.LoadSceneNow("Level", LoadSceneMode::Single));
+    Scene* s = world.activeScene();
+    auto names = [s] {
+        std::vector<std::string> out;
+        for (const auto& r : s->roots()) out.push_back(r->name);
+        return out;
+    };
+    Destroy(s->FindPath("B"));
+    Destroy(s->FindPath("F"));
+    Destroy(s->FindPath("D"));
+    world.FlushDestroyed();
+    EXPECT_EQ(names(), (Calls{"A", "C", "E"}));
+    // Made while the list had holes, then moved to the front.
+    GameObject* g = s->CreateObject("G");
+    s->FindPath("C")->transform()->SetParent(s->FindPath("A")->transform());
+    g->transform()->SetAsFirstSibling();
+    s->FindPath("A/C")->transform()->SetParent(nullptr);
+    EXPECT_EQ(names(), (Calls{"G", "A", "E", "C"}));
+    Destroy(s->FindPath("A"));
+    Destroy(g);
+    world.FlushDestroyed();
+    EXPECT_EQ(names(), (Calls{"E", "C"}));
+    s->FindPath("C")->DontDestroyOnLoad();
+    EXPECT_EQ(names(), (Calls{"E"}));
+    EXPECT_EQ(world.persistentScene().FindPath("C")->scene(), &world.persistentScene());
+}
 }  // namespace
 }  // namespace zk

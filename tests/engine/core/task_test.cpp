@@ -396,8 +396,104 @@ TEST_F(Tasks, ATaskThatThrowsEndsAndIsLogged) {
     Host* host = MakeHost();
     host->StartCoroutine(Throws());
     world.Frames(2);
-    EXPECT_TRUE(Debug::HistoryContains("A task stopped on an error: bad data"));
+    EXPECT_TRUE(Debug::HistoryContains("A task of Host on \"host\" failed: bad data"));
     EXPECT_EQ(world.runningTaskCount(), 0u);
+}
+
+// The frame loop files tasks by what they wait for; whatever each waited for, those whose
+// waits end in the same frame resume in the order they started.
+Task Mark(std::vector<std::string>* order, std::string name, int kind, std::shared_ptr<AsyncOperation> op) {
+    switch (kind) {
+        case 0:
+            while (Time::frameCount < 5) co_await NextFrame();
+            break;
+        case 1: co_await WaitForSeconds(0.04f); break;
+        case 2: co_await WaitForSecondsRealtime(0.04f); break;
+        default: co_await WaitFor(op); break;
+    }
+    order->push_back(name + "@" + std::to_string(Time::frameCount));
+}
+
+TEST_F(Tasks, WaitsEndingInOneFrameResumeInStartOrderWhateverTheyWaitedFor) {
+    Host* host = MakeHost();
+    auto op = std::make_shared<Operation>();
+    std::vector<std::string> order;
+    world.Frames(2);
+    // From frame 2, 0.04 s of sixtieths ends in frame 5; the operation ends just before it.
+    host->StartCoroutine(Mark(&order, "op", 3, op));
+    host->StartCoroutine(Mark(&order, "game", 1, nullptr));
+    host->StartCoroutine(Mark(&order, "frame", 0, nullptr));
+    host->StartCoroutine(Mark(&order, "real", 2, nullptr));
+    world.Frames(2);
+    EXPECT_TRUE(order.empty());
+    op->done = true;
+    world.Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"op@5", "game@5", "frame@5", "real@5"}));
+    EXPECT_EQ(world.runningTaskCount(), 0u);
+}
+
+// Waits no time at all, from Update: the wait still lasts until the next frame.
+class WaitsNothing : public Component {
+public:
+    std::vector<int>* frames = nullptr;
+    bool started = false;
+    void Update() override {
+        if (started) return;
+        started = true;
+        StartCoroutine(Run());
+    }
+    Task Run() {
+        frames->push_back(Time::frameCount);
+        co_await WaitForSeconds(0.0f);
+        frames->push_back(Time::frameCount);
+        co_await WaitForSecondsRealtime(0.0f);
+        frames->push_back(Time::frameCount);
+    }
+};
+
+TEST_F(Tasks, AWaitOfNoTimeStillWaitsForTheNextFrame) {
+    auto* c = GameObject::Create("c")->AddComponent<WaitsNothing>();
+    std::vector<int> frames;
+    c->frames = &frames;
+    world.Frames(4);
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(Tasks, AnOldIdNeverStopsTheTaskThatTookItsPlace) {
+    Host* host = MakeHost();
+    int a = 0, b = 0, fa = 0, fb = 0;
+    TaskId first = host->StartCoroutine(CountFrames(&a, &fa));
+    host->StopCoroutine(first);
+    TaskId second = host->StartCoroutine(CountFrames(&b, &fb));
+    EXPECT_NE(first, second);
+    host->StopCoroutine(first);  // gone already: the new one runs on
+    world.Frames(2);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(fb, 0);
+    // Another owner cannot stop it either.
+    MakeHost("stranger")->StopCoroutine(second);
+    world.Frames(1);
+    EXPECT_EQ(b, 4);
+    host->StopCoroutine(second);
+    EXPECT_EQ(fb, 1);
+}
+
+TEST_F(Tasks, TasksStoppedInALongWaitLeaveNothingThatRuns) {
+    Host* host = MakeHost();
+    int freed = 0;
+    bool after = false;
+    for (int i = 0; i < 200; ++i) host->StartCoroutine(WaitThenTouch(host, &freed, &after));
+    world.Frames(2);
+    host->StopAllCoroutines();
+    EXPECT_EQ(freed, 200);
+    // New tasks take the freed places; the old waits, when their time comes, reach none.
+    int steps = 0, counted = 0;
+    host->StartCoroutine(CountFrames(&steps, &counted));
+    world.Seconds(2);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(steps, 121);
+    EXPECT_EQ(world.runningTaskCount(), 1u);
+    host->StopAllCoroutines();
 }
 
 }  // namespace

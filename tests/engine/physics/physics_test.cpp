@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -310,6 +311,28 @@ TEST_F(Triggers, ABallInsideThatGoesAwayReportsTheExitAtOnce) {
         Steps(w, 5);
         EXPECT_EQ(log->moments.size(), 2u);  // nothing more, and no second exit
     }
+}
+
+// A checkpoint whose handler throws, beside the zone's log.
+class BrokenCheckpoint final : public Component {
+public:
+    void OnTriggerEnter(Collider*) override { throw std::runtime_error("no next point"); }
+};
+
+TEST_F(Triggers, AHandlerThatThrowsIsLoggedAndTheOthersStillHearOfIt) {
+    Debug::ClearHistory();
+    zone->AddComponent<BrokenCheckpoint>();
+    zone->AddComponent<MomentLog>();  // after the broken one on the same object
+    EXPECT_NO_THROW(Steps(world, 100));
+    EXPECT_EQ(zoneLog->Count("enter"), 1);
+    EXPECT_EQ(zoneLog->Count("exit"), 1);
+    std::vector<MomentLog*> logs;
+    zone->GetComponents<MomentLog>(logs);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs.back()->Count("enter"), 1);
+    EXPECT_EQ(ballLog->Count("enter"), 1);
+    ASSERT_EQ(Debug::History().size(), 1u);
+    EXPECT_EQ(Debug::History()[0].text, "OnTriggerEnter of BrokenCheckpoint on \"Zone\" failed: no next point");
 }
 
 TEST_F(Triggers, HiddenObjectsDoNotReportAndReportAgainWhenShown) {

@@ -1,11 +1,15 @@
 // Pictures: PNG and JPEG decode to RGBA8 textures; every corrupt, truncated, oversized or
 // foreign file gives a failure with a printable reason, never a crash.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/picture/picture.h"
@@ -62,6 +66,77 @@ bool Printable(const std::string& s) {
     return true;
 }
 
+bool Says(const PictureResult& r, const std::string& text) {
+    return PictureFailure(r).find(text) != std::string::npos;
+}
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+    std::ifstream in(std::string(ZK_SOURCE_DIR) + "/tests/engine/picture/fixtures/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Progressive JPEGs from libjpeg (Pillow, quality 90) of progressive_source.png, with every
+// kind of scan: first and refining, DC and AC, colour with 4:2:0 subsampling and grey. The mean
+// error allowed is just above what the whole file gives (4.19 and 1.02); without its last
+// scan either file is off by more (4.61 and 1.94).
+struct ProgressiveFixture {
+    const char* name;
+    bool grey;
+    double meanError;
+};
+const ProgressiveFixture kProgressive[] = {{"progressive_420.jpg", false, 4.4}, {"progressive_grey.jpg", true, 1.3}};
+
+// A scan's bits as an encoder writes them: most significant first, the last byte filled
+// with ones, every 0xFF followed by a 0x00.
+std::vector<uint8_t> ScanBytes(const std::string& bits) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        std::string byte = bits.substr(i, 8);
+        byte.resize(8, '1');
+        out.push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 2)));
+        if (out.back() == 0xFF) out.push_back(0x00);
+    }
+    return out;
+}
+
+// A grey progressive JPEG `width` pixels wide and one block high, made by hand, holding a single
+// DC scan. Its quantisers are all 1; its DC code "0" keeps the last block's brightness and
+// "1000000000000000" changes it by the 8-bit amount that follows (+128: "10000000"). With a
+// restart interval the scan's intervals are given one by one, restart markers between them.
+std::vector<uint8_t> HandMadeJpeg(int width, const std::vector<std::string>& intervals, int restartEvery = 0) {
+    std::vector<uint8_t> f;
+    f.reserve(256);
+    for (uint8_t b : {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00}) f.push_back(b);
+    for (int i = 0; i < 64; ++i) f.push_back(1);
+    const uint8_t frame[] = {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0x08, static_cast<uint8_t>(width >> 8),
+                             static_cast<uint8_t>(width & 0xFF), 0x01, 0x01, 0x11, 0x00};
+    f.insert(f.end(), std::begin(frame), std::end(frame));
+    const uint8_t table[] = {0xFF, 0xC4, 0x00, 0x15, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0x08};
+    f.insert(f.end(), std::begin(table), std::end(table));
+    if (restartEvery > 0) {
+        const uint8_t dri[] = {0xFF, 0xDD, 0x00, 0x04, 0x00, static_cast<uint8_t>(restartEvery)};
+        f.insert(f.end(), std::begin(dri), std::end(dri));
+    }
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00};
+    f.insert(f.end(), std::begin(scan), std::end(scan));
+    for (size_t i = 0; i < intervals.size(); ++i) {
+        if (i > 0) f.insert(f.end(), {0xFF, static_cast<uint8_t>(0xD0 + (i - 1) % 8)});
+        const auto data = ScanBytes(intervals[i]);
+        f.insert(f.end(), data.begin(), data.end());
+    }
+    f.insert(f.end(), {0xFF, 0xD9});
+    return f;
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+const std::string kBrighter = "1000000000000000" "10000000";  // +128
+const std::string kSame = "0";
+
 TEST(Picture, PngDecodesToTheSamePixels) {
     auto png = MakePng(16, 8);
     auto r = DecodePicture(png, "ad.png");
@@ -89,31 +164,31 @@ TEST(Picture, JpegDecodesCloseToTheOriginal) {
     EXPECT_LT(worst, 40);
 }
 
-TEST(Picture, EveryTruncationOfAPngOrJpegFailsCleanly) {
-    for (const auto& [kind, file] : {std::pair{"png", MakePng(24, 24)}, std::pair{"jpeg", MakeJpeg(24, 24)}}) {
-        int failures = 0;
-        for (size_t len = 0; len < file.size(); ++len) {
+// A cut file is refused whole, never decoded in part: stb reads none of it to the end (a JPEG
+// without its end marker fails inside stb), and a picture half made up is no picture to show.
+TEST(Picture, EveryTruncationIsRefusedAsCutShort) {
+    const std::pair<const char*, std::vector<uint8_t>> files[] = {
+        {"png", MakePng(24, 24)}, {"jpeg", MakeJpeg(24, 24)}, {"progressive jpeg", Fixture("progressive_420.jpg")}};
+    for (const auto& [kind, file] : files) {
+        ASSERT_TRUE(PictureOk(DecodePicture(file, kind))) << kind;
+        const size_t signature = kind == std::string("png") ? 8 : 3;
+        for (size_t len = signature; len < file.size(); ++len) {
             // A copy of exactly `len` bytes, so the sanitizer sees any read past the end.
             std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(len));
             auto r = DecodePicture(cut, kind);
-            if (PictureOk(r)) {
-                // A JPEG missing only its tail can still decode (stb fills in): then whole.
-                EXPECT_EQ(PictureTexture(r)->pixels.size(), 24u * 24u * 4u) << kind << " " << len;
-            } else {
-                ++failures;
-                EXPECT_TRUE(Printable(PictureFailure(r))) << kind << " " << len;
-            }
+            ASSERT_FALSE(PictureOk(r)) << kind << " cut to " << len << " bytes decodes";
+            EXPECT_TRUE(Says(r, "cut short")) << kind << " " << len << ": " << PictureFailure(r);
         }
-        EXPECT_GT(failures, static_cast<int>(file.size() / 2)) << kind;
     }
 }
 
 TEST(Picture, CorruptBytesNeverCrashAndFailuresArePrintable) {
     auto png = MakePng(20, 20);
     auto jpg = MakeJpeg(20, 20);
+    auto progressive = Fixture("progressive_420.jpg");
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
-    for (const auto* original : {&png, &jpg}) {
+    for (const auto* original : {&png, &jpg, &progressive}) {
         for (int round = 0; round < 300; ++round) {
             std::vector<uint8_t> bad = *original;
             int flips = 1 + static_cast<int>(next() % 8);
@@ -156,6 +231,88 @@ TEST(Picture, StructuralDamageIsRefusedBeforeTheDecoderSeesIt) {
     // Other formats stb would read are not pictures of this game.
     const uint8_t bmp[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
     EXPECT_NE(PictureFailure(DecodePicture(bmp, "b.bmp")).find("not a PNG or JPEG"), std::string::npos);
+}
+
+TEST(Picture, ProgressiveJpegsDecodeCloseToTheirSource) {
+    auto source = PictureTexture(DecodePicture(Fixture("progressive_source.png"), "source"));
+    ASSERT_TRUE(source);
+    for (const auto& [name, grey, meanError] : kProgressive) {
+        SCOPED_TRACE(name);
+        auto r = DecodePicture(Fixture(name), name);
+        ASSERT_TRUE(PictureOk(r)) << PictureFailure(r);
+        auto tex = PictureTexture(r);
+        ASSERT_EQ(tex->width, source->width);
+        ASSERT_EQ(tex->height, source->height);
+        double error = 0;
+        for (size_t i = 0; i < tex->pixels.size(); i += 4) {
+            const uint8_t* s = &source->pixels[i];
+            for (size_t c = 0; c < 3; ++c) {
+                const double want = grey ? 0.299 * s[0] + 0.587 * s[1] + 0.114 * s[2] : s[c];
+                error += std::abs(tex->pixels[i + c] - want);
+            }
+        }
+        EXPECT_LT(error / static_cast<double>(tex->pixels.size() / 4 * 3), meanError);
+    }
+}
+
+// Hand-made scans against stb's weak spot: a scan whose data ends before its blocks do. stb
+// read on past the end (counting the missing bits as negative, then shifting a 32-bit value by
+// 32) and made up the rest of the picture; the widened frame is the shape a damaged download
+// of a small progressive picture takes.
+TEST(Picture, ScansWithTooLittleDataForTheirFrameAreRefused) {
+    const std::string seventeenBlocks = Repeat(kSame, 16) + kBrighter;
+    const std::string cutInside = Repeat(kSame, 16) + "1000000000000000";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* refusal;  // null: decodes
+    };
+    const Case cases[] = {
+        {"data for every block", HandMadeJpeg(17 * 8, {seventeenBlocks}), nullptr},
+        {"a frame of 8192 holding the data of 17 blocks", HandMadeJpeg(8192, {seventeenBlocks}),
+         "too little data for its 8192x8 frame: scan 1 ends after 17 of 1024 blocks"},
+        // The data ends between a code and the 8 bits it announces: stb's shift by 32.
+        {"a frame of 8192 whose data ends inside a block", HandMadeJpeg(8192, {cutInside}),
+         "too little data for its 8192x8 frame: scan 1 ends after 16 of 1024 blocks"},
+        {"a frame of 17 blocks whose data ends inside the last", HandMadeJpeg(17 * 8, {cutInside}),
+         "scan 1 ends after 16 of 17 blocks"},
+        {"restart intervals with all their data",
+         HandMadeJpeg(17 * 8, {Repeat(kSame, 4), kBrighter + Repeat(kSame, 3), Repeat(kSame, 4), Repeat(kSame, 4), kSame}, 4),
+         nullptr},
+        {"a restart interval short of data",
+         HandMadeJpeg(17 * 8, {Repeat(kSame, 4), "1000000000000000", Repeat(kSame, 4), Repeat(kSame, 4), kSame}, 4),
+         "scan 1 ends after 4 of 17 blocks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = DecodePicture(c.file, "hand.jpg");
+        if (c.refusal) {
+            EXPECT_FALSE(PictureOk(r)) << "decoded";
+            EXPECT_TRUE(Says(r, c.refusal)) << PictureFailure(r);
+            EXPECT_TRUE(Says(r, "hand.jpg: broken picture")) << PictureFailure(r);
+            continue;
+        }
+        ASSERT_TRUE(PictureOk(r)) << PictureFailure(r);
+        auto tex = PictureTexture(r);
+        ASSERT_EQ(tex->width, 17 * 8);
+        // The brighter blocks: the last one; with restarts, the second interval (each restart
+        // starts again from no brightness).
+        const bool restarts = std::string(c.name).find("restart") != std::string::npos;
+        for (int block = 0; block < 17; ++block) {
+            const bool bright = restarts ? block >= 4 && block < 8 : block == 16;
+            const int value = tex->pixels[static_cast<size_t>(block * 8 + 3) * 4];
+            EXPECT_NEAR(value, bright ? 144 : 128, 1) << "block " << block;
+        }
+    }
+}
+
+// The decoder is compiled from the packaged header into the game (so the sanitizer build
+// checks it), not taken from the system's libstb.
+TEST(Picture, TheDecoderIsTheGamesOwnCopy) {
+    Dl_info decoder{}, test{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&stbi_load_from_memory), &decoder), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&Fixture), &test), 0);
+    EXPECT_EQ(decoder.dli_fbase, test.dli_fbase) << "the decoder comes from " << decoder.dli_fname;
 }
 
 TEST(Picture, HugeDeclaredSizeIsRefusedBeforeDecoding) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
@@ -40,7 +41,7 @@ TEST_F(TweenTest, YoyoFadeGoesThereAndBackAndCallsBackOnce) {
     DOFade(image, 0.8f, 0.2f)
         .SetLoops(2, LoopType::Yoyo)
         .SetEase(Ease::InOutSine)
-        .OnComplete([&] { ++completions; });
+        .OnComplete(nullptr, [&] { ++completions; });
     for (int i = 0; i < 60; ++i) {
         world.Frames(1, 0.01);
         peak = std::max(peak, image->color.a);
@@ -63,7 +64,7 @@ TEST_F(TweenTest, RealTimeFillRunsWhileTheGameIsFrozenAndAGameTimeOneWaits) {
     image->fillAmount = 0.0f;
     bool filled = false;
     Time::timeScale = 0.0f;
-    DOFillAmount(bar, 1.0f, 2.0f).SetUpdate(true).SetEase(Ease::Linear).OnComplete([&] { filled = true; });
+    DOFillAmount(bar, 1.0f, 2.0f).SetUpdate(true).SetEase(Ease::Linear).OnComplete(nullptr, [&] { filled = true; });
     DOFillAmount(image, 1.0f, 2.0f).SetEase(Ease::Linear);
     world.Seconds(1.0);
     EXPECT_NEAR(bar->fillAmount, 0.5f, 1e-3f);
@@ -117,7 +118,7 @@ TEST_F(TweenTest, RestartLoopsCountCyclesAndEndAtTheEndValue) {
     DOTo(image, 0.0f, 1.0f, 0.1f, [&](float v) { seen.push_back(v); })
         .SetEase(Ease::Linear)
         .SetLoops(3)
-        .OnComplete([&] { ++done; });
+        .OnComplete(nullptr, [&] { ++done; });
     world.Frames(40, 0.01);
     EXPECT_EQ(done, 1);
     ASSERT_FALSE(seen.empty());
@@ -129,7 +130,7 @@ TEST_F(TweenTest, RestartLoopsCountCyclesAndEndAtTheEndValue) {
 
 TEST_F(TweenTest, InfiniteLoopsNeverComplete) {
     int done = 0;
-    Tween t = DOFade(image, 1.0f, 0.1f).SetLoops(-1, LoopType::Yoyo).OnComplete([&] { ++done; });
+    Tween t = DOFade(image, 1.0f, 0.1f).SetLoops(-1, LoopType::Yoyo).OnComplete(nullptr, [&] { ++done; });
     world.Seconds(5.0);
     EXPECT_EQ(done, 0);
     EXPECT_TRUE(t.IsPlaying());
@@ -162,7 +163,7 @@ TEST_F(TweenTest, RewindingATargetPutsEveryTweenOfItBackAtItsStart) {
 // The flash: the completion callback rewinds the image's tweens, so its alpha returns.
 TEST_F(TweenTest, RewindInsideTheCompletionCallbackRestoresTheStartValue) {
     int done = 0;
-    DOFade(image, 0.85f, 0.2f).SetLoops(1, LoopType::Yoyo).OnComplete([&] {
+    DOFade(image, 0.85f, 0.2f).SetLoops(1, LoopType::Yoyo).OnComplete(nullptr, [&] {
         ++done;
         image->gameObject()->SetActive(false);
         DORewind(image);
@@ -175,10 +176,10 @@ TEST_F(TweenTest, RewindInsideTheCompletionCallbackRestoresTheStartValue) {
 
 TEST_F(TweenTest, TweensOfDestroyedTargetsOrOwnersStopQuietly) {
     int done = 0;
-    DOFade(image, 1.0f, 0.5f).OnComplete([&] { ++done; });
+    DOFade(image, 1.0f, 0.5f).OnComplete(nullptr, [&] { ++done; });
     auto* owner = GameObject::Create("owner");
     auto* img2 = GameObject::Create("img2")->AddComponent<Image>();
-    DOFillAmount(img2, 0.0f, 0.5f).SetLink(owner).OnComplete([&] { ++done; });
+    DOFillAmount(img2, 0.0f, 0.5f).SetLink(owner).OnComplete(nullptr, [&] { ++done; });
     world.Frames(3);
     Destroy(image->gameObject());
     Destroy(owner);
@@ -186,6 +187,54 @@ TEST_F(TweenTest, TweensOfDestroyedTargetsOrOwnersStopQuietly) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(world.GetSystem<TweenSystem>().activeCount(), 0u);
     EXPECT_EQ(DORewind(img2), 0);
+}
+
+// A panel that fades a flash image it does not own and turns it off at the end: the panel
+// may go first, and then its callback must not run.
+class FlashPanel : public Component {
+public:
+    int* done = nullptr;
+    void Flash(Image* img) {
+        DOFade(img, 1.0f, 0.5f).OnComplete(this, [this] { ++*done; });
+    }
+};
+
+TEST_F(TweenTest, ACompletionCallbackGoesWithItsOwnerNotOnlyWithTheTarget) {
+    int kept = 0, gone = 0;
+    auto* stays = GameObject::Create("stays")->AddComponent<FlashPanel>();
+    stays->done = &kept;
+    auto* goes = GameObject::Create("goes")->AddComponent<FlashPanel>();
+    goes->done = &gone;
+    stays->Flash(image);
+    goes->Flash(image);
+    world.Frames(3);
+    Destroy(goes->gameObject());
+    world.Seconds(1.0);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(gone, 0);
+    EXPECT_FLOAT_EQ(image->color.a, 1.0f);  // the fade itself belongs to the image and ran on
+}
+
+TEST_F(TweenTest, ASetterOrCallbackThatThrowsIsLoggedOnceAndTheOthersRunOn) {
+    Debug::ClearHistory();
+    int calls = 0;
+    bool later = false;
+    DOTo(image, 0.0f, 1.0f, 0.5f, [&](float) {
+        ++calls;
+        throw std::runtime_error("bad value");
+    });
+    DOFade(image, 1.0f, 0.2f).OnComplete(nullptr, [] { throw std::runtime_error("bad end"); });
+    DOFillAmount(image, 1.0f, 0.3f).OnComplete(nullptr, [&] { later = true; });
+    EXPECT_NO_THROW(world.Seconds(1.0));
+    EXPECT_EQ(calls, 1);  // the throwing setter's tween stopped there
+    EXPECT_TRUE(later);
+    EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+    int lines = 0;
+    for (const LogLine& l : Debug::History())
+        lines += l.text == "A tween of Image on \"flashImg\" failed: bad value" ||
+                 l.text == "A tween's OnComplete failed: bad end";
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(Debug::History().size(), 2u);
 }
 
 TEST_F(TweenTest, DelayHoldsTheTweenBackAndZeroDurationFinishesAtOnce) {
@@ -196,7 +245,7 @@ TEST_F(TweenTest, DelayHoldsTheTweenBackAndZeroDurationFinishesAtOnce) {
     EXPECT_NEAR(image->color.a, 0.5f, 0.05f);
     auto* g = GameObject::Create("g")->AddComponent<CanvasGroup>();
     bool done = false;
-    DOFade(g, 0.0f, 0.0f).OnComplete([&] { done = true; });
+    DOFade(g, 0.0f, 0.0f).OnComplete(nullptr, [&] { done = true; });
     world.Frames(1);
     EXPECT_TRUE(done);
     EXPECT_FLOAT_EQ(g->alpha, 0.0f);

@@ -144,12 +144,12 @@ TEST_F(UiTest, ClickListenersAreAddedRemovedAndReplaced) {
     GameObject* canvas = MakeCanvas();
     Button* b = MakeButton(canvas, "B", {0, 0}, {100, 100}, nullptr);
     std::vector<std::string> calls;
-    auto first = b->onClick.AddListener([&] { calls.push_back("first"); });
-    b->onClick.AddListener([&] { calls.push_back("second"); });
+    auto first = b->onClick.AddListener(nullptr, [&] { calls.push_back("first"); });
+    b->onClick.AddListener(nullptr, [&] { calls.push_back("second"); });
     ui::Click(b->gameObject());
     b->onClick.RemoveListener(first);
     ui::Click(b->gameObject());
-    b->onClick.SetListener([&] { calls.push_back("only"); });
+    b->onClick.SetListener(nullptr, [&] { calls.push_back("only"); });
     ui::Click(b->gameObject());
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "second", "only"}));
 }
@@ -236,7 +236,7 @@ TEST_F(UiTest, SliderFollowsAPressAndDragAcrossIt) {
     GameObject* fill = MakeRect(g, "Fill", {0, 0}, {0, 0});
     s->fillRect = fill->GetComponent<RectTransform>();
     std::vector<float> seen;
-    s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    s->onValueChanged.AddListener(nullptr, [&](float v) { seen.push_back(v); });
     EXPECT_TRUE(ui::Drag(g, {540, 360}, {740, 360}, 2));
     ASSERT_FALSE(seen.empty());
     EXPECT_FLOAT_EQ(seen.front(), 0.25f);

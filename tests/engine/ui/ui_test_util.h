@@ -56,7 +56,7 @@ protected:
         GameObject* g = MakeRect(parent, name, pos, size);
         g->AddComponent<Image>();
         auto* b = g->AddComponent<Button>();
-        if (clicks) b->onClick.AddListener([clicks] { ++*clicks; });
+        if (clicks) b->onClick.AddListener(nullptr, [clicks] { ++*clicks; });
         return b;
     }
 

@@ -14,7 +14,7 @@ TEST_F(UiTest, SettingASlidersValueByNameRunsItsListenersAsADragDoes) {
     GameObject* canvas = MakeCanvas();
     auto* s = MakeRect(canvas, "fillSlider", {0, 0}, {300, 30})->AddComponent<Slider>();
     std::vector<float> seen;
-    s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    s->onValueChanged.AddListener(nullptr, [&](float v) { seen.push_back(v); });
     std::string why;
     ASSERT_TRUE(SetField(s, "value", Json(0.4), why)) << why;
     ASSERT_TRUE(SetField(s, "value", Json(0.4), why)) << why;  // no change: no call

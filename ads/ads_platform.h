@@ -1,0 +1,29 @@
+// What the ad layer asks of the platform that the engine does not offer yet: opening a store
+// page, keeping the screen awake, and whether the launch may switch the log off. One per world;
+// the app fills it in, tests read and set it.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/gameobject.h"  // world.h needs it whole
+#include "engine/core/world.h"
+
+namespace zk {
+
+struct AdsPlatform final : EngineSystem {
+    // Set by `zelkora --keep-log`: the ad launch leaves the log on, for debugging.
+    bool keepLog = false;
+    // The launch asks for the screen never to sleep while the app runs; the window reads this.
+    bool screenNeverSleeps = false;
+    // The running app's own store identifier, whose page ShowRating and MoreGames open.
+    std::string applicationIdentifier = "com.vorlin.Zelkora";
+    // The store's address; the page path and query key are the store's own.
+    std::string storeAddress = "https://play.google.com";
+    // Opens a page in the platform's browser; without one the address is logged.
+    std::function<void(const std::string& url)> openUrl;
+
+    static AdsPlatform& Of() { return World::Current().GetSystem<AdsPlatform>(); }
+    void OpenURL(const std::string& url) const;
+};
+
+}  // namespace zk

@@ -17,7 +17,7 @@ zk_web_exclude(needs-fork "it runs part of itself in a child process, and a node
   "^PrefsFileTest\\.WritesReportedBeforeAKillSurviveIt$"
   "^PrefsFacadeTest\\.AnInMemoryStoreServesBeforeAnyIsChosen$")
 zk_web_exclude(needs-threads "it checks the store's checkpoint thread, which a build without threads does not have"
-  "^PrefsFileTest\\.BackgroundCheckpointsReachTheMainFile$")
+  "^PrefsFileTest\\.BackgroundCheckpointsReachTheMainFile$" "^Journals/PrefsJournalTest\\..*/LogAndItsThread$")
 zk_web_exclude(needs-proc "it reads the machine's memory from /proc, which the browser build's device facts do not"
   "^DeviceTest\\.DesktopMemoryIsTheMachines$")
 zk_web_exclude(desktop-platform "it expects the desktop's platform name; the browser build reports WebGL"

@@ -1,5 +1,7 @@
 // What scene files, button bindings and scripts reach of level play, under the game's names.
 #include "engine/core/describe.h"
+#include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/hud_navigation.h"
 #include "engine/ui/widgets.h"
@@ -138,12 +140,61 @@ void DamageAICar::Describe(Schema<DamageAICar>& s) { s.Field("isEnabled", &Damag
 void Flying::Describe(Schema<Flying>& s) {
     s.Field("carController", &Flying::carController)
         .Field("hoverControls", &Flying::hoverControls)
+        .Field("carCam", &Flying::carCam)
+        .Field("rb", &Flying::rb)
         .Field("isFlying", &Flying::isFlying)
+        .Field("ThrustParticles", &Flying::ThrustParticles)
+        .Field("Wings", &Flying::Wings)
+        .Field("currentV", &Flying::currentV)
+        .Field("minV", &Flying::minV)
+        .Field("maxV", &Flying::maxV)
         .Op("ToggleFlying", &Flying::ToggleFlying);
 }
 
 void ActualHoverController::Describe(Schema<ActualHoverController>& s) {
-    s.Field("VerticalVal", &ActualHoverController::VerticalVal).Field("boosting", &ActualHoverController::boosting);
+    s.Field("LeftTurn", &ActualHoverController::LeftTurn)
+        .Field("RightTurn", &ActualHoverController::RightTurn)
+        .Field("TiltUp", &ActualHoverController::TiltUp)
+        .Field("TiltDown", &ActualHoverController::TiltDown)
+        .Field("MaxSideTiltAngle", &ActualHoverController::MaxSideTiltAngle)
+        .Field("VelocityChangeRate", &ActualHoverController::VelocityChangeRate)
+        .Field("GroundDetectRayLength", &ActualHoverController::GroundDetectRayLength)
+        .Field("Inspector", &ActualHoverController::Inspector)
+        .Field("GroundLayer", &ActualHoverController::GroundLayer)
+        .Field("Force", &ActualHoverController::Force)
+        .Field("RotationSpeed", &ActualHoverController::RotationSpeed)
+        .Field("Rigidbody", &ActualHoverController::Rigidbody)
+        .Field("MaxVerticalTiltAngle", &ActualHoverController::MaxVerticalTiltAngle)
+        .Field("SideReturnSpeed", &ActualHoverController::SideReturnSpeed)
+        .Field("VerticalReturnSpeed", &ActualHoverController::VerticalReturnSpeed)
+        .Field("VerticalVal", &ActualHoverController::VerticalVal)
+        .Field("boosting", &ActualHoverController::boosting)
+        .Field("HorizontalVal", &ActualHoverController::HorizontalVal)
+        .Field("PitchVal", &ActualHoverController::PitchVal)
+        .Field("MoveTimer", &ActualHoverController::MoveTimer)
+        .Field("HoverForce", &ActualHoverController::HoverForce)
+        .Field("HoverHeight", &ActualHoverController::HoverHeight)
+        .Field("EnginePoints", &ActualHoverController::EnginePoints)
+        .Field("HoverOnGround", &ActualHoverController::HoverOnGround)
+        .Field("TiltDownButton", &ActualHoverController::TiltDownButton)
+        .Field("TiltUpButton", &ActualHoverController::TiltUpButton)
+        .Field("Pitch", &ActualHoverController::Pitch)
+        .Op("HoverMidAirUpdate", &ActualHoverController::HoverMidAirUpdate)
+        .Op("Controller", &ActualHoverController::Controller)
+        .Op("LinearMidAirMovement", &ActualHoverController::LinearMidAirMovement)
+        .Op("ForceTurn", &ActualHoverController::ForceTurn)
+        .Op("GroundHover", &ActualHoverController::GroundHover)
+        .Op("GroundCheck", &ActualHoverController::GroundCheck);
+}
+
+void InspectorRotation::Describe(Schema<InspectorRotation>& s) {
+    s.Field("X", &InspectorRotation::X).Field("Y", &InspectorRotation::Y).Field("Z", &InspectorRotation::Z);
+}
+
+void FollowCamera::Describe(Schema<FollowCamera>& s) {
+    s.Field("CameraPoint", &FollowCamera::CameraPoint)
+        .Field("lookAt", &FollowCamera::lookAt)
+        .Field("movSpeed", &FollowCamera::movSpeed);
 }
 
 void TimerManager::Describe(Schema<TimerManager>& s) {
@@ -175,6 +226,8 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<DamageAICar>("DamageAICar");
     r.Register<Flying>("Flying");
     r.Register<ActualHoverController>("ActualHoverController");
+    r.Register<InspectorRotation>("InspectorRotation");
+    r.Register<FollowCamera>("FollowCamera");
     r.Register<TimerManager>("TimerManager");
     r.Register<Tutorial>("Tutorial");
 }

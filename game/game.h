@@ -8,6 +8,6 @@ class TypeRegistry;
 
 // LevelManager, LevelDetail, GameController, UI_manager, CarFunctionality, CarHealth,
 // DamageAICar, and the level-play pieces they call: Flying, ActualHoverController,
-// TimerManager, Tutorial.
+// InspectorRotation, FollowCamera, TimerManager, Tutorial.
 void RegisterGameTypes(TypeRegistry& r);
 }  // namespace zk

@@ -42,6 +42,8 @@ TEST_P(FuelBurn, RunsDryAfterItsThrottleSeconds) {
     GameObject* car = GameObject::Create("TestCar");
     auto* controller = car->AddComponent<CarController>();
     auto* hover = car->AddComponent<ActualHoverController>();
+    // The readouts are set by hand below: the controller must not sample the input over them.
+    hover->SetEnabled(false);
     auto* flying = car->AddComponent<Flying>();
     GameObject* particle = GameObject::Create("Boost");
     particle->SetActive(!c.particle);

@@ -1,0 +1,125 @@
+// What one physics step of a flying car costs: the hover controller's step (thrust, torques,
+// four hover-point rays and the ground probe) on its own and inside a whole world step, and the
+// heap allocations of each (target: 0).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "game/actual_hover_controller.h"
+
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+}
+#define ZK_REPLACED __attribute__((noinline))
+
+ZK_REPLACED void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+ZK_REPLACED void* operator new[](std::size_t size) { return operator new(size); }
+ZK_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+ZK_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+ZK_REPLACED void operator delete(void* p) noexcept { std::free(p); }
+ZK_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
+ZK_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+ZK_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+ZK_REPLACED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+ZK_REPLACED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace zk {
+namespace {
+
+constexpr int kGround = 8;
+
+// A flying car a metre and a half over flat ground, thrust held, banking into a turn.
+ActualHoverController* MakeScene() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->layer = kGround;
+    ground->transform()->SetPosition(Vector3(0, -0.5f, 0));
+    ground->AddComponent<BoxCollider>()->size = Vector3(4000, 1, 4000);
+    GameObject* car = GameObject::Create("Car");
+    car->transform()->SetPosition(Vector3(0, 1.5f, 0));
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->mass = 70;
+    rb->drag = 3;
+    rb->angularDrag = 8;
+    car->AddComponent<BoxCollider>()->size = Vector3(1.8f, 0.9f, 4);
+    auto* hover = car->AddComponent<ActualHoverController>();
+    hover->Inspector = Ref<InspectorRotation>(car->AddComponent<InspectorRotation>());
+    hover->GroundLayer = LayerBit(kGround);
+    hover->VelocityChangeRate = 2;
+    for (Vector3 c : {Vector3(-0.9f, 0.3f, 2), Vector3(0.9f, 0.3f, 2), Vector3(-0.9f, 0.3f, -2), Vector3(0.9f, 0.3f, -2)}) {
+        GameObject* p = GameObject::Create("Point");
+        p->transform()->SetParent(car->transform(), false);
+        p->transform()->SetLocalPosition(c);
+        hover->EnginePoints.push_back(Ref<GameObject>(p));
+    }
+    return hover;
+}
+
+// The thrust path writes its input to the debug log; a shipped build has the log switched off
+// by the ads launch, and so has this measurement.
+void QuietLog() {
+    if (Debug::Enabled()) Debug::SwitchOffForGood();
+}
+
+void BM_HoverControllerStep(benchmark::State& state) {
+    QuietLog();
+    World world;
+    ActualHoverController* hover = MakeScene();
+    Input::HoldAxis("Vertical", 0.8f);
+    Input::HoldAxis("Horizontal", 0.5f);
+    world.Frames(30, 0.02);
+    Time::deltaTime = Time::fixedDeltaTime;
+    std::uint64_t allocations = 0, steps = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = gAllocations.load();
+        hover->Controller();
+        allocations += gAllocations.load() - before;
+        ++steps;
+    }
+    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    state.counters["hover_on_ground"] = hover->HoverOnGround ? 1 : 0;
+    Input::ReleaseAll();
+}
+BENCHMARK(BM_HoverControllerStep);
+
+void BM_WorldStepWithOneFlyingCar(benchmark::State& state) {
+    QuietLog();
+    World world;
+    MakeScene();
+    Input::HoldAxis("Vertical", 0.8f);
+    Input::HoldAxis("Horizontal", 0.5f);
+    world.Frames(30, 0.02);
+    std::uint64_t allocations = 0, steps = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = gAllocations.load();
+        world.Step(0.02);  // one frame of one physics step
+        allocations += gAllocations.load() - before;
+        ++steps;
+    }
+    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    Input::ReleaseAll();
+}
+BENCHMARK(BM_WorldStepWithOneFlyingCar);
+
+}  // namespace
+}  // namespace zk
+
+BENCHMARK_MAIN();

@@ -15,7 +15,10 @@ endfunction()
 
 zk_web_exclude(needs-fork "it runs part of itself in a child process, and a node program cannot fork"
   "^PrefsFileTest\\.WritesReportedBeforeAKillSurviveIt$"
-  "^PrefsFacadeTest\\.AnInMemoryStoreServesBeforeAnyIsChosen$")
+  "^PrefsFacadeTest\\.AnInMemoryStoreServesBeforeAnyIsChosen$"
+  "^Folders/PrefsUnusableTest\\.FallsBackToMemoryAndSaysSo/ReadOnlyFolder$" "^Files/PrefsReadOnlyTest\\.")
+zk_web_exclude(needs-file-times "it sets a file's modification time back, which node's file system under the browser build does not do"
+  "^SceneFileTest\\.InstantiatedTemplateIsReadOnceAndAgainWhenItsFileChanges$")
 zk_web_exclude(needs-threads "it checks the store's checkpoint thread, which a build without threads does not have"
   "^PrefsFileTest\\.BackgroundCheckpointsReachTheMainFile$" "^Journals/PrefsJournalTest\\..*/LogAndItsThread$")
 zk_web_exclude(needs-proc "it reads the machine's memory from /proc, which the browser build's device facts do not"

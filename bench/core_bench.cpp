@@ -4,6 +4,8 @@
 // thousand objects.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocations.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,30 +20,6 @@
 #include "engine/core/task.h"
 #include "engine/core/world.h"
 
-// Every heap allocation of the process is counted, so a frame's share can be read off.
-// Out of line: inlined into a caller, g++ takes the malloc/free pair for a mismatch.
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}
-#define ZK_REPLACED __attribute__((noinline))
-
-ZK_REPLACED void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-ZK_REPLACED void* operator new[](std::size_t size) { return operator new(size); }
-ZK_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-ZK_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-ZK_REPLACED void operator delete(void* p) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
-ZK_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-ZK_REPLACED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zk {
 namespace {
@@ -132,9 +110,9 @@ void BM_FrameAllocations(benchmark::State& state) {
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        std::uint64_t before = zk::bench::AllocationCount();
         world.Step(kFrame);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += zk::bench::AllocationCount() - before;
         ++frames;
     }
     state.counters["allocations_per_frame"] =
@@ -185,11 +163,11 @@ void BM_TaskResume(benchmark::State& state) {
     double seconds = 0;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+        std::uint64_t before = zk::bench::AllocationCount();
         auto t0 = std::chrono::steady_clock::now();
         world.Step(kFrame);
         double s = Seconds(std::chrono::steady_clock::now() - t0);
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += zk::bench::AllocationCount() - before;
         seconds += s;
         state.SetIterationTime(s);
     }
@@ -254,10 +232,10 @@ void BM_Find(benchmark::State& state) {
             GameObject::Create("Child" + std::to_string(r * 100 + c))->transform()->SetParent(root->transform());
     }
     const char* what = state.range(0) == 0 ? "Child999" : state.range(0) == 1 ? "Root9/Child999" : "Root9";
-    std::uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    std::uint64_t before = zk::bench::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(GameObject::Find(what));
     state.counters["allocations_per_find"] =
-        static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before) / static_cast<double>(state.iterations());
+        static_cast<double>(zk::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.SetLabel(what);
 }
 BENCHMARK(BM_Find)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

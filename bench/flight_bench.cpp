@@ -3,6 +3,8 @@
 // allocations (none are wanted); and one frame of a world with all six flyers in it.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocations.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -18,30 +20,6 @@
 #include "flight/models/helicopter_flying_system.h"
 #include "flight/models/humanoid_aircraft_flying_system.h"
 
-// Every heap allocation of the process is counted, so a step's share can be read off.
-// Out of line: inlined into a caller, g++ takes the malloc/free pair for a mismatch.
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}
-#define ZK_REPLACED __attribute__((noinline))
-
-ZK_REPLACED void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-ZK_REPLACED void* operator new[](std::size_t size) { return operator new(size); }
-ZK_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-ZK_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-ZK_REPLACED void operator delete(void* p) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
-ZK_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-ZK_REPLACED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zk {
 namespace {
@@ -68,10 +46,10 @@ flight::CameraRelativeRig MakeRig() {
 // The two figures every flight benchmark reports: time per step and allocations per step.
 class StepCounters {
 public:
-    explicit StepCounters(benchmark::State& state) : state_(state), before_(gAllocations.load()) {}
+    explicit StepCounters(benchmark::State& state) : state_(state), before_(zk::bench::AllocationCount()) {}
     ~StepCounters() {
         // Read first: writing the counters allocates.
-        const std::uint64_t allocations = gAllocations.load() - before_;
+        const std::uint64_t allocations = zk::bench::AllocationCount() - before_;
         const double steps = static_cast<double>(state_.iterations());
         state_.counters["step_time"] = benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state_.counters["allocs_per_step"] = static_cast<double>(allocations) / steps;

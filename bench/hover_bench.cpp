@@ -3,6 +3,8 @@
 // heap allocations of each (target: 0).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocations.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -19,28 +21,6 @@
 #include "engine/physics/rigidbody.h"
 #include "game/actual_hover_controller.h"
 
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}
-#define ZK_REPLACED __attribute__((noinline))
-
-ZK_REPLACED void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-ZK_REPLACED void* operator new[](std::size_t size) { return operator new(size); }
-ZK_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-ZK_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-ZK_REPLACED void operator delete(void* p) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
-ZK_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-ZK_REPLACED void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-ZK_REPLACED void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zk {
 namespace {
@@ -89,9 +69,9 @@ void BM_HoverControllerStep(benchmark::State& state) {
     Time::deltaTime = Time::fixedDeltaTime;
     std::uint64_t allocations = 0, steps = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = zk::bench::AllocationCount();
         hover->Controller();
-        allocations += gAllocations.load() - before;
+        allocations += zk::bench::AllocationCount() - before;
         ++steps;
     }
     state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
@@ -109,9 +89,9 @@ void BM_WorldStepWithOneFlyingCar(benchmark::State& state) {
     world.Frames(30, 0.02);
     std::uint64_t allocations = 0, steps = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = zk::bench::AllocationCount();
         world.Step(0.02);  // one frame of one physics step
-        allocations += gAllocations.load() - before;
+        allocations += zk::bench::AllocationCount() - before;
         ++steps;
     }
     state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);

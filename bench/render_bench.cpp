@@ -3,6 +3,8 @@
 // level's static meshes. Also the heap allocations a steady frame makes, which should be none.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocations.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -22,21 +24,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// The pair is malloc and free on purpose: every new above is a malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -106,14 +93,14 @@ void BM_HudIntoUiBatch(benchmark::State& state) {
         batch.Begin(1280, 720, &BenchFont());
         DrawCanvases(world, batch);
     }
-    long long before = gAllocations.load();
+    long long before = zk::bench::AllocationCount();
     for (auto _ : state) {
         batch.Begin(1280, 720, &BenchFont());
         DrawCanvases(world, batch);
         benchmark::DoNotOptimize(batch.vertices().data());
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(zk::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["ui_vertices"] = static_cast<double>(batch.vertices().size());
     state.counters["texture_runs"] = static_cast<double>(batch.runs().size());
     Device::UseDesktop();
@@ -143,13 +130,13 @@ void BM_EffectsFrame(benchmark::State& state) {
         z += 0.3f;
     };
     for (int i = 0; i < 120; ++i) frame();
-    long long before = gAllocations.load();
+    long long before = zk::bench::AllocationCount();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(vs.data());
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(zk::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
     state.counters["particles"] = fx.liveParticles();
     state.counters["trail_points"] = fx.trailPoints();
 }

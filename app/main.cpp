@@ -19,6 +19,10 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/data_dir.h"
+#ifdef __EMSCRIPTEN__
+#include "app/page_hooks.h"
+#endif
 #include "engine/render/frame_stats.h"
 
 #ifndef ZK_VERSION
@@ -45,6 +49,8 @@ const char* kUsage =
     "                     expectation passed, 1 when one failed, 2 on an error\n"
     "  --screenshot FILE  with a window: write a PNG of the frame after --frames N\n"
     "  --stats            print the median and 99th percentile frame time at exit\n"
+    "  --read-back        with --stats: wait for each frame's drawing (a one-pixel read-back)\n"
+    "                     inside its measured time, so the figure includes the rasterising\n"
     "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
     "                     the scene's frame rate), for measuring\n"
     "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n";
@@ -59,6 +65,7 @@ struct Options {
     std::string screenshot;
     bool stats = false;
     bool unpaced = false;
+    bool readBack = false;
     bool keepLog = false;
 };
 
@@ -142,6 +149,8 @@ int main(int argc, char** argv) {
             opt.stats = true;
         } else if (a == "--unpaced") {
             opt.unpaced = true;
+        } else if (a == "--read-back") {
+            opt.readBack = true;
         } else if (a == "--keep-log") {
             opt.keepLog = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
@@ -171,16 +180,22 @@ int main(int argc, char** argv) {
         return Usage(std::string(opt.stats ? "--stats" : "--unpaced") +
                      " does not apply to --script: a script steps its own frames");
 
-    zk::World world;
+    // On the heap: in the browser the game goes on after main returns (the page's frames are
+    // the browser's calls), so nothing it needs may live on main's stack.
+    auto worldOwner = std::make_unique<zk::World>();
+    zk::World& world = *worldOwner;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
     if (opt.keepLog) zk::KeepLogOn(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-    zk::Prefs::Use(zk::PrefStore::OpenInDirectory(dataDir));
+    auto store = zk::PrefStore::OpenInDirectory(dataDir);
+    store->OnCommitted(zk::PersistDataDirectory);
+    zk::Prefs::Use(std::move(store));
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     zk::SetContentDir(contentDir);
-    zk::SceneFiles files(contentDir);
+    auto filesOwner = std::make_unique<zk::SceneFiles>(contentDir);
+    zk::SceneFiles& files = *filesOwner;
     std::string error;
     if (!files.RegisterAll(world, error)) {
         std::cerr << "zelkora: " << error << "\n";
@@ -215,5 +230,15 @@ int main(int argc, char** argv) {
     window.screenshot = opt.screenshot;
     window.stats = opt.stats;
     window.unpaced = opt.unpaced;
+    window.readBack = opt.readBack;
+#ifdef __EMSCRIPTEN__
+    zk::ExposeToPage(world, files);
+    const int status = zk::RunWindowed(world, window);
+    // The browser calls the frames from here on: the game stays for the page's life.
+    (void)worldOwner.release();
+    (void)filesOwner.release();
+    return status;
+#else
     return zk::RunWindowed(world, window);
+#endif
 }

@@ -133,11 +133,15 @@ namespace {
 // with no sound card at all is not asked (its sound library would only print complaints).
 void OpenSound(World& world) {
 #if ZK_HAVE_AUDIO && ZK_HAVE_RENDER_AUDIO
+#ifndef __EMSCRIPTEN__
     std::error_code ec;
     if (!std::getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec)) {
         Debug::Log("No sound device: playing silent");
         return;
     }
+#endif
+    // In a browser the sound starts suspended and SDL resumes it at the player's first touch,
+    // click or key: browsers play nothing before a gesture.
     std::string why;
     auto out = OpenSdlAudioOutput(&why);
     if (out)
@@ -162,6 +166,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
     opt.screenshotPath = options.screenshot;
     opt.stats = options.stats;
     opt.unpaced = options.unpaced;
+    opt.readBack = options.readBack;
     return RunDesktop(world, opt);
 #else
     (void)world;

@@ -20,6 +20,7 @@ struct WindowOptions {
     std::string screenshot;  // PNG of the last frame
     bool stats = false;
     bool unpaced = false;    // no vsync, no frame-rate cap
+    bool readBack = false;   // each frame's drawing finished inside its measured time
 };
 // Opens the window and plays; exit status 2 when there is no display to open it on.
 int RunWindowed(World& world, const WindowOptions& options);

@@ -111,6 +111,25 @@ public:
         return failed_ > 0 ? 1 : 0;
     }
 
+    // One line, as the page's console hook hands it over.
+    int RunLine(const std::string& line) {
+        ++lineNo_;
+        Words words;
+        std::string why;
+        if (!SplitScriptWords(line, words, why)) return Error(why);
+        if (!words.empty()) {
+            try {
+                Dispatch(words);
+            } catch (const Failure& f) {
+                return Error(f.why);
+            } catch (const std::exception& e) {
+                return Error(e.what());
+            }
+        }
+        out_ << passed_ << " passed, " << failed_ << " failed\n";
+        return failed_ > 0 ? 1 : 0;
+    }
+
 private:
     // --- the commands ---------------------------------------------------------------------
 
@@ -439,6 +458,11 @@ private:
 };
 
 }  // namespace
+
+int RunCommand(const std::string& line, World& world, SceneFiles& files, const ScriptHooks& hooks, std::ostream& out) {
+    Runner r("command", world, files, hooks, out);
+    return r.RunLine(line);
+}
 
 int RunScript(const std::string& path, World& world, SceneFiles& files, const ScriptHooks& hooks, std::ostream& out) {
     Debug::ClearHistory();

@@ -22,5 +22,9 @@ struct ScriptHooks {
 // Exit status: 0 all expectations passed, 1 some failed, 2 the script stopped on an error.
 int RunScript(const std::string& path, World& world, SceneFiles& files, const ScriptHooks& hooks,
               std::ostream& out);
+// One command line against a game that is running (the page's console hook): the same
+// commands and output as a script line, ending with "N passed, N failed"; the same status.
+int RunCommand(const std::string& line, World& world, SceneFiles& files, const ScriptHooks& hooks,
+               std::ostream& out);
 
 }  // namespace zk

@@ -1,5 +1,9 @@
 # Third-party libraries, all from Debian. Their include folders are marked SYSTEM so that
-# our warnings-as-errors do not trip over their headers.
+# our warnings-as-errors do not trip over their headers. The browser build has its own.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm CONFIG REQUIRED)

@@ -330,6 +330,7 @@ struct PrefStore::Impl {
     Db db;
     Stmt upsert, erase, eraseAll;
     std::unique_ptr<Checkpointer> checkpointer;
+    std::function<void()> committed;
     int writeFailures = 0;
     PrefStoreOptions options;
     bool readOnly = false;
@@ -404,6 +405,7 @@ struct PrefStore::Impl {
         sqlite3_clear_bindings(s);  // the bound key points into the caller's memory
         if (rc == SQLITE_DONE) {
             if (checkpointer) checkpointer->NoteWrite();
+            if (committed) committed();
             return;
         }
         if (++writeFailures > kReportedWriteFailures) return;
@@ -719,6 +721,8 @@ void PrefStore::DeleteKey(std::string_view key) {
 void PrefStore::DeleteAll() {
     GuardedVoid("DeleteAll", [&] { impl_->RemoveAll(); });
 }
+
+void PrefStore::OnCommitted(std::function<void()> fn) { impl_->committed = std::move(fn); }
 
 const std::string& PrefStore::Path() const { return impl_->path; }
 const std::string& PrefStore::MovedAsidePath() const { return impl_->movedAside; }

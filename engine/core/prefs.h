@@ -3,6 +3,7 @@
 // stated default (0, 0.0 or ""). Nothing here throws: failures are logged and the game goes on.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,15 +15,24 @@ class PrefStore;
 
 // How a store keeps its file. The desktop keeps the defaults; a build that cannot start
 // threads (the browser) turns both off. Either way every write is committed when it is made.
+// The browser build has no threads (they would need cross-origin isolation from every server
+// of the page) and its files are memory that IndexedDB keeps: there the store starts with a
+// rollback journal and no thread. Every write is committed when it is made either way.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kPrefsLogByDefault = false;
+#else
+inline constexpr bool kPrefsLogByDefault = true;
+#endif
+
 struct PrefStoreOptions {
     // A write-ahead log: a committed write costs tens of microseconds. Off, the store keeps a
     // rollback journal and syncs each write in full, which costs milliseconds on a disk (and
     // nothing in a browser's in-memory file system).
-    bool writeAheadLog = true;
+    bool writeAheadLog = kPrefsLogByDefault;
     // With the log: the store's own thread folds the log back into the file, so that no frame
     // waits on SQLite's automatic checkpoint. Off (or when no thread can start), SQLite's
     // automatic checkpoint does it inside the write that fills the log.
-    bool checkpointThread = true;
+    bool checkpointThread = kPrefsLogByDefault;
 };
 
 // The game-facing face of the store, as the game code reads: Prefs::SetInt("Coins", 200).
@@ -69,6 +79,10 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+
+    // Called after each write that reached the file (not for an in-memory store): where the
+    // data folder is itself a copy (the browser's), this is the moment to save it.
+    void OnCommitted(std::function<void()> fn);
 
     // The file behind the store; empty for an in-memory store.
     const std::string& Path() const;

@@ -136,7 +136,10 @@ private:
 
 // The waits. Each writes its condition on the outermost task, which the frame loop files
 // when the step returns. Inline: a resume costs little more than the call into the frame.
+// Built by constructors: `WaitForSeconds(2)` reads as the game code writes it, and the browser
+// build's compiler (clang 14) cannot build an aggregate from parentheses.
 struct WaitForSeconds {
+    constexpr WaitForSeconds(float s) noexcept : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const noexcept {
@@ -147,6 +150,7 @@ struct WaitForSeconds {
     void await_resume() const noexcept {}
 };
 struct WaitForSecondsRealtime {
+    constexpr WaitForSecondsRealtime(float s) noexcept : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Task::Handle h) const noexcept {

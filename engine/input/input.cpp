@@ -185,10 +185,12 @@ void InputSystem::ReleaseAxis(std::string_view name) {
     if (auto it = held_.find(name); it != held_.end()) held_.erase(it);
 }
 
-void InputSystem::QueuePointer(PointerEvent::Kind kind, int id) {
+void InputSystem::QueuePointer(PointerEvent::Kind kind, int id) { QueuePointerAt(kind, id, pointer_); }
+
+void InputSystem::QueuePointerAt(PointerEvent::Kind kind, int id, Vector2 at) {
     // Nobody may be reading (no UI in this world): keep only a bounded backlog.
     if (pendingEvents_.size() >= 1024) pendingEvents_.erase(pendingEvents_.begin());
-    pendingEvents_.push_back(PointerEvent{kind, pointer_, id});
+    pendingEvents_.push_back(PointerEvent{kind, at, id});
 }
 
 void InputSystem::SetPointerPosition(Vector2 p) {
@@ -198,35 +200,51 @@ void InputSystem::SetPointerPosition(Vector2 p) {
 }
 
 void InputSystem::SetTouch(int fingerId, Vector2 p, bool down) {
+    const auto known = touches_.find(fingerId);
+    const bool wasDown = known != touches_.end();
+    const Vector2 was = wasDown ? known->second : p;
     if (down) {
         touches_[fingerId] = p;
-        if (primaryFinger_ < 0 && !keys_[Index(KeyCode::Mouse0)].physicalPending) {
+        if (!wasDown && primaryFinger_ < 0 && !keys_[Index(KeyCode::Mouse0)].physicalPending) {
             primaryFinger_ = fingerId;
             pointer_ = p;
             SetKey(KeyCode::Mouse0, true);
             QueuePointer(PointerEvent::Kind::Down, fingerId);
-        } else if (fingerId == primaryFinger_ && p != pointer_) {
-            pendingMotion_ += p - pointer_;
-            pointer_ = p;
-            QueuePointer(PointerEvent::Kind::Move, fingerId);
+        } else if (fingerId == primaryFinger_) {
+            if (p != pointer_) {
+                pendingMotion_ += p - pointer_;
+                pointer_ = p;
+                QueuePointer(PointerEvent::Kind::Move, fingerId);
+            }
+        } else if (!wasDown) {
+            // Every other finger presses the widgets under it as a pointer of its own: a thumb
+            // on the gas and another on the steering at once.
+            QueuePointerAt(PointerEvent::Kind::Down, fingerId, p);
+        } else if (p != was) {
+            QueuePointerAt(PointerEvent::Kind::Move, fingerId, p);
         }
         return;
     }
+    if (!wasDown && fingerId != primaryFinger_) return;
     touches_.erase(fingerId);
-    if (fingerId == primaryFinger_) {
-        if (p != pointer_) {
-            pendingMotion_ += p - pointer_;
-            pointer_ = p;
-            QueuePointer(PointerEvent::Kind::Move, fingerId);
-        }
-        QueuePointer(PointerEvent::Kind::Up, fingerId);
-        SetKey(KeyCode::Mouse0, false);  // before the finger is let go: queues no second up
-        primaryFinger_ = -1;
+    if (fingerId != primaryFinger_) {
+        if (p != was) QueuePointerAt(PointerEvent::Kind::Move, fingerId, p);
+        QueuePointerAt(PointerEvent::Kind::Up, fingerId, p);
+        return;
     }
+    if (p != pointer_) {
+        pendingMotion_ += p - pointer_;
+        pointer_ = p;
+        QueuePointer(PointerEvent::Kind::Move, fingerId);
+    }
+    QueuePointer(PointerEvent::Kind::Up, fingerId);
+    SetKey(KeyCode::Mouse0, false);  // before the finger is let go: queues no second up
+    primaryFinger_ = -1;
 }
 
 void InputSystem::ReleaseAll() {
     if (primaryFinger_ >= 0) SetTouch(primaryFinger_, pointer_, false);
+    while (!touches_.empty()) SetTouch(touches_.begin()->first, touches_.begin()->second, false);
     for (size_t i = 0; i < keys_.size(); ++i) {
         if (keys_[i].physicalPending) SetKey(static_cast<KeyCode>(i), false);
         keys_[i].virtualHolders = 0;

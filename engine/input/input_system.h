@@ -16,7 +16,7 @@
 
 namespace zk {
 
-// One change of the primary pointer, in the order it was fed.
+// One change of a pointer (the mouse, or a finger), in the order it was fed.
 struct PointerEvent {
     enum class Kind { Down, Up, Move };
     Kind kind = Kind::Move;
@@ -78,6 +78,7 @@ private:
     static bool Valid(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
     void QueuePointer(PointerEvent::Kind kind, int id);
+    void QueuePointerAt(PointerEvent::Kind kind, int id, Vector2 at);
 
     std::array<Key, static_cast<size_t>(KeyCode::Count)> keys_{};
     std::map<std::string, SmoothAxis, std::less<>> axes_;

@@ -59,6 +59,8 @@ public:
     std::string Platform() const override {
 #if defined(__ANDROID__)
         return "Android";
+#elif defined(__EMSCRIPTEN__)
+        return "WebGL";
 #elif defined(__linux__)
         return "Linux";
 #elif defined(_WIN32)

@@ -1,10 +1,15 @@
 #include "engine/render/desktop.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 #include <stb_image_write.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#else
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -33,10 +38,12 @@ const Steady::time_point kProcessStart = Steady::now();
 
 double MsSince(Steady::time_point t) { return std::chrono::duration<double, std::milli>(Steady::now() - t).count(); }
 
+#ifndef __EMSCRIPTEN__
 bool NonEmptyEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
+#endif
 
 // Owns what SDL hands out, so every early return closes it.
 struct SdlSession {
@@ -72,6 +79,7 @@ void ReportScreen(SDL_Window* w, ScreenMapping& screen) {
 // to two cores, fifteen threads take turns and the frame time doubles. Two per usable core keeps
 // them busy without that. A value the player set stays.
 void UseCoresForSoftwareGl() {
+#ifndef __EMSCRIPTEN__
     if (std::getenv("LP_NUM_THREADS")) return;
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -79,7 +87,15 @@ void UseCoresForSoftwareGl() {
     int cores = CPU_COUNT(&set);
     if (cores <= 0) return;
     setenv("LP_NUM_THREADS", std::to_string(std::min(2 * cores, 16)).c_str(), 0);
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The page hides its loading bar at the first frame and counts the frames for its tests.
+EM_JS(void, PageFrameDrawn, (int frame), {
+    if (Module['zkFrameDrawn']) Module['zkFrameDrawn'](frame);
+});
+#endif
 
 void ApplyCursor(bool& relative, bool& shown) {
     bool wantRelative = Cursor::lockState() == CursorLockMode::Locked;
@@ -96,7 +112,14 @@ void ApplyCursor(bool& relative, bool& shown) {
 
 }  // namespace
 
-bool DisplayAvailable() { return NonEmptyEnv("DISPLAY") || NonEmptyEnv("WAYLAND_DISPLAY"); }
+bool DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page is the display; under node (the headless build) there is none.
+    return EM_ASM_INT({ return typeof document !== 'undefined' && !!Module['canvas']; }) != 0;
+#else
+    return NonEmptyEnv("DISPLAY") || NonEmptyEnv("WAYLAND_DISPLAY");
+#endif
+}
 
 std::string NoDisplayMessage(std::string_view program) {
     std::string p(program.empty() ? "zelkora" : program);
@@ -160,9 +183,16 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     sdl.videoUp = true;
 
     UseCoresForSoftwareGl();
+#ifdef __EMSCRIPTEN__
+    // WebGL2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const int w = opt.width > 0 ? opt.width : 1280;
@@ -179,11 +209,13 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
         return nullptr;
     }
     SDL_GL_MakeCurrent(sdl.window, sdl.context);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         Fail("OpenGL 3.3 is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
              std::to_string(epoxy_gl_version() % 10));
         return nullptr;
     }
+#endif
     st->vsync = !opt.unpaced && SDL_GL_SetSwapInterval(1) == 0;
     if (opt.unpaced) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
@@ -239,9 +271,13 @@ bool DesktopRun::Frame() {
     const bool last = (s.opt.frames > 0 && s.frame >= s.opt.frames) || world.quitRequested();
     if (last && !s.opt.screenshotPath.empty())
         s.renderer->ReadPixels(s.screen.drawableW, s.screen.drawableH, s.pixels);
+    if (s.opt.readBack) s.renderer->ReadOnePixel();
     SDL_GL_SwapWindow(s.sdl.window);
     if (s.firstFrameMs < 0.0) s.firstFrameMs = MsSince(kProcessStart);
     s.work.Add(MsSince(start));
+#ifdef __EMSCRIPTEN__
+    PageFrameDrawn(s.frame);
+#endif
     s.over = last;
     return !last;
 }
@@ -289,8 +325,23 @@ int RunDesktop(World& world, const DesktopOptions& opt) {
     int status = 1;
     std::unique_ptr<DesktopRun> run = DesktopRun::Open(world, opt, &status);
     if (!run) return status;
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls one frame per display refresh and has its thread back
+    // in between. A loop of our own would never give it back. The run is the one heap object
+    // the calls share (nothing on this stack survives the return); it lives as long as the page.
+    emscripten_set_main_loop_arg(
+        [](void* p) {
+            auto* r = static_cast<DesktopRun*>(p);
+            if (r->Frame()) return;
+            r->Finish();
+            emscripten_cancel_main_loop();
+        },
+        run.release(), 0, false);
+    return 0;
+#else
     while (run->Frame()) run->Pace();
     return run->Finish();
+#endif
 }
 
 }  // namespace zk

@@ -21,6 +21,9 @@ struct DesktopOptions {
     // Off: vsync, and a sleep to the frame rate where vsync does not hold (a virtual display).
     // On: frames as fast as they come, for measuring.
     bool unpaced = false;
+    // On: each frame ends with a one-pixel read-back, so its measured time includes the GPU's
+    // (or the software rasteriser's) work, which otherwise runs on after the frame returns.
+    bool readBack = false;
     int width = 1280, height = 720;
     std::string title = "Zelkora";
 };
@@ -67,7 +70,9 @@ private:
 };
 
 // Opens the window and runs the world until it quits, the window closes or `frames` have been
-// drawn. 0 on a normal end; 1 with a message on stderr when the window, the GL context or the
+// drawn. In the browser it returns once the first frame is asked for: the page's frames are
+// the browser's calls from then on, and `world` must outlive the call (for the page's life).
+// 0 on a normal end; 1 with a message on stderr when the window, the GL context or the
 // screenshot cannot be made.
 int RunDesktop(World& world, const DesktopOptions& options);
 

@@ -1,6 +1,6 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -32,7 +32,7 @@ namespace {
 // rasteriser pays per pixel. Fog goes by view depth, exact at every pixel however large the
 // triangle (the ground is one quad). The object's pose and colour come per instance, so every
 // moving object of one shape is one draw; the static batch is one instance of the identity.
-const char* kMeshVS = R"(#version 330 core
+const char* kMeshVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -56,7 +56,7 @@ void main() {
 }
 )";
 
-const char* kMeshFS = R"(#version 330 core
+const char* kMeshFS = ZK_GLSL_HEADER R"(
 in vec3 vLit;
 in float vDepth;
 uniform vec3 uFogColor;
@@ -67,7 +67,7 @@ void main() {
 }
 )";
 
-const char* kUiVS = R"(#version 330 core
+const char* kUiVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -81,7 +81,7 @@ void main() {
 }
 )";
 
-const char* kUiFS = R"(#version 330 core
+const char* kUiFS = ZK_GLSL_HEADER R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
@@ -94,7 +94,7 @@ void main() {
 )";
 
 // Puffs and trails: soft-edged from their corner coordinates, no texture needed.
-const char* kFxVS = R"(#version 330 core
+const char* kFxVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -108,7 +108,7 @@ void main() {
 }
 )";
 
-const char* kFxFS = R"(#version 330 core
+const char* kFxFS = ZK_GLSL_HEADER R"(
 in vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;
@@ -668,6 +668,11 @@ void GlRenderer::Render(World& world, int width, int height) {
         DrawScene(world, MakeView(t->position(), t->rotation(), c->fieldOfView, aspect, c->nearClip, c->farClip));
     }
     DrawUi(world, width, height);
+}
+
+void GlRenderer::ReadOnePixel() const {
+    std::uint8_t rgba[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -69,6 +69,8 @@ public:
 
     // One frame of the world into the current framebuffer of `width` x `height` pixels.
     void Render(World& world, int width, int height);
+    // Waits for the frame just drawn by reading one pixel of it back.
+    void ReadOnePixel() const;
     // The frame just drawn as RGBA8, rows top first.
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
 

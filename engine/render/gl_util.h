@@ -1,6 +1,6 @@
 // Small OpenGL helpers for the renderer: shader programs and their failure texts.
 #pragma once
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <string>
 

@@ -51,6 +51,7 @@ void Collect(GameObject* o, const ui::NodeSpace& space, Vector2 p, std::vector<G
 }  // namespace
 
 UiSystem::UiSystem() {
+    fingers_.reserve(10);  // a hand's worth: fingers landing and lifting allocate nothing
     World::Current().GetSystem<InputSystem>().SetPointerDispatcher([this](const PointerEvent& e) { Dispatch(e); });
 }
 
@@ -97,15 +98,29 @@ GameObject* UiSystem::Raycast(Vector2 p) const {
     return hits.empty() ? nullptr : hits.front();
 }
 
+UiSystem::PressState* UiSystem::PressOf(int pointerId, bool make) {
+    if (pointerId < 0) return &pointer_;
+    for (Finger& f : fingers_)
+        if (f.id == pointerId) return &f.press;
+    if (!make) return nullptr;
+    fingers_.push_back(Finger{pointerId, {}});
+    return &fingers_.back().press;
+}
+
 void UiSystem::Dispatch(const PointerEvent& e) {
+    // The mouse is one pointer; each finger is another, with a press of its own.
+    PressState* p = PressOf(e.pointerId, e.kind == PointerEvent::Kind::Down);
+    if (!p) return;
     switch (e.kind) {
         case PointerEvent::Kind::Down:
-            if (pointer_.active) Up(pointer_, Raycast(pointer_.data.position), pointer_.data.position);
-            Down(pointer_, Raycast(e.position), e.position, e.pointerId);
+            if (p->active) Up(*p, Raycast(p->data.position), p->data.position);
+            Down(*p, Raycast(e.position), e.position, e.pointerId);
             break;
-        case PointerEvent::Kind::Move: Move(pointer_, e.position); break;
+        case PointerEvent::Kind::Move: Move(*p, e.position); break;
         case PointerEvent::Kind::Up:
-            if (pointer_.active) Up(pointer_, Raycast(e.position), e.position);
+            if (p->active) Up(*p, Raycast(e.position), e.position);
+            // The handlers may have pressed with other fingers meanwhile: found again by id.
+            std::erase_if(fingers_, [&](const Finger& f) { return f.id == e.pointerId && !f.press.active; });
             break;
     }
 }

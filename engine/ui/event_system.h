@@ -1,5 +1,5 @@
-// Pointer events for widgets: the frame's pointer changes (mouse or primary touch, fed to
-// Input) are raycast over the shown UI, and the topmost object under the pointer gets them;
+// Pointer events for widgets: the frame's pointer changes (the mouse and every finger, fed to
+// Input) are raycast over the shown UI, and the topmost object under each pointer gets them;
 // the script runner reaches an object by path instead (ui::Click, Press, Release).
 //
 // Delivery: an event goes to the first object from the hit one up through its parents that
@@ -55,9 +55,18 @@ public:
     void Up(PressState& p, GameObject* over, Vector2 pos);
 
 private:
+    // The press of the mouse (pointer id -1), or of the finger with that id; made for a finger
+    // when `make`, else null when that finger has none.
+    PressState* PressOf(int pointerId, bool make);
+    struct Finger {
+        int id;
+        PressState press;
+    };
+
     std::vector<Ref<Canvas>> canvases_;
     uint64_t shownCounter_ = 0;
     PressState pointer_;
+    std::vector<Finger> fingers_;  // the fingers down, in the order they landed
     PressState scripted_;
 };
 

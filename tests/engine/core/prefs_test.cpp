@@ -550,6 +550,46 @@ TEST_P(PrefsUnusableTest, FallsBackToMemoryAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Folders, PrefsUnusableTest, ::testing::ValuesIn(kUnusable),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Where the data folder is a copy that must be saved after each write (the browser's), the
+// store says when a write is in the file: once per write, with the write already readable by
+// another connection, never for a write refused, and never for a store without a file.
+TEST_F(PrefsFileTest, EachCommittedWriteIsAnnouncedOnceItIsInTheFile) {
+    auto s = Open();
+    std::vector<std::string> seen;
+    s->OnCommitted([&] {
+        sqlite3* db = nullptr;
+        std::string state = "unreadable";
+        if (sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* q = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*), (SELECT value FROM prefs WHERE key = 'Coins') FROM prefs", -1, &q,
+                               nullptr);
+            if (q && sqlite3_step(q) == SQLITE_ROW) {
+                const unsigned char* coins = sqlite3_column_text(q, 1);
+                state = std::to_string(sqlite3_column_int(q, 0)) + ":" +
+                        (coins ? reinterpret_cast<const char*>(coins) : "-");
+            }
+            sqlite3_finalize(q);
+        }
+        sqlite3_close(db);
+        seen.push_back(state);
+    });
+    s->SetInt("Coins", 5);
+    s->SetFloat("Volume", 0.5f);
+    s->SetString("Name", "Ayla");
+    s->DeleteKey("Volume");
+    s->SetInt("Coins", 7);
+    s->SetString(std::string(100u * 1000u * 1000u + 1u, 'k'), "refused");
+    s->DeleteAll();
+    EXPECT_EQ(seen, (std::vector<std::string>{"1:5", "2:5", "3:5", "2:5", "2:7", "0:-"}));
+
+    auto memory = PrefStore::InMemory();
+    int calls = 0;
+    memory->OnCommitted([&] { ++calls; });
+    memory->SetInt("Coins", 5);
+    memory->DeleteAll();
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(PrefsFileTest, MissingParentFoldersAreCreated) {
     const std::string deep = dir_ + "/a/b/zelkora";
     {

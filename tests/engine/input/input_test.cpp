@@ -213,6 +213,56 @@ TEST_F(InputTest, PointerChangesReachTheDispatcherBeforeKeysAreSampled) {
     EXPECT_EQ(seen, (std::vector<K>{K::Move, K::Down, K::Move, K::Up}));
 }
 
+// The widgets see every finger, each as its own pointer at its own place; only the first
+// moves the pointer and presses Mouse0.
+TEST_F(InputTest, EveryFingerReachesTheDispatcherAsItsOwnPointer) {
+    std::vector<PointerEvent> seen;
+    world.GetSystem<InputSystem>().SetPointerDispatcher([&](const PointerEvent& e) { seen.push_back(e); });
+    Input::SetTouch(3, {100.0f, 200.0f}, true);
+    Input::SetTouch(4, {900.0f, 10.0f}, true);
+    Input::SetTouch(4, {910.0f, 10.0f}, true);
+    Input::SetTouch(4, {910.0f, 10.0f}, true);  // no motion: nothing to send
+    Input::SetTouch(4, {910.0f, 12.0f}, false);
+    world.Frames(1);
+    using K = PointerEvent::Kind;
+    struct Want { K kind; int id; Vector2 at; };
+    const Want kWant[] = {
+        {K::Down, 3, {100.0f, 200.0f}}, {K::Down, 4, {900.0f, 10.0f}}, {K::Move, 4, {910.0f, 10.0f}},
+        {K::Move, 4, {910.0f, 12.0f}}, {K::Up, 4, {910.0f, 12.0f}},
+    };
+    ASSERT_EQ(seen.size(), std::size(kWant));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].kind, kWant[i].kind) << i;
+        EXPECT_EQ(seen[i].pointerId, kWant[i].id) << i;
+        EXPECT_EQ(seen[i].position, kWant[i].at) << i;
+    }
+    EXPECT_EQ(Input::mousePosition(), Vector2(100.0f, 200.0f));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+
+    // The first finger lifts while another is down: that one does not become the pointer
+    // midway through its press (its events keep its id), and a new finger takes the pointer.
+    seen.clear();
+    Input::SetTouch(5, {300.0f, 300.0f}, true);
+    Input::SetTouch(3, {100.0f, 200.0f}, false);
+    Input::SetTouch(5, {310.0f, 300.0f}, true);
+    Input::SetTouch(6, {50.0f, 60.0f}, true);
+    world.Frames(1);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].kind, K::Move);
+    EXPECT_EQ(seen[2].pointerId, 5);
+    EXPECT_EQ(seen[2].position, Vector2(310.0f, 300.0f));
+    EXPECT_EQ(Input::mousePosition(), Vector2(50.0f, 60.0f));
+
+    // Focus lost: every finger still down is let go.
+    seen.clear();
+    world.SetFocus(false);
+    world.Frames(1);
+    int ups = 0;
+    for (const PointerEvent& e : seen) ups += e.kind == K::Up;
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
 TEST_F(InputTest, LosingFocusLetsEverythingGo) {
     Input::SetKeyState(KeyCode::W, true);
     Input::HoldAxis("Horizontal", 1.0f);

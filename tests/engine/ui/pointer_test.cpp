@@ -178,6 +178,56 @@ TEST_F(UiTest, AKeyButtonTouchedReportsItsKeyDownInThatFrame) {
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::T));
 }
 
+// A phone's on-screen controls: one thumb holds the gas while the other steers, and lifting
+// either lets go of its own control only; a third finger meanwhile taps a button.
+TEST_F(UiTest, EachFingerPressesTheControlUnderIt) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* gas = MakeRect(canvas, "Gas", {500, -250}, {120, 120});  // around (1140, 110)
+    gas->AddComponent<Image>();
+    auto* gasAxis = gas->AddComponent<AxisButton>();
+    gasAxis->axisName = "Vertical";
+    GameObject* right = MakeRect(canvas, "Right", {-400, -250}, {120, 120});  // around (240, 110)
+    right->AddComponent<Image>();
+    right->AddComponent<AxisButton>();
+    int clicks = 0;
+    MakeButton(canvas, "Pause", {0, 250}, {160, 60}, &clicks);  // around (640, 610)
+    world.Frames(2);
+
+    Input::SetTouch(7, {1140, 110}, true);
+    world.Frames(1);
+    Input::SetTouch(9, {240, 110}, true);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f) << "the second finger presses its own control";
+
+    Input::SetTouch(4, {640, 610}, true);
+    world.Frames(1);
+    Input::SetTouch(4, {640, 610}, false);
+    world.Frames(1);
+    EXPECT_EQ(clicks, 1) << "a third finger's tap clicks while two are held";
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
+
+    Input::SetTouch(9, {240, 110}, false);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f) << "the first finger still holds the gas";
+    // The first finger slides off its control: the control lets go, as under the mouse.
+    Input::SetTouch(7, {900, 400}, true);
+    Input::SetTouch(7, {900, 400}, false);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+
+    // A finger held when the window loses focus lets go of its control too.
+    Input::SetTouch(2, {1140, 110}, true);
+    Input::SetTouch(3, {240, 110}, true);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+    world.SetFocus(false);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+}
+
 TEST_F(UiTest, SliderFollowsAPressAndDragAcrossIt) {
     GameObject* canvas = MakeCanvas();
     GameObject* g = MakeRect(canvas, "Slider", {0, 0}, {400, 40});  // x 440..840

@@ -1,0 +1,84 @@
+# The browser build (emscripten): the same targets as on the desktop, over libraries built for
+# WebAssembly from Debian's sources by scripts/web/deps (ZK_WEB_DEPS, a folder in the cache).
+# Executables run under node (tests, scripts, the headless game); app/ adds the page.
+if(NOT ZK_WEB_DEPS OR NOT EXISTS ${ZK_WEB_DEPS}/.complete)
+  message(FATAL_ERROR "The browser build needs its libraries: run scripts/web-build (ZK_WEB_DEPS=${ZK_WEB_DEPS})")
+endif()
+set(ZK_BUILD_BENCH OFF CACHE BOOL "" FORCE)
+
+# Wasm exceptions (smaller than emscripten's JS ones, and run by Chromium and node); tail calls
+# for coroutines whose await_suspend hands over to another. The compat folder supplies what
+# the toolchain's libc++ 13 lacks (<coroutine>, std::bit_cast).
+set(_web_flags "-fwasm-exceptions -mtail-call")
+string(APPEND CMAKE_C_FLAGS " ${_web_flags}")
+# clang 14 warns that coroutines found through the compat names are std::experimental's:
+# they are, by design of the compat header.
+string(APPEND CMAKE_CXX_FLAGS " ${_web_flags} -isystem ${PROJECT_SOURCE_DIR}/engine/platform/web/compat"
+       " -Wno-deprecated-experimental-coroutine")
+# Every executable runs under node by default, on the real file system, exiting with main's
+# status; the page (app/web) sets its own.
+string(APPEND CMAKE_EXE_LINKER_FLAGS
+       " ${_web_flags} -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1"
+       " --pre-js ${PROJECT_SOURCE_DIR}/engine/platform/web/node_env.js")
+
+# -O2: -O3 makes the page larger for no frame time the probe could see.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+# emscripten's linker runs node tools that need Debian's acorn, which a node from elsewhere
+# does not see unless told.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+set(_d ${ZK_WEB_DEPS})
+function(zk_web_import name kind)
+  cmake_parse_arguments(W "" "" "LIBS;INCLUDES;LINK" ${ARGN})
+  if(kind STREQUAL "INTERFACE")
+    add_library(${name} INTERFACE IMPORTED GLOBAL)
+  else()
+    list(POP_FRONT W_LIBS _first)
+    add_library(${name} STATIC IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${_d}/lib/${_first})
+  endif()
+  set(_libs)
+  foreach(l ${W_LIBS})
+    list(APPEND _libs ${_d}/lib/${l})
+  endforeach()
+  set(_inc)
+  foreach(i ${W_INCLUDES})
+    list(APPEND _inc ${_d}/include/${i})
+  endforeach()
+  # SYSTEM, as on the desktop: their headers are not ours to warn about.
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${_inc}"
+                        INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}"
+                        INTERFACE_LINK_LIBRARIES "${_libs};${W_LINK}")
+endfunction()
+
+zk_web_import(glm::glm INTERFACE INCLUDES .)
+zk_web_import(nlohmann_json::nlohmann_json INTERFACE INCLUDES .)
+zk_web_import(SQLite::SQLite3 STATIC LIBS libsqlite3.a INCLUDES .)
+zk_web_import(fmt::fmt STATIC LIBS libfmt.a INCLUDES .)
+zk_web_import(SDL2::SDL2 STATIC LIBS libSDL2.a INCLUDES SDL2)
+zk_web_import(PkgConfig::BULLET STATIC LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a
+              INCLUDES bullet)
+zk_web_import(PkgConfig::STB STATIC LIBS libstb.a INCLUDES stb)
+# stb's headers alone, for the picture decoder that the game compiles itself.
+zk_web_import(zk_stb_headers INTERFACE INCLUDES stb)
+# The renderer's GL: WebGL2 (OpenGL ES 3.0) from emscripten in place of epoxy.
+zk_web_import(PkgConfig::EPOXY INTERFACE LINK "-lGL;-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
+# No threads in the page: -pthread would need cross-origin isolation from every server.
+zk_web_import(Threads::Threads INTERFACE)
+if(ZK_BUILD_TESTS)
+  zk_web_import(GTest::gtest STATIC LIBS libgtest.a INCLUDES .)
+  zk_web_import(GTest::gmock STATIC LIBS libgmock.a INCLUDES . LINK GTest::gtest)
+  zk_web_import(GTest::gtest_main STATIC LIBS libgtest_main.a LINK GTest::gtest)
+endif()
+
+# ctest runs the .js programs under node. Node before 20 has no tail calls unless asked, and
+# from 18 on its fetch makes emscripten's loader ask for the .wasm by URL.
+find_program(ZK_NODE NAMES node nodejs REQUIRED)
+set(_node_flags --no-experimental-fetch)
+execute_process(COMMAND ${ZK_NODE} --experimental-wasm-return-call -e 0 RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+if(_rc EQUAL 0)
+  list(APPEND _node_flags --experimental-wasm-return-call)
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ZK_NODE} ${_node_flags} CACHE STRING "" FORCE)

@@ -1,0 +1,179 @@
+// The page in headless Chromium (software WebGL2), driven as a player would: it draws the
+// first scene as the desktop build draws it, a key held drives the car, taps and several
+// fingers press the on-screen controls, a stored value survives a reload, the canvas follows
+// the window and its pixel ratio, and sound starts at the first key.
+//
+//   ZK_WEB_SITE=build-web/site ZK_NATIVE_ZELKORA=build/app/zelkora ZK_PUPPETEER=DIR \
+//     node --test tests/web/page_test.mjs
+// ZK_PUPPETEER is a folder with node_modules/puppeteer-core (scripts/web/puppeteer installs it);
+// Chromium is Debian's (/usr/bin/chromium), never one downloaded.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../scripts/web/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+for (const v of ['ZK_WEB_SITE', 'ZK_NATIVE_ZELKORA', 'ZK_PUPPETEER'])
+  if (!process.env[v]) throw new Error(`${v} is not set (see the top of ${fileURLToPath(import.meta.url)})`);
+const puppeteer = createRequire(join(process.env.ZK_PUPPETEER, 'x.js'))('puppeteer-core');
+
+// The share of differing pixels a page frame may have against the desktop frame: the probe's
+// page differed in 0.1 %, two desktop runs in 0.01 %; text and edges that fall the other way.
+const kMaxDifferingShare = 0.005;
+const kFramesBeforePicture = 120;
+
+let server, url, browser, work;
+
+before(async () => {
+  ({ server, url } = await serve(process.env.ZK_WEB_SITE));
+  work = mkdtempSync(join(tmpdir(), 'zk-page-'));
+  browser = await puppeteer.launch({
+    executablePath: process.env.ZK_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--window-size=1280,720',
+           '--mute-audio'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// A page of the game in a context of its own (its own IndexedDB), at a given window size.
+async function open({ width = 1280, height = 720, ratio = 1, context = null, frames = 5 } = {}) {
+  const ctx = context || await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.zkLog = [];
+  page.on('console', (m) => page.zkLog.push(m.text()));
+  page.on('pageerror', (e) => page.zkLog.push('page error: ' + e.message));
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
+  await page.goto(url);
+  await waitFrames(page, frames);
+  return { ctx, page };
+}
+
+async function waitFrames(page, n) {
+  try {
+    await page.waitForFunction((k) => window.Module && Module.zkFrames >= k, { timeout: 30000, polling: 20 }, n);
+  } catch (e) {
+    throw new Error(`the page drew no ${n} frames: ${e.message}\n${page.zkLog.join('\n')}`);
+  }
+}
+
+const framesNow = (page) => page.evaluate(() => Module.zkFrames);
+async function nextFrames(page, n) { await waitFrames(page, (await framesNow(page)) + n); }
+
+// One script command against the running game (app/page_hooks.cpp), as in tests/scripts.
+const command = (page, line) => page.evaluate((l) => Module.ccall('zk_command', 'string', ['string'], [l]), line);
+async function run(page, line) {
+  const out = await command(page, line);
+  assert.match(out, /^0 passed, 0 failed$/m, `${line}\n${out}`);
+}
+async function expectHolds(page, line) {
+  const out = await command(page, line);
+  assert.match(out, /^1 passed, 0 failed$/m, `${line}\n${out}`);
+}
+
+test('the first scene draws as the desktop build draws it', async () => {
+  const { ctx, page } = await open({ frames: kFramesBeforePicture });
+  const web = join(work, 'page.png');
+  await page.screenshot({ path: web });
+  await ctx.close();
+
+  const native = join(work, 'native.png');
+  execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', process.env.ZK_NATIVE_ZELKORA,
+                            '--data-dir', join(work, 'native-data'), '--frames', String(kFramesBeforePicture),
+                            '--screenshot', native],
+               { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'inherit'] });
+  const out = execFileSync('/usr/bin/python3', [join(here, 'compare.py'), web, native]).toString();
+  const c = JSON.parse(out);
+  assert.ok(c.colours > 100, `the page frame has only ${c.colours} colours: not the scene`);
+  assert.ok(c.share <= kMaxDifferingShare,
+            `${c.differing} of ${c.total} pixels differ from the desktop frame (${(100 * c.share).toFixed(3)} %)`);
+});
+
+test('a key held drives the car', async () => {
+  const { ctx, page } = await open();
+  await expectHolds(page, 'expect Car:CarController.speed < 1');
+  await page.keyboard.down('KeyW');
+  await new Promise((r) => setTimeout(r, 1500));
+  await expectHolds(page, 'expect Car:CarController.gasInput > 0.9');
+  await expectHolds(page, 'expect Car:CarController.speed > 5');
+  await page.keyboard.up('KeyW');
+  await nextFrames(page, 3);
+  await expectHolds(page, 'expect Car:CarController.gasInput < 0.9');
+  await ctx.close();
+});
+
+test('a tap presses a button, and two fingers hold two controls at once', async () => {
+  const { ctx, page } = await open();
+  await expectHolds(page, 'expect active Canvas/PausePanel false');
+  await page.touchscreen.tap(1180, 50);  // the pause button, at the top right
+  await nextFrames(page, 3);
+  await expectHolds(page, 'expect active Canvas/PausePanel true');
+
+  // One thumb on the gas (bottom right), then the other on the steering (bottom left).
+  const cdp = await page.createCDPSession();
+  const gas = { x: 1180, y: 630, id: 1 }, right = { x: 260, y: 630, id: 2 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [gas] });
+  await nextFrames(page, 2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [gas, right] });
+  await new Promise((r) => setTimeout(r, 800));
+  await expectHolds(page, 'expect Car:CarController.gasInput > 0.9');
+  await expectHolds(page, 'expect Car:CarController.steerInput > 0.1');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await new Promise((r) => setTimeout(r, 600));
+  await expectHolds(page, 'expect Car:CarController.gasInput < 0.5');
+  await ctx.close();
+});
+
+test('a stored value survives a reload', async () => {
+  const { ctx, page } = await open();
+  await expectHolds(page, 'expect pref PageCoins == 0');
+  await run(page, 'pref int PageCoins 321');
+  await page.waitForFunction(() => Module.zkDataSaved(), { timeout: 10000, polling: 20 });
+  await page.reload();
+  await waitFrames(page, 2);
+  await expectHolds(page, 'expect pref PageCoins == 321');
+  // Another player's browser (a context of its own) has its own store.
+  const other = await open();
+  await expectHolds(other.page, 'expect pref PageCoins == 0');
+  await other.ctx.close();
+  await ctx.close();
+});
+
+test('the canvas follows the window and its pixel ratio', async () => {
+  const { ctx, page } = await open({ width: 960, height: 540, ratio: 2 });
+  const size = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.deepEqual(await size(), [1920, 1080]);
+  // The button sits at the top right of the window, whatever its size: the tap is mapped.
+  await page.touchscreen.tap(885, 37);
+  await nextFrames(page, 3);
+  await expectHolds(page, 'expect active Canvas/PausePanel true');
+  await page.setViewport({ width: 800, height: 450, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => Module.canvas.width === 800, { timeout: 5000 });
+  assert.deepEqual(await size(), [800, 450]);
+  await ctx.close();
+});
+
+test('sound starts at the first key', async () => {
+  // A browser holds a page's sound back until the player's first gesture. Headless Chromium
+  // applies that rule only now and then, so the test holds the sound back itself, as the rule
+  // does, before any input: the game's own first-gesture hook must then start it.
+  const { ctx, page } = await open();
+  const state = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  assert.equal(await state(), 'suspended');
+  await nextFrames(page, 10);
+  assert.equal(await state(), 'suspended', 'frames alone do not start the sound');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
+  await ctx.close();
+});

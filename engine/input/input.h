@@ -88,7 +88,8 @@ public:
     // Went down / up this frame.
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    // Only the physical keyboard (the car's boost key reads it so).
+    // Only the devices in the player's hands: the physical keyboard and game-controller controls
+    // bound to keys (GamepadKey), never an on-screen button (the hover flight's boost reads F so).
     static bool GetPhysicalKey(KeyCode key);
     static bool GetMouseButton(int button) { return GetKey(MouseKey(button)); }
     static bool GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }

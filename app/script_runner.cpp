@@ -155,6 +155,7 @@ private:
             {"seconds", 2, 2, "seconds S", &Runner::SecondsCmd},
             {"key", 3, 3, "key down|up|tap KEY", &Runner::KeyCmd},
             {"axis", 3, 3, "axis NAME VALUE", &Runner::AxisCmd},
+            {"pad", 3, 5, "pad plug|unplug ID, pad axis ID AXIS VALUE, pad down|up|tap ID BUTTON", &Runner::PadCmd},
             {"mouse", 3, 3, "mouse DX DY", &Runner::MouseCmd},
             {"click", 2, 2, "click PATH", &Runner::PointerCmd},
             {"press", 2, 2, "press PATH", &Runner::PointerCmd},
@@ -244,6 +245,43 @@ private:
     }
 
     void AxisCmd(const Words& w) { Input::HoldAxis(w[1].text, static_cast<float>(Number(w[2], "axis"))); }
+
+    // A game controller as a script plays it: plugged in and pulled out by a number of the
+    // script's choosing, its sticks and triggers set to raw positions (before the dead zone),
+    // its buttons pressed like keys.
+    void PadCmd(const Words& w) {
+        const std::string& how = w[1].text;
+        const double n = Number(w[2], "pad");
+        if (std::floor(n) != n || n < 0 || n > INT_MAX) Throw("a pad is named by a whole number: " + w[2].text);
+        const int id = static_cast<int>(n);
+        if (how == "plug" || how == "unplug") {
+            if (w.size() != 3) Throw("expected: pad " + how + " ID");
+            if (how == "plug") Input::PlugPad(id, "script pad " + w[2].text);
+            else Input::UnplugPad(id);
+            return;
+        }
+        if (!Input::PadPlugged(id)) Throw("no pad " + w[2].text + " is plugged in");
+        if (how == "axis") {
+            if (w.size() != 5) Throw("expected: pad axis ID AXIS VALUE");
+            PadAxis a = PadAxisFromName(w[3].text);
+            if (a == PadAxis::Count)
+                Throw("unknown pad axis \"" + w[3].text + "\" (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+            Input::SetPadAxis(id, a, static_cast<float>(Number(w[4], "pad axis")));
+            return;
+        }
+        if (how != "down" && how != "up" && how != "tap") Throw("pad wants plug, unplug, axis, down, up or tap");
+        if (w.size() != 4) Throw("expected: pad " + how + " ID BUTTON");
+        PadButton b = PadButtonFromName(w[3].text);
+        if (b == PadButton::Count) Throw("unknown pad button \"" + w[3].text + "\"");
+        if (how == "tap") {
+            Input::SetPadButton(id, b, true);
+            world_.Frames(1);
+            Input::SetPadButton(id, b, false);
+            world_.Frames(1);
+        } else {
+            Input::SetPadButton(id, b, how == "down");
+        }
+    }
 
     void MouseCmd(const Words& w) {
         Input::AddMouseMotion(static_cast<float>(Number(w[1], "mouse")), static_cast<float>(Number(w[2], "mouse")));

@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/gamepad_key.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -98,6 +99,37 @@ void BM_WorldStepWithOneFlyingCar(benchmark::State& state) {
     Input::ReleaseAll();
 }
 BENCHMARK(BM_WorldStepWithOneFlyingCar);
+
+// The same car flown by a game controller: the pad's sticks and its bound keys are sampled
+// each frame, and that must not allocate either.
+void BM_WorldStepFlownByGamepad(benchmark::State& state) {
+    QuietLog();
+    World world;
+    MakeScene();
+    for (auto [control, key] : {std::pair{PadControl::A, KeyCode::F}, std::pair{PadControl::RightStickUp, KeyCode::LeftShift},
+                                std::pair{PadControl::RightStickDown, KeyCode::LeftControl}}) {
+        auto* b = GameObject::Create("Pad")->AddComponent<GamepadKey>();
+        b->control = control;
+        b->key = key;
+    }
+    Input::PlugPad(0, "bench pad");
+    Input::SetPadAxis(0, PadAxis::LeftY, 0.8f);
+    Input::SetPadAxis(0, PadAxis::LeftX, 0.5f);
+    Input::SetPadAxis(0, PadAxis::RightY, 0.7f);
+    world.Frames(30, 0.02);
+    std::uint64_t allocations = 0, steps = 0;
+    bool boost = false;
+    for (auto _ : state) {
+        Input::SetPadButton(0, PadButton::A, boost = !boost);
+        const std::uint64_t before = zk::bench::AllocationCount();
+        world.Step(0.02);
+        allocations += zk::bench::AllocationCount() - before;
+        ++steps;
+    }
+    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
+    Input::ReleaseAll();
+}
+BENCHMARK(BM_WorldStepFlownByGamepad);
 
 }  // namespace
 }  // namespace zk

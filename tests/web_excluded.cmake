@@ -33,3 +33,5 @@ zk_web_exclude(desktop-display "it checks the desktop's display variables; the b
   "^DisplayTest\\.NeedsDisplayOrWaylandAndSaysHowToRunWithout$")
 zk_web_exclude(bullet-query-differs "in the optimised browser build one sphere overlap after two earlier ones misses a ball that the desktop finds; how the program is linked changes it, and the cause is not yet found"
   "^Queries\\.SphereOverlapFindsCollidersInRangeAndMask$")
+zk_web_exclude(needs-gamepad-api "it starts SDL's game controllers, whose browser driver asks the page's navigator for gamepads, and node has no navigator (the headless game never starts them)"
+  "^SdlVirtualPad\\.")

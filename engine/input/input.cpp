@@ -7,6 +7,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/input/gamepad_key.h"
 #include "engine/input/input_system.h"
 
 namespace zk {
@@ -39,18 +40,94 @@ constexpr KeyNameEntry kNamed[] = {
 InputSystem* Sys() { return World::Exists() ? &World::Current().GetSystem<InputSystem>() : nullptr; }
 InputSystem* Find() { return World::Exists() ? World::Current().FindSystem<InputSystem>() : nullptr; }
 
-// The keyboard keys behind each of the two named axes.
+// The keyboard keys behind each of the two named axes, and the pad's left stick and d-pad.
 struct AxisKeys {
     const char* name;
     KeyCode negative[2];
     KeyCode positive[2];
+    PadButton padNegative, padPositive;
+    PadAxis stick;
 };
 constexpr AxisKeys kKeyAxes[] = {
-    {"Horizontal", {KeyCode::A, KeyCode::LeftArrow}, {KeyCode::D, KeyCode::RightArrow}},
-    {"Vertical", {KeyCode::S, KeyCode::DownArrow}, {KeyCode::W, KeyCode::UpArrow}},
+    {"Horizontal", {KeyCode::A, KeyCode::LeftArrow}, {KeyCode::D, KeyCode::RightArrow}, PadButton::DPadLeft,
+     PadButton::DPadRight, PadAxis::LeftX},
+    {"Vertical", {KeyCode::S, KeyCode::DownArrow}, {KeyCode::W, KeyCode::UpArrow}, PadButton::DPadDown,
+     PadButton::DPadUp, PadAxis::LeftY},
 };
 
+constexpr const char* kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+constexpr const char* kPadButtonNames[] = {"A",          "B",           "X",            "Y",
+                                           "Back",       "Guide",       "Start",        "LeftStick",
+                                           "RightStick", "LeftShoulder", "RightShoulder", "DPadUp",
+                                           "DPadDown",   "DPadLeft",    "DPadRight"};
+constexpr const char* kPadControlNames[] = {
+    "A",           "B",           "X",          "Y",          "Back",          "Guide",         "Start",
+    "LeftStick",   "RightStick",  "LeftShoulder", "RightShoulder", "DPadUp",   "DPadDown",      "DPadLeft",
+    "DPadRight",   "LeftStickLeft", "LeftStickRight", "LeftStickDown", "LeftStickUp", "RightStickLeft",
+    "RightStickRight", "RightStickDown", "RightStickUp", "LeftTrigger", "RightTrigger"};
+static_assert(std::size(kPadAxisNames) == static_cast<size_t>(PadAxis::Count));
+static_assert(std::size(kPadButtonNames) == static_cast<size_t>(PadButton::Count));
+static_assert(std::size(kPadControlNames) == static_cast<size_t>(PadControl::Count));
+
+// A stick's dead zone is round: the pair is scaled by how far past the zone it is pushed, so a
+// resting stick that drifts reads 0 and a full push in any direction reads 1.
+void DeadZoneStick(float x, float y, float zone, float& outX, float& outY) {
+    const float m = std::sqrt(x * x + y * y);
+    if (m <= zone || m <= 0.0f) {
+        outX = outY = 0.0f;
+        return;
+    }
+    const float scaled = std::min(1.0f, (m - zone) / (1.0f - zone));
+    outX = x / m * scaled;
+    outY = y / m * scaled;
+}
+
+float DeadZoneTrigger(float t, float zone) {
+    if (t <= zone) return 0.0f;
+    return std::min(1.0f, (t - zone) / (1.0f - zone));
+}
+
+// The one of two readings pushed further (the first when they are equal).
+float Further(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
 }  // namespace
+
+PadAxis PadAxisFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kPadAxisNames); ++i)
+        if (name == kPadAxisNames[i]) return static_cast<PadAxis>(i);
+    return PadAxis::Count;
+}
+
+PadButton PadButtonFromName(std::string_view name) {
+    for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
+        if (name == kPadButtonNames[i]) return static_cast<PadButton>(i);
+    return PadButton::Count;
+}
+
+std::string_view PadAxisName(PadAxis a) {
+    const auto i = static_cast<size_t>(a);
+    return i < std::size(kPadAxisNames) ? kPadAxisNames[i] : "None";
+}
+
+std::string_view PadButtonName(PadButton b) {
+    const auto i = static_cast<size_t>(b);
+    return i < std::size(kPadButtonNames) ? kPadButtonNames[i] : "None";
+}
+
+std::string_view PadControlName(PadControl c) {
+    const auto i = static_cast<size_t>(c);
+    return i < std::size(kPadControlNames) ? kPadControlNames[i] : "None";
+}
+
+const std::vector<std::pair<PadControl, const char*>>& EnumNames<PadControl>::List() {
+    static const std::vector<std::pair<PadControl, const char*>> list = [] {
+        std::vector<std::pair<PadControl, const char*>> l;
+        for (size_t i = 0; i < std::size(kPadControlNames); ++i)
+            l.emplace_back(static_cast<PadControl>(i), kPadControlNames[i]);
+        return l;
+    }();
+    return list;
+}
 
 KeyCode KeyFromName(std::string_view name) {
     if (name.size() == 1) {
@@ -95,11 +172,17 @@ void InputSystem::Sample() {
         for (const PointerEvent& e : dispatching_) dispatcher_(e);
     dispatching_.clear();
 
+    SamplePads();
+    for (auto& k : keys_) k.padHolders = 0;
+    for (const GamepadKey* b : padBindings_)
+        if (Valid(b->key) && b->Pushed(PadControlValue(b->control))) ++keys_[Index(b->key)].padHolders;
+
     for (auto& k : keys_) {
         bool wasHeld = k.held;
         // A key that went down and up again between two frames is held for one frame.
-        k.held = k.physicalPending || k.physicalWentDown || k.virtualHolders > 0 || k.virtualWentDown;
-        k.physicalHeld = k.physicalPending || k.physicalWentDown;
+        const bool physical = k.physicalPending || k.physicalWentDown || k.padHolders > 0;
+        k.held = physical || k.virtualHolders > 0 || k.virtualWentDown;
+        k.physicalHeld = physical;
         k.down = k.held && !wasHeld;
         k.up = !k.held && wasHeld;
         k.physicalWentDown = k.virtualWentDown = false;
@@ -112,10 +195,14 @@ void InputSystem::Sample() {
     const float dt = std::max(0.0f, Time::unscaledDeltaTime);
     for (auto& [name, axis] : axes_) {
         bool pos = axis.positive > 0, neg = axis.negative > 0;
+        axis.pad = 0.0f;
         for (const auto& a : kKeyAxes) {
             if (name != a.name) continue;
             for (KeyCode k : a.positive) pos = pos || Held(k);
             for (KeyCode k : a.negative) neg = neg || Held(k);
+            pos = pos || PadHeld(a.padPositive);
+            neg = neg || PadHeld(a.padNegative);
+            axis.pad = PadAxisValue(a.stick);
         }
         axis.raw = static_cast<float>(pos) - static_cast<float>(neg);
         // Reversing snaps through zero, so a change of direction answers at once.
@@ -143,7 +230,104 @@ float InputSystem::Axis(std::string_view name, bool raw) {
         }
         return 0.0f;
     }
-    return raw ? it->second.raw : it->second.value;
+    // A stick is read as it stands, unsmoothed; the keys' reading when they push further.
+    return Further(raw ? it->second.raw : it->second.value, it->second.pad);
+}
+
+// --- game controllers -------------------------------------------------------------------------
+
+InputSystem::Pad* InputSystem::FindPad(int id) {
+    for (Pad& p : pads_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+const InputSystem::Pad* InputSystem::FindPad(int id) const {
+    for (const Pad& p : pads_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void InputSystem::PlugPad(int id, std::string_view name) {
+    if (Pad* p = FindPad(id)) {
+        p->name = std::string(name);
+        return;
+    }
+    Pad p;
+    p.id = id;
+    p.name = std::string(name);
+    pads_.push_back(std::move(p));
+}
+
+void InputSystem::UnplugPad(int id) {
+    pads_.erase(std::remove_if(pads_.begin(), pads_.end(), [id](const Pad& p) { return p.id == id; }), pads_.end());
+}
+
+void InputSystem::SetPadAxis(int id, PadAxis a, float value) {
+    Pad* p = FindPad(id);
+    if (!p || a < PadAxis::LeftX || a >= PadAxis::Count || !std::isfinite(value)) return;
+    const bool trigger = a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger;
+    p->raw[static_cast<size_t>(a)] = Clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void InputSystem::SetPadButton(int id, PadButton b, bool down) {
+    Pad* p = FindPad(id);
+    if (!p || !ValidPad(b)) return;
+    const size_t i = PadIndex(b);
+    if (down && !p->pending[i]) p->wentDown[i] = true;
+    p->pending[i] = down;
+}
+
+void InputSystem::SamplePads() {
+    const float zone = Clamp(padDeadZone, 0.0f, 0.95f);
+    padAxes_.fill(0.0f);
+    std::array<bool, kPadButtons> held{};
+    for (Pad& p : pads_) {
+        float v[kPadAxes];
+        DeadZoneStick(p.raw[0], p.raw[1], zone, v[0], v[1]);
+        DeadZoneStick(p.raw[2], p.raw[3], zone, v[2], v[3]);
+        v[4] = DeadZoneTrigger(p.raw[4], zone);
+        v[5] = DeadZoneTrigger(p.raw[5], zone);
+        for (size_t i = 0; i < kPadAxes; ++i) padAxes_[i] = Further(padAxes_[i], v[i]);
+        for (size_t i = 0; i < kPadButtons; ++i) {
+            held[i] = held[i] || p.pending[i] || p.wentDown[i];
+            p.wentDown[i] = false;
+        }
+    }
+    for (size_t i = 0; i < kPadButtons; ++i) {
+        PadButtonState& b = padButtons_[i];
+        const bool was = b.held;
+        b.held = held[i];
+        b.down = b.held && !was;
+        b.up = !b.held && was;
+    }
+}
+
+float InputSystem::PadControlValue(PadControl c) const {
+    const int i = static_cast<int>(c);
+    if (i < 0 || i >= static_cast<int>(PadControl::Count)) return 0.0f;
+    if (c <= PadControl::DPadRight) return PadHeld(static_cast<PadButton>(i)) ? 1.0f : 0.0f;
+    switch (c) {
+        case PadControl::LeftStickLeft: return std::max(0.0f, -PadAxisValue(PadAxis::LeftX));
+        case PadControl::LeftStickRight: return std::max(0.0f, PadAxisValue(PadAxis::LeftX));
+        case PadControl::LeftStickDown: return std::max(0.0f, -PadAxisValue(PadAxis::LeftY));
+        case PadControl::LeftStickUp: return std::max(0.0f, PadAxisValue(PadAxis::LeftY));
+        case PadControl::RightStickLeft: return std::max(0.0f, -PadAxisValue(PadAxis::RightX));
+        case PadControl::RightStickRight: return std::max(0.0f, PadAxisValue(PadAxis::RightX));
+        case PadControl::RightStickDown: return std::max(0.0f, -PadAxisValue(PadAxis::RightY));
+        case PadControl::RightStickUp: return std::max(0.0f, PadAxisValue(PadAxis::RightY));
+        case PadControl::LeftTrigger: return PadAxisValue(PadAxis::LeftTrigger);
+        case PadControl::RightTrigger: return PadAxisValue(PadAxis::RightTrigger);
+        default: return 0.0f;
+    }
+}
+
+void InputSystem::AddPadBinding(const GamepadKey* b) {
+    if (std::find(padBindings_.begin(), padBindings_.end(), b) == padBindings_.end()) padBindings_.push_back(b);
+}
+
+void InputSystem::RemovePadBinding(const GamepadKey* b) {
+    padBindings_.erase(std::remove(padBindings_.begin(), padBindings_.end(), b), padBindings_.end());
 }
 
 void InputSystem::SetKey(KeyCode k, bool down) {
@@ -253,6 +437,11 @@ void InputSystem::ReleaseAll() {
     for (auto& [name, a] : axes_) a.positive = a.negative = 0;
     touches_.clear();
     held_.clear();
+    for (Pad& p : pads_) {
+        p.raw.fill(0.0f);
+        p.pending.fill(false);
+        p.wentDown.fill(false);
+    }
     pendingMotion_ = Vector2(0.0f);
 }
 
@@ -267,6 +456,16 @@ float Input::GetAxisRaw(std::string_view name) { auto* s = Find(); return s ? s-
 Vector2 Input::mousePosition() { auto* s = Find(); return s ? s->pointerPosition() : Vector2(0.0f); }
 bool Input::pointerHeld() { return GetKey(KeyCode::Mouse0); }
 int Input::touchCount() { auto* s = Find(); return s ? s->touchCount() : 0; }
+int Input::padCount() { auto* s = Find(); return s ? s->padCount() : 0; }
+bool Input::GetPadButton(PadButton b) { auto* s = Find(); return s && s->PadHeld(b); }
+bool Input::GetPadButtonDown(PadButton b) { auto* s = Find(); return s && s->PadDown(b); }
+bool Input::GetPadButtonUp(PadButton b) { auto* s = Find(); return s && s->PadUp(b); }
+float Input::GetPadAxis(PadAxis a) { auto* s = Find(); return s ? s->PadAxisValue(a) : 0.0f; }
+float Input::padDeadZone() { auto* s = Find(); return s ? s->padDeadZone : InputSystem::kDefaultPadDeadZone; }
+void Input::SetPadDeadZone(float share) {
+    if (!std::isfinite(share)) return;
+    if (auto* s = Sys()) s->padDeadZone = Clamp(share, 0.0f, 0.95f);
+}
 
 void Input::SetKeyState(KeyCode key, bool down) { if (auto* s = Sys()) s->SetKey(key, down); }
 void Input::PressVirtualKey(KeyCode key) { if (auto* s = Sys()) s->PressVirtualKey(key); }
@@ -288,6 +487,11 @@ void Input::AddMouseMotion(float dx, float dy) {
 void Input::SetPointerPosition(Vector2 p) { if (auto* s = Sys()) s->SetPointerPosition(p); }
 void Input::SetTouch(int fingerId, Vector2 p, bool down) { if (auto* s = Sys()) s->SetTouch(fingerId, p, down); }
 void Input::ReleaseAll() { if (auto* s = Sys()) s->ReleaseAll(); }
+void Input::PlugPad(int id, std::string_view name) { if (auto* s = Sys()) s->PlugPad(id, name); }
+void Input::UnplugPad(int id) { if (auto* s = Find()) s->UnplugPad(id); }
+bool Input::PadPlugged(int id) { auto* s = Find(); return s && s->PadPlugged(id); }
+void Input::SetPadAxis(int id, PadAxis a, float value) { if (auto* s = Find()) s->SetPadAxis(id, a, value); }
+void Input::SetPadButton(int id, PadButton b, bool down) { if (auto* s = Find()) s->SetPadButton(id, b, down); }
 
 CursorLockMode Cursor::lockState() { auto* s = Find(); return s ? s->lockState : CursorLockMode::None; }
 void Cursor::SetLockState(CursorLockMode mode) { if (auto* s = Sys()) s->lockState = mode; }

@@ -1,10 +1,12 @@
-// Keyboard, mouse and touch as game code reads them, and the touch-input package: the virtual
-// axes "Horizontal" and "Vertical", key queries that report a physical key and an on-screen
-// button mapped to it alike, the pointer axes "Mouse X" / "Mouse Y", and the cursor flags.
+// Keyboard, mouse, touch and game controllers as game code reads them, and the touch-input
+// package: the virtual axes "Horizontal" and "Vertical", key queries that report a physical key,
+// an on-screen button and a game-controller control mapped to it alike, the pointer axes
+// "Mouse X" / "Mouse Y", and the cursor flags.
 //
 // Reading (game code):   Input::GetAxis("Horizontal"), Input::GetKeyDown(KeyCode::T)
 // Feeding (desktop loop, script runner, on-screen buttons): Input::SetKeyState, AddMouseMotion,
-// HoldAxis, SetPointerPosition, SetTouch, PressVirtualKey... Whatever is fed between two frames is sampled at the
+// HoldAxis, SetPointerPosition, SetTouch, PressVirtualKey, PlugPad, SetPadAxis, SetPadButton...
+// Whatever is fed between two frames is sampled at the
 // start of the next frame (an EngineSystem BeginFrame hook), so "went down this frame" holds for
 // exactly one frame, whichever frame code asks in.
 //
@@ -47,6 +49,37 @@ struct EnumNames<KeyCode> {
 
 enum class CursorLockMode { None, Locked, Confined };
 
+// A game controller laid out as SDL's game controller API sees every pad: two sticks and two
+// triggers, the four face buttons by position (A the bottom one), the d-pad and the rest.
+// Stick values run -1..1 with y up (pushed away from the player is +1), triggers 0..1.
+enum class PadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+enum class PadButton : int {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight, Count
+};
+// What a binding of a pad control to a key listens to (gamepad_key.h): a button, one half of a
+// stick axis, or a trigger.
+enum class PadControl : int {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+    LeftStickLeft, LeftStickRight, LeftStickDown, LeftStickUp,
+    RightStickLeft, RightStickRight, RightStickDown, RightStickUp,
+    LeftTrigger, RightTrigger,
+    Count
+};
+// Scene and script names: the enumerators as written ("RightShoulder", "LeftY",
+// "RightStickUp"); Count for anything else.
+PadAxis PadAxisFromName(std::string_view name);
+PadButton PadButtonFromName(std::string_view name);
+std::string_view PadAxisName(PadAxis a);
+std::string_view PadButtonName(PadButton b);
+std::string_view PadControlName(PadControl c);
+
+template <>
+struct EnumNames<PadControl> {
+    static const std::vector<std::pair<PadControl, const char*>>& List();
+};
+
 class Input {
 public:
     // --- reading ----------------------------------------------------------------------------
@@ -55,7 +88,8 @@ public:
     // Went down / up this frame.
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    // Only the physical keyboard (the car's boost key reads it so).
+    // Only the devices in the player's hands: the physical keyboard and game-controller controls
+    // bound to keys (GamepadKey), never an on-screen button (the hover flight's boost reads F so).
     static bool GetPhysicalKey(KeyCode key);
     static bool GetMouseButton(int button) { return GetKey(MouseKey(button)); }
     static bool GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
@@ -76,6 +110,22 @@ public:
     static Vector2 mousePosition();
     static bool pointerHeld();
     static int touchCount();
+
+    // Game controllers: how many are plugged in; a button held on any of them; a stick or
+    // trigger after the dead zone, the one pushed furthest when several pads are plugged. The
+    // left stick (and the d-pad) also feed "Horizontal" and "Vertical": the axis reads whichever
+    // of the pad and the keys is pushed further. Buttons reach key queries only through
+    // bindings (GamepadKey), which count as physical input.
+    static int padCount();
+    static bool GetPadButton(PadButton b);
+    static bool GetPadButtonDown(PadButton b);
+    static bool GetPadButtonUp(PadButton b);
+    static float GetPadAxis(PadAxis a);
+    // The dead zone, as a share of full travel: a stick nearer its centre reads 0 and the rest
+    // of its travel is stretched to 0..1 (round, so a diagonal is as easy as a straight push);
+    // a trigger likewise along its one axis.
+    static float padDeadZone();
+    static void SetPadDeadZone(float share);
 
     // --- smoothing settings (per world) -----------------------------------------------------
     static constexpr float gravity = 3.0f;
@@ -109,7 +159,18 @@ public:
     // A touch: `down` false ends it. The first touch is the primary one: it moves the pointer,
     // presses Mouse0 and its motion feeds "Mouse X" / "Mouse Y".
     static void SetTouch(int fingerId, Vector2 screenPos, bool down);
-    // Everything released and zeroed (a lost focus, or between tests).
+    // A game controller `id` (any number that names it while plugged: SDL's instance id, or a
+    // script's) is plugged in or pulled out. Pulling it out lets go of all it held.
+    static void PlugPad(int id, std::string_view name = {});
+    static void UnplugPad(int id);
+    static bool PadPlugged(int id);
+    // Its raw stick or trigger position (before the dead zone; sticks -1..1 with y up, triggers
+    // 0..1; clamped, and anything not finite ignored) and its buttons. For a pad not plugged
+    // these do nothing.
+    static void SetPadAxis(int id, PadAxis a, float value);
+    static void SetPadButton(int id, PadButton b, bool down);
+    // Everything released and zeroed (a lost focus, or between tests). Pads stay plugged, their
+    // sticks centred and buttons up until they report again.
     static void ReleaseAll();
 
 private:

@@ -24,6 +24,8 @@ struct PointerEvent {
     int pointerId = 0;       // -1 for the mouse, else the touch's finger id
 };
 
+class GamepadKey;
+
 class InputSystem final : public EngineSystem {
 public:
     void BeginFrame() override { Sample(); }
@@ -52,6 +54,28 @@ public:
     void SetTouch(int fingerId, Vector2 p, bool down);
     void ReleaseAll();
 
+    // Game controllers, in the order they were plugged in.
+    void PlugPad(int id, std::string_view name);
+    void UnplugPad(int id);
+    bool PadPlugged(int id) const { return FindPad(id) != nullptr; }
+    void SetPadAxis(int id, PadAxis a, float value);
+    void SetPadButton(int id, PadButton b, bool down);
+    int padCount() const { return static_cast<int>(pads_.size()); }
+    bool PadHeld(PadButton b) const { return ValidPad(b) && padButtons_[PadIndex(b)].held; }
+    bool PadDown(PadButton b) const { return ValidPad(b) && padButtons_[PadIndex(b)].down; }
+    bool PadUp(PadButton b) const { return ValidPad(b) && padButtons_[PadIndex(b)].up; }
+    float PadAxisValue(PadAxis a) const {
+        return a >= PadAxis::LeftX && a < PadAxis::Count ? padAxes_[static_cast<size_t>(a)] : 0.0f;
+    }
+    // How far this frame's pads push `c`: 0..1 (a button 0 or 1).
+    float PadControlValue(PadControl c) const;
+    static constexpr float kDefaultPadDeadZone = 0.2f;
+    float padDeadZone = kDefaultPadDeadZone;
+    // A binding holds its key while enabled and its control is pushed past its press point; it
+    // is read afresh each sample, so a changed field counts from the next frame.
+    void AddPadBinding(const GamepadKey* b);
+    void RemovePadBinding(const GamepadKey* b);
+
     Vector2 pointerPosition() const { return pointer_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Who turns pointer changes into widget events (the UI's event system). Sample hands it
@@ -68,19 +92,42 @@ private:
         bool physicalWentDown = false; // went down since the last sample (a tap)
         int virtualHolders = 0;
         bool virtualWentDown = false;
+        int padHolders = 0;  // bindings of pad controls pushed this frame
         bool held = false, down = false, up = false, physicalHeld = false;
     };
     struct SmoothAxis {
         int positive = 0, negative = 0;  // on-screen buttons holding each way
         float raw = 0.0f;
         float value = 0.0f;
+        float pad = 0.0f;  // the left stick, for the two named axes
     };
+    static constexpr size_t kPadAxes = static_cast<size_t>(PadAxis::Count);
+    static constexpr size_t kPadButtons = static_cast<size_t>(PadButton::Count);
+    struct Pad {
+        int id = 0;
+        std::string name;
+        std::array<float, kPadAxes> raw{};
+        std::array<bool, kPadButtons> pending{};   // as last fed
+        std::array<bool, kPadButtons> wentDown{};  // since the last sample (a tap)
+    };
+    struct PadButtonState {
+        bool held = false, down = false, up = false;
+    };
+    static bool ValidPad(PadButton b) { return b >= PadButton::A && b < PadButton::Count; }
+    static size_t PadIndex(PadButton b) { return static_cast<size_t>(b); }
+    Pad* FindPad(int id);
+    const Pad* FindPad(int id) const;
+    void SamplePads();
     static bool Valid(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
     void QueuePointer(PointerEvent::Kind kind, int id);
     void QueuePointerAt(PointerEvent::Kind kind, int id, Vector2 at);
 
     std::array<Key, static_cast<size_t>(KeyCode::Count)> keys_{};
+    std::vector<Pad> pads_;
+    std::array<float, kPadAxes> padAxes_{};
+    std::array<PadButtonState, kPadButtons> padButtons_{};
+    std::vector<const GamepadKey*> padBindings_;
     std::map<std::string, SmoothAxis, std::less<>> axes_;
     std::map<std::string, float, std::less<>> held_;
     std::vector<std::string> warnedAxes_;

@@ -1,5 +1,7 @@
 #include "engine/input/touch_buttons.h"
 
+#include "engine/input/gamepad_key.h"
+
 namespace zk {
 
 const std::vector<std::pair<KeyCode, const char*>>& EnumNames<KeyCode>::List() {
@@ -58,6 +60,7 @@ void AxisButton::Release() {
 void RegisterInputTypes(TypeRegistry& r) {
     r.Register<KeyButton>("KeyButton");
     r.Register<AxisButton>("AxisButton");
+    r.Register<GamepadKey>("GamepadKey");
 }
 
 }  // namespace zk

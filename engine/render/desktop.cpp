@@ -50,9 +50,11 @@ struct SdlSession {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool videoUp = false;
+    bool padsUp = false;
     ~SdlSession() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
@@ -141,6 +143,7 @@ struct DesktopRun::State {
     World* world = nullptr;
     DesktopOptions opt;
     SdlSession sdl;
+    SdlGamepads pads;  // after sdl: closed before the subsystem goes
     std::unique_ptr<GlRenderer> renderer;
     ScreenMapping screen;
     FrameStats work, interval;
@@ -181,6 +184,12 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
         return nullptr;
     }
     sdl.videoUp = true;
+    // Game controllers (in the browser, its Gamepad API): those plugged in already arrive as
+    // plug-in events with the first frame's. A game without them still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        sdl.padsUp = true;
+    else
+        Debug::LogWarning(std::string("Game controllers will not work: ") + SDL_GetError());
 
     UseCoresForSoftwareGl();
 #ifdef __EMSCRIPTEN__
@@ -252,7 +261,7 @@ bool DesktopRun::Frame() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        EventOutcome out = FeedEvent(e, world, s.screen);
+        EventOutcome out = FeedEvent(e, world, s.screen, &s.pads);
         if (out.toggleFullscreen) {
             bool full = (SDL_GetWindowFlags(s.sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(s.sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

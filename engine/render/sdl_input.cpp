@@ -1,6 +1,9 @@
 #include "engine/render/sdl_input.h"
 
+#include <algorithm>
+
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace zk {
@@ -39,6 +42,119 @@ int MouseButtonFromSdl(Uint8 button) {
     }
 }
 
+PadAxis PadAxisFromSdl(int axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+        default: return PadAxis::Count;
+    }
+}
+
+PadButton PadButtonFromSdl(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+        default: return PadButton::Count;  // the paddles and the touchpad of newer pads
+    }
+}
+
+float PadAxisValueFromSdl(PadAxis axis, int value) {
+    const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    switch (axis) {
+        // SDL's sticks read positive towards the player; the game's up is away.
+        case PadAxis::LeftY:
+        case PadAxis::RightY: return -v;
+        case PadAxis::LeftTrigger:
+        case PadAxis::RightTrigger: return std::max(0.0f, v);
+        default: return v;
+    }
+}
+
+SdlGamepads::~SdlGamepads() { CloseAll(); }
+
+void SdlGamepads::CloseAll() {
+    for (auto& [id, pad] : open_) {
+        Input::UnplugPad(static_cast<int>(id));
+        SDL_GameControllerClose(pad);
+    }
+    open_.clear();
+}
+
+void SdlGamepads::Open(int deviceIndex) {
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Debug::LogWarning(std::string("A game controller was plugged in but cannot be opened: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (open_.count(id)) {
+        SDL_GameControllerClose(pad);  // opened twice: SDL counts the second opening
+        return;
+    }
+    open_[id] = pad;
+    const char* name = SDL_GameControllerName(pad);
+    Input::PlugPad(static_cast<int>(id), name ? name : "");
+    // A stick resting off centre or a button held while plugging in reports nothing until it
+    // moves: start from where it stands.
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+        PadAxis axis = PadAxisFromSdl(a);
+        Input::SetPadAxis(static_cast<int>(id), axis,
+                          PadAxisValueFromSdl(axis, SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(a))));
+    }
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        PadButton button = PadButtonFromSdl(b);
+        if (button == PadButton::Count) continue;
+        Input::SetPadButton(static_cast<int>(id), button,
+                            SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) != 0);
+    }
+    Debug::Log("Game controller plugged in: " + std::string(name ? name : "unnamed"));
+}
+
+bool SdlGamepads::Feed(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: Open(e.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = open_.find(e.cdevice.which);
+            if (it == open_.end()) return true;
+            Input::UnplugPad(static_cast<int>(it->first));
+            SDL_GameControllerClose(it->second);
+            open_.erase(it);
+            Debug::Log("Game controller pulled out");
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            PadAxis axis = PadAxisFromSdl(e.caxis.axis);
+            if (open_.count(e.caxis.which))
+                Input::SetPadAxis(static_cast<int>(e.caxis.which), axis, PadAxisValueFromSdl(axis, e.caxis.value));
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (open_.count(e.cbutton.which))
+                Input::SetPadButton(static_cast<int>(e.cbutton.which), PadButtonFromSdl(e.cbutton.button),
+                                    e.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        default: return false;
+    }
+}
+
 Vector2 ScreenMapping::FromWindow(float x, float y) const {
     float sx = windowW > 0 ? static_cast<float>(drawableW) / static_cast<float>(windowW) : 1.0f;
     float sy = windowH > 0 ? static_cast<float>(drawableH) / static_cast<float>(windowH) : 1.0f;
@@ -60,9 +176,16 @@ namespace {
 int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
 }  // namespace
 
-EventOutcome FeedEvent(const SDL_Event& e, World& world, const ScreenMapping& screen) {
+EventOutcome FeedEvent(const SDL_Event& e, World& world, const ScreenMapping& screen, SdlGamepads* pads) {
     EventOutcome out;
     switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (pads) pads->Feed(e);
+            break;
         case SDL_QUIT: world.Quit(); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

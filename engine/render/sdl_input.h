@@ -1,7 +1,10 @@
 // Live input from SDL into the engine's Input feed: keys, mouse buttons and motion, touches
-// (the first finger is the primary pointer), focus and quit. Only the desktop loop uses it.
+// (the first finger is the primary pointer), game controllers, focus and quit. Only the desktop
+// loop uses it.
 #pragma once
 #include <SDL.h>
+
+#include <map>
 
 #include "engine/input/input.h"
 
@@ -13,6 +16,33 @@ class World;
 KeyCode KeyFromSdl(SDL_Keycode key);
 // Mouse buttons 0 (left), 1 (right), 2 (middle); -1 for others.
 int MouseButtonFromSdl(Uint8 button);
+
+// The pad's stick, trigger or button for SDL's; PadAxis::Count / PadButton::Count for others.
+PadAxis PadAxisFromSdl(int axis);
+PadButton PadButtonFromSdl(int button);
+// SDL's axis reading (-32768..32767, stick y down, triggers 0..32767) as the pad model's
+// (-1..1 with y up, triggers 0..1).
+float PadAxisValueFromSdl(PadAxis axis, int value);
+
+// The game controllers SDL has opened, by instance id: opened when SDL reports one plugged in
+// (at the start too, for those already there), closed when it is pulled out and at the end.
+// Needs SDL's game-controller subsystem; without it no event comes and nothing opens.
+class SdlGamepads {
+public:
+    SdlGamepads() = default;
+    ~SdlGamepads();
+    SdlGamepads(const SdlGamepads&) = delete;
+    SdlGamepads& operator=(const SdlGamepads&) = delete;
+    // Takes the controller events (plugged, pulled out, sticks, buttons); false for others.
+    bool Feed(const SDL_Event& e);
+    int openCount() const { return static_cast<int>(open_.size()); }
+    // Closes them all and pulls them out of Input.
+    void CloseAll();
+
+private:
+    void Open(int deviceIndex);
+    std::map<SDL_JoystickID, SDL_GameController*> open_;
+};
 
 // Window points to drawable pixels, and SDL's y-down to the game's y-up.
 struct ScreenMapping {
@@ -29,6 +59,7 @@ struct EventOutcome {
     bool toggleFullscreen = false;
     bool resized = false;
 };
-EventOutcome FeedEvent(const SDL_Event& e, World& world, const ScreenMapping& screen);
+// Controller events go to `pads` (dropped without one).
+EventOutcome FeedEvent(const SDL_Event& e, World& world, const ScreenMapping& screen, SdlGamepads* pads = nullptr);
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/gamepad_key.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -331,6 +332,61 @@ TEST_F(HoverPhysics, OnScreenControlsFeedTheSameInputs) {
     Input::PressVirtualKey(KeyCode::F);
     Seconds(0.1f);
     EXPECT_FALSE(hover->boosting);
+}
+
+// A game controller feeds the same inputs: the left stick thrust and turn, the right stick's
+// halves the nose keys (pitch and the tilt buttons), a button bound to F the boost. With a
+// 0.1 s frame (five physics steps) the boost still doubles the pad's 0.8 once.
+TEST_F(HoverPhysics, AGamepadFeedsTheSameInputsAndItsBoostDoublesOnce) {
+    static bool registered = false;
+    if (!registered) RegisterInputTypes(TypeRegistry::Get());
+    registered = true;
+    ActualHoverController* hover = MakeCar(Vector3(0, 30.0f, 0), 100.0f, 0.0f);
+    body->useGravity = false;
+    struct Binding {
+        PadControl control;
+        KeyCode key;
+    };
+    for (Binding b : {Binding{PadControl::A, KeyCode::F}, Binding{PadControl::RightStickUp, KeyCode::LeftShift},
+                      Binding{PadControl::RightStickDown, KeyCode::LeftControl}}) {
+        auto* k = GameObject::Create("Pad")->AddComponent<GamepadKey>();
+        k->control = b.control;
+        k->key = b.key;
+    }
+    Input::PlugPad(1, "pad");
+    Input::SetPadAxis(1, PadAxis::LeftY, 0.84f);  // 0.8 past the dead zone
+    world.Frames(1, 1.0 / 60.0);                  // samples the input; no physics step yet
+    EXPECT_NEAR(hover->VerticalVal, 0.8f, 1e-4f);
+    EXPECT_FALSE(hover->boosting);
+    Input::SetPadButton(1, PadButton::A, true);
+    world.Frames(1, 1.0 / 60.0);
+    EXPECT_TRUE(hover->boosting);
+    world.Step(0.1);
+    EXPECT_NEAR(body->velocity().z, 200.0f * 1.6f, 0.5f);
+
+    Input::SetPadButton(1, PadButton::A, false);
+    Input::SetPadAxis(1, PadAxis::LeftY, 0.0f);
+    Input::SetPadAxis(1, PadAxis::LeftX, -1.0f);
+    Input::SetPadAxis(1, PadAxis::RightY, 1.0f);
+    Seconds(1.0f);
+    EXPECT_FALSE(hover->boosting);
+    EXPECT_LT(hover->HorizontalVal, -0.5f);
+    EXPECT_EQ(hover->Pitch, 1.0f);
+    EXPECT_TRUE(hover->TiltDownButton);
+    EXPECT_FALSE(hover->TiltUpButton);
+    Input::SetPadAxis(1, PadAxis::RightY, -1.0f);
+    Seconds(0.1f);
+    EXPECT_EQ(hover->Pitch, -1.0f);
+    EXPECT_TRUE(hover->TiltUpButton);
+    Input::SetPadAxis(1, PadAxis::LeftY, 1.0f);
+    Input::SetPadAxis(1, PadAxis::LeftX, 0.0f);
+    Seconds(0.1f);
+    EXPECT_EQ(hover->VerticalVal, 1.0f);
+    // Pulled out mid-flight, the pad's thrust and nose keys let go.
+    Input::UnplugPad(1);
+    world.Frames(1, 1.0 / 60.0);
+    EXPECT_EQ(hover->VerticalVal, 0.0f);
+    EXPECT_EQ(hover->Pitch, 0.0f);
 }
 
 TEST(FollowCameraStep, ClosesOnItsPointAndFacesItsTarget) {

@@ -14,7 +14,13 @@ namespace zk {
 void Manager::CameraTransferLogic() {
     if (!enabledCameraTransfer || possessedControllerId <= 0 || possessedControllerId > kFlyerCount) return;
     FlyerController* flyer = PossessedController();
-    if (!flyer || !flyer->characterCamera) return;
+    if (!flyer || !flyer->characterCamera) {
+        // The flyer (or its camera) went away on the way over: the walker takes control back.
+        enabledCameraTransfer = false;
+        if (flyerLayer) flyerLayer->SetActive(false);
+        if (ThirdPersonCharacter* walker = thirdPersonCharacterController) walker->Activate();
+        return;
+    }
     Transform* target = flyer->characterCamera->transform();
     if (!CameraTransferLerp(target->position(), target->rotation())) return;
     flyer->Activate();

@@ -99,6 +99,10 @@ void Manager::Update() {
 void Manager::UseFlyer() {
     ThirdPersonCharacter* walker = thirdPersonCharacterController;
     if (!walker || !walker->activated || possessedControllerId == 0) return;
+    // The walker is back in control as soon as the view starts its return, still standing by
+    // the flyer it left: a second transfer then would race the return, and the return's end
+    // would clear the id under it and leave nobody in control. F waits until the view is back.
+    if (resetCameraLogic || enabledCameraTransfer) return;
     FlyerController* flyer = PossessedController();
     // A volume whose id names no wired flyer would leave the walker switched off with nothing
     // to glide to: the walker stays in control instead.

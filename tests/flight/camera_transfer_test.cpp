@@ -171,5 +171,32 @@ TEST_F(CameraTransferTest, AResetDuringTheTransferWaitsForTheFlyerToTakeOver) {
     EXPECT_FALSE(Flyer("Eagle")->activated);
 }
 
+TEST_F(CameraTransferTest, FDuringTheReturnWaitsUntilTheViewIsBack) {
+    Use(2);
+    world.Seconds(3.0);
+    TapKey(KeyCode::R);
+    ASSERT_TRUE(manager->resetCameraLogic);
+    TapKey(KeyCode::F);
+    EXPECT_FALSE(manager->enabledCameraTransfer);
+    EXPECT_TRUE(walker->activated);
+    world.Seconds(4.0);
+    // The return ends as ever; the walker walks on, and a volume entered again gives F a flyer.
+    EXPECT_EQ(manager->possessedControllerId, 0);
+    EXPECT_TRUE(walker->activated);
+    manager->possessedControllerId = 2;
+    TapKey(KeyCode::F);
+    EXPECT_TRUE(manager->enabledCameraTransfer);
+}
+
+TEST_F(CameraTransferTest, AFlyerGoneOnTheWayOverHandsControlBackToTheWalker) {
+    Use(2);
+    world.Frames(3);
+    Destroy(Obj("Eagle/Camera"));
+    world.Frames(2);
+    EXPECT_FALSE(manager->enabledCameraTransfer);
+    EXPECT_TRUE(walker->activated);
+    EXPECT_FALSE(Shown("Canvas/FlyerLayer"));
+}
+
 }  // namespace
 }  // namespace zk::flighttest

@@ -222,6 +222,69 @@ TEST_F(ManagerDispatchTest, AFlyerLeftInTouchModeStartsInTheModeTheHudStartsIn) 
     EXPECT_FALSE(FlyerOf(8)->mobileInputControl);
 }
 
+// Scene files, button bindings and scripts reach the flight systems by these names.
+TEST(FlyerNames, EveryFieldAndOperationGoesByTheGamesOwnName) {
+    RegisterTypes();
+    const struct {
+        const char* type;
+        std::vector<const char*> fields, ops;
+    } cases[] = {
+        {"Manager",
+         {"possessedControllerId", "duckBirdController", "eagleController", "dragonBirdController",
+          "thirdPersonCharacterController", "airlinerAircraftController", "jetAircraftController",
+          "helicopterController", "droneController", "flyingCarController", "humanoidAircraftController",
+          "parachuteGliderController", "gliderController", "viteAereaController", "paperAirPlaneGliderController",
+          "enabledControl", "enabledCameraTransfer", "resetCameraLogic", "mobileInputControl", "flyerLayer", "useImage",
+          "pcImage", "mobileImage", "joystick", "directionButtonGroup", "rollButtonGroup", "downButton",
+          "turnLeftButton", "turnRightButton", "switchToPCOrMobileModeButton", "upButtonText", "downButtonText",
+          "takeOffOrLandText", "speedText", "powerProgressBar", "weightProgressBar", "takeOffOrLandButton",
+          "takeOffImage", "landImage", "boostButton", "boostImage", "normalSpeedImage", "dropButton", "resetButton",
+          "controlText1", "controlText7", "controlText13", "cameraTransferTimeout"},
+         {"UseFlyer", "SwitchBetweenMobileAndPC", "LockMouse", "UnlockMouse", "TakeOffOrLand", "Boost", "Drop",
+          "MobileUp", "MobileDown", "MobileTurnLeft", "MobileTurnRight", "MobileRollLeft", "MobileRollRight",
+          "MobileReleaseUp", "MobileReleaseDown", "MobileReleaseTurnLeft", "MobileReleaseTurnRight",
+          "CameraTransferLogic", "CameraTransferLerp", "ResetCamera", "ResetCameraLogic", "ResetCameraLerp",
+          "InitializeUI", "HideOrUnhideUI", "SetUseImageVisibility", "SetControlTextVisibility"}},
+        {"TriggerVolume", {"manager", "flyerId"}, {}},
+        {"Up", {"manager", "buttonDown"}, {}},
+        {"Down", {"manager", "buttonDown"}, {}},
+        {"TurnLeft", {"manager", "buttonDown"}, {}},
+        {"TurnRight", {"manager", "buttonDown"}, {}},
+        {"RollLeft", {"manager", "buttonDown"}, {}},
+        {"RollRight", {"manager", "buttonDown"}, {}},
+        {"Joystick",
+         {"joystickBackgroundTransform", "joystickControllerTransform", "reset", "maxMovingDistance", "isMoving",
+          "direction", "x", "y", "inputAxisX", "inputAxisY"},
+         {}},
+        {"ThirdPersonCharacter",
+         {"characterTransform", "springArmTransform", "characterCameraTransform", "characterCamera", "manager",
+          "activated", "targetCharacterPosition", "cameraSpeed", "characterMovementSpeed", "arrowKeyDown"},
+         {"Activate", "Deactivate"}},
+        {"FlyerController", {"activated", "mobileInputControl", "characterCamera"}, {"Activate", "Deactivate"}},
+    };
+    for (const auto& c : cases) {
+        const ComponentType* type = TypeRegistry::Get().Find(c.type);
+        ASSERT_NE(type, nullptr) << c.type;
+        for (const char* f : c.fields) EXPECT_NE(type->schema.FindField(f), nullptr) << c.type << "." << f;
+        for (const char* o : c.ops) EXPECT_NE(type->schema.FindOp(o), nullptr) << c.type << "." << o;
+    }
+}
+
+TEST_F(ManagerDispatchTest, ThePoseOperationTakesSixNumbersOrSaysWhatItWanted) {
+    manager->enabledCameraTransfer = true;
+    Time::deltaTime = 0.3f;
+    Json result;
+    std::string why;
+    ASSERT_TRUE(CallOp(manager, "CameraTransferLerp", Json("1 2 3 0 90 0"), result, why)) << why;
+    EXPECT_EQ(result, Json(true));
+    EXPECT_FALSE(walker->characterCamera->enabled());
+    manager->enabledCameraTransfer = true;
+    ASSERT_TRUE(CallOp(manager, "CameraTransferLerp", Json("1 2 3"), result, why)) << why;
+    EXPECT_EQ(result, Json(false));
+    EXPECT_TRUE(manager->enabledCameraTransfer);
+    EXPECT_TRUE(Debug::HistoryContains("wants a position and three angles"));
+}
+
 // --- the frame update: first click, M and H -------------------------------------------------
 
 class ManagerFrameTest : public FlightSceneTest {};

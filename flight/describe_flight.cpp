@@ -1,6 +1,7 @@
-// What scene files and scripts may set and call on the flight models. Operations that take
-// more than one number (an airflow's three values, a stick direction, two angles) take them
-// as one text of numbers: `call Eagle:CreatureFlyingSystem.AddAirflowForce "50 80 15"`.
+// What scene files and scripts may set and call on the flight models, the flyer manager, its
+// trigger volumes, HUD buttons and joystick, the flyer controller contract and the walker.
+// Operations that take more than one number (an airflow's three values, a stick direction, two
+// angles, a pose) take them as one text of numbers: `call Eagle:CreatureFlyingSystem.AddAirflowForce "50 80 15"`.
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -11,7 +12,13 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
 #include "flight/flight.h"
+#include "flight/flyer_controller.h"
+#include "flight/hold_buttons.h"
+#include "flight/joystick.h"
+#include "flight/manager.h"
 #include "flight/models/aircraft_flying_system.h"
 #include "flight/models/airflow.h"
 #include "flight/models/creature_flying_system.h"
@@ -19,6 +26,8 @@
 #include "flight/models/glider_flying_system.h"
 #include "flight/models/helicopter_flying_system.h"
 #include "flight/models/humanoid_aircraft_flying_system.h"
+#include "flight/third_person_character.h"
+#include "flight/trigger_volume.h"
 
 namespace zk {
 
@@ -480,6 +489,167 @@ void FlyingVehicleFlyingSystem::Describe(Schema<FlyingVehicleFlyingSystem>& s) {
 
 #undef ZK_FLIGHT_FIELD
 
+void FlyerController::Describe(Schema<FlyerController>& s) {
+    s.Field("activated", &FlyerController::activated)
+        .Field("mobileInputControl", &FlyerController::mobileInputControl)
+        .Field("characterCamera", &FlyerController::characterCamera)
+        .Op("Activate", &FlyerController::Activate)
+        .Op("Deactivate", &FlyerController::Deactivate);
+}
+
+void Manager::Describe(Schema<Manager>& s) {
+    s.Field("possessedControllerId", &Manager::possessedControllerId)
+        .Field("duckBirdController", &Manager::duckBirdController)
+        .Field("eagleController", &Manager::eagleController)
+        .Field("dragonBirdController", &Manager::dragonBirdController)
+        .Field("thirdPersonCharacterController", &Manager::thirdPersonCharacterController)
+        .Field("airlinerAircraftController", &Manager::airlinerAircraftController)
+        .Field("jetAircraftController", &Manager::jetAircraftController)
+        .Field("helicopterController", &Manager::helicopterController)
+        .Field("droneController", &Manager::droneController)
+        .Field("flyingCarController", &Manager::flyingCarController)
+        .Field("humanoidAircraftController", &Manager::humanoidAircraftController)
+        .Field("parachuteGliderController", &Manager::parachuteGliderController)
+        .Field("gliderController", &Manager::gliderController)
+        .Field("viteAereaController", &Manager::viteAereaController)
+        .Field("paperAirPlaneGliderController", &Manager::paperAirPlaneGliderController)
+        .Property<bool>(
+            "enabledControl", [](const Manager&) { return Manager::EnabledControl(); },
+            [](Manager&, bool on) { Manager::SetEnabledControl(on); })
+        .Field("enabledCameraTransfer", &Manager::enabledCameraTransfer)
+        .Field("resetCameraLogic", &Manager::resetCameraLogic)
+        .Property<bool>(
+            "mobileInputControl", [](const Manager&) { return Manager::MobileInputControl(); },
+            [](Manager&, bool on) { Manager::SetMobileInputControl(on); })
+        .Field("flyerLayer", &Manager::flyerLayer)
+        .Field("useImage", &Manager::useImage)
+        .Field("pcImage", &Manager::pcImage)
+        .Field("mobileImage", &Manager::mobileImage)
+        .Field("joystick", &Manager::joystick)
+        .Field("directionButtonGroup", &Manager::directionButtonGroup)
+        .Field("rollButtonGroup", &Manager::rollButtonGroup)
+        .Field("downButton", &Manager::downButton)
+        .Field("turnLeftButton", &Manager::turnLeftButton)
+        .Field("turnRightButton", &Manager::turnRightButton)
+        .Field("switchToPCOrMobileModeButton", &Manager::switchToPCOrMobileModeButton)
+        .Field("upButtonText", &Manager::upButtonText)
+        .Field("downButtonText", &Manager::downButtonText)
+        .Field("takeOffOrLandText", &Manager::takeOffOrLandText)
+        .Field("speedText", &Manager::speedText)
+        .Field("powerProgressBar", &Manager::powerProgressBar)
+        .Field("weightProgressBar", &Manager::weightProgressBar)
+        .Field("takeOffOrLandButton", &Manager::takeOffOrLandButton)
+        .Field("takeOffImage", &Manager::takeOffImage)
+        .Field("landImage", &Manager::landImage)
+        .Field("boostButton", &Manager::boostButton)
+        .Field("boostImage", &Manager::boostImage)
+        .Field("normalSpeedImage", &Manager::normalSpeedImage)
+        .Field("dropButton", &Manager::dropButton)
+        .Field("resetButton", &Manager::resetButton)
+        .Field("controlText1", &Manager::controlText1)
+        .Field("controlText2", &Manager::controlText2)
+        .Field("controlText3", &Manager::controlText3)
+        .Field("controlText4", &Manager::controlText4)
+        .Field("controlText5", &Manager::controlText5)
+        .Field("controlText6", &Manager::controlText6)
+        .Field("controlText7", &Manager::controlText7)
+        .Field("controlText8", &Manager::controlText8)
+        .Field("controlText9", &Manager::controlText9)
+        .Field("controlText10", &Manager::controlText10)
+        .Field("controlText11", &Manager::controlText11)
+        .Field("controlText12", &Manager::controlText12)
+        .Field("controlText13", &Manager::controlText13)
+        .Field("cameraTransferTimeout", &Manager::cameraTransferTimeout)
+        .Field("cameraTransferTime", &Manager::cameraTransferTime);
+    s.Op("UseFlyer", &Manager::UseFlyer)
+        .Op("SwitchBetweenMobileAndPC", &Manager::SwitchBetweenMobileAndPC)
+        .Op("LockMouse", &Manager::LockMouse)
+        .Op("UnlockMouse", &Manager::UnlockMouse)
+        .Op("TakeOffOrLand", &Manager::TakeOffOrLand)
+        .Op("Boost", &Manager::Boost)
+        .Op("Drop", &Manager::Drop)
+        .Op("MobileUp", &Manager::MobileUp)
+        .Op("MobileDown", &Manager::MobileDown)
+        .Op("MobileTurnLeft", &Manager::MobileTurnLeft)
+        .Op("MobileTurnRight", &Manager::MobileTurnRight)
+        .Op("MobileRollLeft", &Manager::MobileRollLeft)
+        .Op("MobileRollRight", &Manager::MobileRollRight)
+        .Op("MobileReleaseUp", &Manager::MobileReleaseUp)
+        .Op("MobileReleaseDown", &Manager::MobileReleaseDown)
+        .Op("MobileReleaseTurnLeft", &Manager::MobileReleaseTurnLeft)
+        .Op("MobileReleaseTurnRight", &Manager::MobileReleaseTurnRight)
+        .Op("CameraTransferLogic", &Manager::CameraTransferLogic)
+        // A world pose as six numbers: position, then rotation as Euler angles in degrees.
+        .Op("CameraTransferLerp", ArgKind::String,
+            [](Manager& m, const Json& arg) {
+                float v[6];
+                if (!OpNumbers(m, "CameraTransferLerp", arg, v, 6, "a position and three angles")) return Json(false);
+                return Json(m.CameraTransferLerp(Vector3(v[0], v[1], v[2]), Euler(v[3], v[4], v[5])));
+            })
+        .Op("ResetCamera", &Manager::ResetCamera)
+        .Op("ResetCameraLogic", &Manager::ResetCameraLogic)
+        .Op("ResetCameraLerp", &Manager::ResetCameraLerp)
+        .Op("InitializeUI", &Manager::InitializeUI)
+        .Op("HideOrUnhideUI", &Manager::HideOrUnhideUI)
+        .Op("SetUseImageVisibility", &Manager::SetUseImageVisibility)
+        .Op("SetControlTextVisibility", &Manager::SetControlTextVisibility);
+}
+
+void TriggerVolume::Describe(Schema<TriggerVolume>& s) {
+    s.Field("manager", &TriggerVolume::manager).Field("flyerId", &TriggerVolume::flyerId);
+}
+
+namespace {
+template <class B>
+void HoldButtonFields(Schema<B>& s) {
+    s.Field("manager", static_cast<Ref<Manager> B::*>(&HoldButton::manager))
+        .Field("buttonDown", static_cast<bool B::*>(&HoldButton::buttonDown));
+}
+}  // namespace
+
+void Up::Describe(Schema<Up>& s) { HoldButtonFields(s); }
+void Down::Describe(Schema<Down>& s) { HoldButtonFields(s); }
+void TurnLeft::Describe(Schema<TurnLeft>& s) { HoldButtonFields(s); }
+void TurnRight::Describe(Schema<TurnRight>& s) { HoldButtonFields(s); }
+void RollLeft::Describe(Schema<RollLeft>& s) { HoldButtonFields(s); }
+void RollRight::Describe(Schema<RollRight>& s) { HoldButtonFields(s); }
+
+void Joystick::Describe(Schema<Joystick>& s) {
+    s.Field("joystickBackgroundTransform", &Joystick::joystickBackgroundTransform)
+        .Field("joystickControllerTransform", &Joystick::joystickControllerTransform)
+        .Field("reset", &Joystick::reset)
+        .Field("maxMovingDistance", &Joystick::maxMovingDistance)
+        .Field("isMoving", &Joystick::isMoving)
+        .Field("direction", &Joystick::direction)
+        .Field("x", &Joystick::x)
+        .Field("y", &Joystick::y)
+        .Field("inputAxisX", &Joystick::inputAxisX)
+        .Field("inputAxisY", &Joystick::inputAxisY)
+        // A drag on the stick to a screen position, "x y" in pixels; EndDrag lets it go.
+        .Op("DragTo", ArgKind::String,
+            [](Joystick& j, const Json& arg) {
+                float v[2];
+                if (OpNumbers(j, "DragTo", arg, v, 2, "a screen position (x, y)")) j.DragTo(Vector2(v[0], v[1]));
+                return Json();
+            })
+        .Op("EndDrag", &Joystick::EndDrag);
+}
+
+void ThirdPersonCharacter::Describe(Schema<ThirdPersonCharacter>& s) {
+    s.Field("characterTransform", &ThirdPersonCharacter::characterTransform)
+        .Field("springArmTransform", &ThirdPersonCharacter::springArmTransform)
+        .Field("characterCameraTransform", &ThirdPersonCharacter::characterCameraTransform)
+        .Field("characterCamera", &ThirdPersonCharacter::characterCamera)
+        .Field("manager", &ThirdPersonCharacter::manager)
+        .Field("activated", &ThirdPersonCharacter::activated)
+        .Field("targetCharacterPosition", &ThirdPersonCharacter::targetCharacterPosition)
+        .Field("cameraSpeed", &ThirdPersonCharacter::cameraSpeed)
+        .Field("characterMovementSpeed", &ThirdPersonCharacter::characterMovementSpeed)
+        .Field("arrowKeyDown", &ThirdPersonCharacter::arrowKeyDown)
+        .Op("Activate", &ThirdPersonCharacter::Activate)
+        .Op("Deactivate", &ThirdPersonCharacter::Deactivate);
+}
+
 void RegisterFlightTypes(TypeRegistry& r) {
     r.Register<Airflow>("Airflow");
     r.Register<CreatureFlyingSystem>("CreatureFlyingSystem");
@@ -488,6 +658,17 @@ void RegisterFlightTypes(TypeRegistry& r) {
     r.Register<HelicopterFlyingSystem>("HelicopterFlyingSystem");
     r.Register<HumanoidAircraftFlyingSystem>("HumanoidAircraftFlyingSystem");
     r.Register<FlyingVehicleFlyingSystem>("FlyingVehicleFlyingSystem");
+    r.Register<FlyerController>("FlyerController");
+    r.Register<Manager>("Manager");
+    r.Register<TriggerVolume>("TriggerVolume");
+    r.Register<Up>("Up");
+    r.Register<Down>("Down");
+    r.Register<TurnLeft>("TurnLeft");
+    r.Register<TurnRight>("TurnRight");
+    r.Register<RollLeft>("RollLeft");
+    r.Register<RollRight>("RollRight");
+    r.Register<Joystick>("Joystick");
+    r.Register<ThirdPersonCharacter>("ThirdPersonCharacter");
 }
 
 }  // namespace zk

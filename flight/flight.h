@@ -1,13 +1,16 @@
-// The free-flight systems: the six flight models that move the parked flyers (creature,
-// aircraft, glider, helicopter, humanoid aircraft, flying vehicle) and the rising-air volume.
-// They use the engine alone; nothing of the car game, the menus or the ads.
+// The free-flight systems: the flyer manager that hands control between the walker and the
+// parked flyers, with its view transfer, HUD, hold buttons, joystick and trigger volumes; the
+// walker; the flyer controller contract; and the six flight models that move the flyers
+// (creature, aircraft, glider, helicopter, humanoid aircraft, flying vehicle) with the
+// rising-air volume. They use the engine alone; nothing of the car game, the menus or the ads.
 #pragma once
 
 namespace zk {
 
 class TypeRegistry;
 
-// Airflow and the six flying systems, each under its own name.
+// Airflow, the six flying systems, FlyerController, Manager, TriggerVolume, the hold buttons
+// (Up, Down, TurnLeft, TurnRight, RollLeft, RollRight), Joystick and ThirdPersonCharacter.
 void RegisterFlightTypes(TypeRegistry& r);
 
 }  // namespace zk

@@ -1,0 +1,26 @@
+#include "flight/flyer_controller.h"
+
+#include "engine/audio/audio.h"
+#include "engine/core/gameobject.h"
+
+namespace zk {
+
+namespace {
+void SwitchCamera(const Ref<Camera>& camera, bool on) {
+    if (!camera) return;
+    camera->SetEnabled(on);
+    if (auto* listener = camera->GetComponent<AudioListener>()) listener->SetEnabled(on);
+}
+}  // namespace
+
+void FlyerController::Activate() {
+    activated = true;
+    SwitchCamera(characterCamera, true);
+}
+
+void FlyerController::Deactivate() {
+    activated = false;
+    SwitchCamera(characterCamera, false);
+}
+
+}  // namespace zk

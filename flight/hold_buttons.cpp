@@ -1,0 +1,40 @@
+#include "flight/hold_buttons.h"
+
+#include "engine/core/gameobject.h"
+#include "flight/manager.h"
+
+namespace zk {
+
+void HoldButton::Start() {
+    if (GameObject* scripts = GameObject::Find(kManagerObject)) manager = scripts->GetComponent<Manager>();
+}
+
+void HoldButton::Update() {
+    if (buttonDown && manager) Held(*manager);
+}
+
+void HoldButton::OnPointerDown(const PointerEventData&) { buttonDown = true; }
+
+void HoldButton::OnPointerUp(const PointerEventData&) { Release(); }
+
+void HoldButton::OnDisable() {
+    if (buttonDown) Release();
+}
+
+void HoldButton::Release() {
+    buttonDown = false;
+    if (manager) Released(*manager);
+}
+
+void Up::Held(Manager& m) { m.MobileUp(); }
+void Up::Released(Manager& m) { m.MobileReleaseUp(); }
+void Down::Held(Manager& m) { m.MobileDown(); }
+void Down::Released(Manager& m) { m.MobileReleaseDown(); }
+void TurnLeft::Held(Manager& m) { m.MobileTurnLeft(); }
+void TurnLeft::Released(Manager& m) { m.MobileReleaseTurnLeft(); }
+void TurnRight::Held(Manager& m) { m.MobileTurnRight(); }
+void TurnRight::Released(Manager& m) { m.MobileReleaseTurnRight(); }
+void RollLeft::Held(Manager& m) { m.MobileRollLeft(); }
+void RollRight::Held(Manager& m) { m.MobileRollRight(); }
+
+}  // namespace zk

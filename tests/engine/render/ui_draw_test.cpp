@@ -236,6 +236,30 @@ TEST_F(CanvasDrawTest, HigherSortingOrderDrawsLater) {
     EXPECT_EQ(b.vertices()[4].r, 255);
 }
 
+TEST_F(CanvasDrawTest, ANestedCanvasDrawsInPlaceUnlessItOverridesTheSorting) {
+    GameObject* top = GameObject::Create("Top");
+    top->AddComponent<Canvas>()->sortingOrder = 5;
+    GameObject* nested = Widget(top, "Nested", {0, 0}, {100, 100});
+    auto* nestedCanvas = nested->AddComponent<Canvas>();  // order 0, below the bottom canvas's turn
+    Widget(nested, "Red", {0, 0}, {10, 10})->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+    Widget(top, "Green", {0, 0}, {10, 10})->AddComponent<Image>()->color = Color(0, 1, 0, 1);
+    GameObject* bottom = GameObject::Create("Bottom");
+    bottom->AddComponent<Canvas>()->sortingOrder = 1;
+    Widget(bottom, "Blue", {0, 0}, {10, 10})->AddComponent<Image>()->color = Color(0, 0, 1, 1);
+    auto order = [&] {
+        const UiBatch& b = Draw();
+        std::string o;
+        for (size_t i = 0; i < b.vertices().size(); i += 4)
+            o += b.vertices()[i].r == 255 ? 'R' : b.vertices()[i].g == 255 ? 'G' : 'B';
+        return o;
+    };
+    EXPECT_EQ(order(), "BRG") << "in place in the outer canvas's tree";
+    nestedCanvas->overrideSorting = true;
+    EXPECT_EQ(order(), "RBG") << "its own order 0, under the bottom canvas";
+    nestedCanvas->sortingOrder = 9;
+    EXPECT_EQ(order(), "BGR");
+}
+
 TEST_F(CanvasDrawTest, SpriteUsesItsPartOfTheTexture) {
     auto tex = std::make_shared<Texture>();
     tex->width = 200;

@@ -51,6 +51,22 @@ TEST_F(UiTest, LaterSiblingsAndHigherCanvasesAreOnTop) {
     EXPECT_EQ(ui.Raycast({600, 360}), a);
 }
 
+TEST_F(UiTest, ANestedCanvasTakesThePointerWhereItDraws) {
+    GameObject* outer = MakeCanvas("Outer", 0);
+    GameObject* nested = MakeRect(outer, "Nested", {0, 0}, {400, 400});
+    auto* nestedCanvas = nested->AddComponent<Canvas>();
+    GameObject* inner = MakeRect(nested, "Inner", {0, 0}, {100, 100});
+    inner->AddComponent<Image>();
+    GameObject* cover = MakeRect(outer, "Cover", {0, 0}, {100, 100});
+    cover->AddComponent<Image>();
+    auto& ui = world.GetSystem<UiSystem>();
+    EXPECT_EQ(ui.Raycast({640, 360}), cover) << "in place: the later sibling lies over it";
+    nestedCanvas->overrideSorting = true;
+    nestedCanvas->sortingOrder = 3;
+    EXPECT_EQ(ui.Raycast({640, 360}), inner) << "sorted on its own, above the outer canvas";
+    EXPECT_EQ(ui.RaycastAll({640, 360}), (std::vector<GameObject*>{inner, cover}));
+}
+
 TEST_F(UiTest, MouseClickOnAButtonRunsItsListenersOnce) {
     GameObject* canvas = MakeCanvas();
     int clicks = 0, covered = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/url_opener.h"
 
 #if ZK_HAVE_INPUT
 #include "engine/input/input.h"
@@ -38,6 +39,10 @@
 #if ZK_HAVE_GAME
 #include "game/ads_hook.h"
 #include "game/game.h"
+#include "game/menu_hook.h"
+#endif
+#if ZK_HAVE_MENUS
+#include "menus/menus.h"
 #endif
 #if ZK_HAVE_ADS
 #include "ads/adds_calling.h"
@@ -46,6 +51,7 @@
 #endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
+#include "engine/render/sdl_url_opener.h"
 #endif
 #if ZK_HAVE_RENDER_AUDIO
 #include "engine/render/sdl_audio.h"
@@ -90,6 +96,9 @@ void RegisterAllTypes(TypeRegistry& r) {
 #if ZK_HAVE_ADS
     RegisterAdsTypes(r);
 #endif
+#if ZK_HAVE_MENUS
+    RegisterMenusTypes(r);
+#endif
 #if ZK_HAVE_GAME && ZK_HAVE_ADS
     // Level play asks for ads only through this pair; without a dispatcher the ask is skipped.
     SetAdsHook({[] {
@@ -97,7 +106,8 @@ void RegisterAllTypes(TypeRegistry& r) {
                 },
                 [] {
                     if (AddsCalling* calling = AddsCalling::Instance) calling->ShowRewardedAds();
-                }});
+                },
+                [] { return AddsCalling::Instance != nullptr; }});
 #endif
     (void)r;
 }
@@ -113,6 +123,13 @@ void KeepLogOn(World& world) {
 void InstallRuntimeSystems(World& world, bool headless) {
 #if ZK_HAVE_INPUT
     world.GetSystem<InputSystem>();
+#endif
+    // Store pages and the like open through the platform's opener (the window installs SDL's).
+#if ZK_HAVE_GAME
+    world.GetSystem<MenuHook>().openUrl = [](const std::string& url) { Application::OpenURL(url); };
+#endif
+#if ZK_HAVE_ADS
+    world.GetSystem<AdsPlatform>().openUrl = [](const std::string& url) { Application::OpenURL(url); };
 #endif
     (void)world;
     (void)headless;
@@ -161,6 +178,7 @@ int RunWindowed(World& world, const WindowOptions& options) {
         return 2;
     }
     OpenSound(world);
+    Application::UseUrlOpener(MakeSdlUrlOpener());
     DesktopOptions opt;
     opt.frames = options.frames;
     opt.screenshotPath = options.screenshot;

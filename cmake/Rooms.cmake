@@ -73,6 +73,10 @@ zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
 zk_declare_room(ads DIR ads NEEDS core platform)
+# The menus: the start scene, main menu, settings and music, level selection and the garage.
+# Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
+# is reached through game/ads_hook.h like level play's own asks.
+zk_declare_room(menus DIR menus NEEDS game ui audio)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)

@@ -21,6 +21,11 @@ void GameAds::ShowRewardedAds() {
     if (Hook().showRewardedAds) Hook().showRewardedAds();
 }
 
+bool GameAds::DispatcherPresent() {
+    if (Hook().present) return Hook().present();
+    return static_cast<bool>(Hook().showRewardedAds);
+}
+
 bool MenuHook::GarageReady() {
     MenuHook& h = Of();
     return h.garageReady && h.garageReady() && h.openShop;

@@ -6,7 +6,13 @@
 namespace zk {
 
 // Nothing beyond `enabled`, which every component has.
-void AudioListener::Describe(Schema<AudioListener>&) {}
+// The global volume and pause, reached through any listener (the settings screen's sound).
+void AudioListener::Describe(Schema<AudioListener>& s) {
+    s.Property<float>("volume", [](const AudioListener&) { return AudioListener::volume(); },
+                      [](AudioListener&, float v) { AudioListener::SetVolume(v); })
+        .Property<bool>("pause", [](const AudioListener&) { return AudioListener::pause(); },
+                        [](AudioListener&, bool p) { AudioListener::SetPause(p); });
+}
 
 void AudioSource::Describe(Schema<AudioSource>& s) {
     s.Property<std::string>("clip", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); },

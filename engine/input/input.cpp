@@ -374,7 +374,13 @@ void InputSystem::QueuePointer(PointerEvent::Kind kind, int id) { QueuePointerAt
 void InputSystem::QueuePointerAt(PointerEvent::Kind kind, int id, Vector2 at) {
     // Nobody may be reading (no UI in this world): keep only a bounded backlog.
     if (pendingEvents_.size() >= 1024) pendingEvents_.erase(pendingEvents_.begin());
-    pendingEvents_.push_back(PointerEvent{kind, at, id});
+    pendingEvents_.push_back(PointerEvent{kind, at, id, Vector2(0.0f)});
+}
+
+void InputSystem::AddScroll(Vector2 notches) {
+    if (!(std::isfinite(notches.x) && std::isfinite(notches.y)) || notches == Vector2(0.0f)) return;
+    QueuePointerAt(PointerEvent::Kind::Scroll, -1, pointer_);
+    pendingEvents_.back().scroll = notches;
 }
 
 void InputSystem::SetPointerPosition(Vector2 p) {
@@ -485,6 +491,7 @@ void Input::AddMouseMotion(float dx, float dy) {
     if (auto* s = Sys()) s->AddMouseMotion(Vector2(dx, dy));
 }
 void Input::SetPointerPosition(Vector2 p) { if (auto* s = Sys()) s->SetPointerPosition(p); }
+void Input::AddMouseScroll(Vector2 notches) { if (auto* s = Sys()) s->AddScroll(notches); }
 void Input::SetTouch(int fingerId, Vector2 p, bool down) { if (auto* s = Sys()) s->SetTouch(fingerId, p, down); }
 void Input::ReleaseAll() { if (auto* s = Sys()) s->ReleaseAll(); }
 void Input::PlugPad(int id, std::string_view name) { if (auto* s = Sys()) s->PlugPad(id, name); }

@@ -156,6 +156,8 @@ public:
     // The primary pointer moved (screen pixels, y up). The position only; motion of a held
     // touch should also go to AddMouseMotion (SetTouch does that).
     static void SetPointerPosition(Vector2 screenPos);
+    // The mouse wheel turned by `notches` (y up: away from the player) over the pointer.
+    static void AddMouseScroll(Vector2 notches);
     // A touch: `down` false ends it. The first touch is the primary one: it moves the pointer,
     // presses Mouse0 and its motion feeds "Mouse X" / "Mouse Y".
     static void SetTouch(int fingerId, Vector2 screenPos, bool down);

@@ -18,10 +18,11 @@ namespace zk {
 
 // One change of a pointer (the mouse, or a finger), in the order it was fed.
 struct PointerEvent {
-    enum class Kind { Down, Up, Move };
+    enum class Kind { Down, Up, Move, Scroll };
     Kind kind = Kind::Move;
     Vector2 position{0.0f};  // screen pixels, y up
     int pointerId = 0;       // -1 for the mouse, else the touch's finger id
+    Vector2 scroll{0.0f};    // Scroll: the wheel's turn (notches; y up is away from the player)
 };
 
 class GamepadKey;
@@ -51,6 +52,8 @@ public:
     void ReleaseAxis(std::string_view name);
     void AddMouseMotion(Vector2 d) { pendingMotion_ += d; }
     void SetPointerPosition(Vector2 p);
+    // The mouse wheel turned, over where the pointer is.
+    void AddScroll(Vector2 notches);
     void SetTouch(int fingerId, Vector2 p, bool down);
     void ReleaseAll();
 

@@ -15,6 +15,7 @@ struct PointerEventData {
     int pointerId = -1;           // -1 the mouse, else a touch's finger id
     GameObject* pressed = nullptr;  // the object that took the press (null when none)
     bool dragging = false;
+    Vector2 scrollDelta{0.0f};  // a wheel event's turn, in notches (y up: away from the player)
 };
 
 class IPointerDownHandler {
@@ -43,6 +44,12 @@ class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(const PointerEventData& e) = 0;
+};
+// The mouse wheel over the object.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& e) = 0;
 };
 class IEndDragHandler {
 public:

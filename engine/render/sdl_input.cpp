@@ -215,6 +215,12 @@ EventOutcome FeedEvent(const SDL_Event& e, World& world, const ScreenMapping& sc
             Input::SetPointerPosition(screen.FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Input::AddMouseScroll(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
             Input::SetTouch(FingerId(e.tfinger.fingerId), screen.FromNormalized(e.tfinger.x, e.tfinger.y), true);

@@ -2,6 +2,7 @@
 // UI room when it is there.
 #include "engine/render/ui_draw.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/gameobject.h"
@@ -86,25 +87,47 @@ void DrawText(const GameObject& obj, const Text& t, float alpha, UiBatch& batch)
     batch.Text(t.text, FromScreen(sr, batch), how, c);
 }
 
-void DrawTree(const GameObject& obj, float alpha, UiBatch& batch, bool isRoot) {
+// The part of the screen a subtree may draw in (y up); `on` false: all of it.
+struct Clip {
+    Rect rect;
+    bool on = false;
+};
+
+Clip Within(const Clip& outer, const Rect& r) {
+    if (!outer.on) return Clip{r, true};
+    Vector2 lo = glm::max(outer.rect.min(), r.min()), hi = glm::min(outer.rect.max(), r.max());
+    return Clip{Rect{lo.x, lo.y, std::max(hi.x - lo.x, 0.0f), std::max(hi.y - lo.y, 0.0f)}, true};
+}
+
+void DrawTree(const GameObject& obj, float alpha, UiBatch& batch, bool isRoot, Clip clip = {}) {
     if (!obj.activeInHierarchy()) return;
-    // A canvas inside a canvas draws in its own turn.
-    if (!isRoot && obj.GetComponent<Canvas>()) return;
+    // A canvas inside a canvas draws in place, unless it sorts on its own (then in its turn).
+    if (!isRoot)
+        if (const auto* cv = obj.GetComponent<Canvas>(); cv && cv->isActiveAndEnabled() && cv->SortsOnItsOwn()) return;
     for (const auto& c : obj.components())
         if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) alpha *= Clamp01(g->alpha);
     if (alpha <= 0.0f) return;
+    if (clip.on) {
+        if (clip.rect.empty()) return;
+        batch.SetClip(FromScreen(clip.rect, batch));
+    }
     for (const auto& c : obj.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (const auto* img = dynamic_cast<const Image*>(c.get())) DrawImage(obj, *img, alpha, batch);
         else if (const auto* text = dynamic_cast<const Text*>(c.get())) DrawText(obj, *text, alpha, batch);
     }
-    for (const auto& child : obj.children()) DrawTree(*child, alpha, batch, false);
+    batch.ClearClip();
+    // A scroll list shows its items only inside its viewport.
+    if (const auto* scroll = obj.GetComponent<ScrollRect>(); scroll && scroll->isActiveAndEnabled())
+        clip = Within(clip, scroll->viewport ? ui::ScreenRect(scroll->viewport->gameObject()) : ui::ScreenRect(&obj));
+    for (const auto& child : obj.children()) DrawTree(*child, alpha, batch, false, clip);
 }
 
 void CollectCanvases(const GameObject& obj, std::vector<Component*>& out) {
     if (!obj.activeInHierarchy()) return;
     for (const auto& c : obj.components())
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled()) out.push_back(canvas);
+        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->isActiveAndEnabled() && canvas->SortsOnItsOwn())
+            out.push_back(canvas);
     for (const auto& child : obj.children()) CollectCanvases(*child, out);
 }
 

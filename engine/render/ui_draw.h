@@ -52,6 +52,13 @@ public:
                float fill = 1.0f, int origin = 0);
     // Text laid out in the box.
     void Text(std::string_view text, UiRect box, const TextLayout& how, Color c);
+    // What is drawn from now on is cut to `r` (a scroll list's viewport): rectangles, pictures
+    // and glyphs exactly, with their texture coordinates; a radial fill's fan is pressed inside.
+    void SetClip(UiRect r) {
+        clip_ = r;
+        clipping_ = true;
+    }
+    void ClearClip() { clipping_ = false; }
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
@@ -63,6 +70,13 @@ public:
 private:
     void UseTexture(const Texture* t);
     std::uint32_t Vertex(float x, float y, float u, float v, Color c);
+    // Cuts the quad whose four vertices start at `first` (top left, top right, bottom right,
+    // bottom left) to the clip; one wholly outside shrinks to nothing.
+    void ClipQuad(std::uint32_t first);
+    void ClampToClip(std::uint32_t vertex);
+
+    UiRect clip_;
+    bool clipping_ = false;
 
     int w_ = 0, h_ = 0;
     const Font* font_ = nullptr;

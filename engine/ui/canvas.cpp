@@ -59,7 +59,14 @@ Rect RectTransform::screenRect() const { return ui::ScreenRect(gameObject()); }
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting);
+}
+
+bool Canvas::SortsOnItsOwn() const {
+    if (overrideSorting) return true;
+    const GameObject* parent = gameObject() ? gameObject()->parent() : nullptr;
+    return !parent || !ui::CanvasOf(parent);
 }
 
 void Canvas::OnEnable() {

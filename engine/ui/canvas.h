@@ -60,15 +60,21 @@ private:
 };
 
 // The root of a UI tree. Canvases draw in `sortingOrder` (ties: the order they were shown);
-// a higher one is on top and takes the pointer first.
+// a higher one is on top and takes the pointer first. A canvas inside another draws and takes
+// the pointer in its place in the outer one's tree, unless it sets `overrideSorting`: then it
+// sorts by its own `sortingOrder` among the others (a panel that must lie over every screen).
 class Canvas : public Component {
 public:
     Vector2 referenceResolution{1280.0f, 720.0f};
     // 0 scales by the width ratio, 1 by the height ratio, between them a blend in log space.
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
+    // For a canvas inside another: sort by its own order instead of drawing in place.
+    bool overrideSorting = false;
 
     static void Describe(Schema<Canvas>& s);
+    // True when it draws in a turn of its own: an outermost canvas, or one that overrides.
+    bool SortsOnItsOwn() const;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -41,11 +41,14 @@ bool IsRaycastTarget(const GameObject* o) {
     return false;
 }
 
-void Collect(GameObject* o, const ui::NodeSpace& space, Vector2 p, std::vector<GameObject*>& hits) {
+void Collect(GameObject* o, const ui::NodeSpace& space, Vector2 p, std::vector<GameObject*>& hits, bool root = true) {
     if (!o->activeInHierarchy()) return;
+    // A canvas inside that sorts on its own is hit in its own turn.
+    if (!root)
+        if (auto* c = o->GetComponent<Canvas>(); c && c->isActiveAndEnabled() && c->SortsOnItsOwn()) return;
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return;
     if (IsRaycastTarget(o) && ui::ScreenRectOf(space).Contains(p)) hits.push_back(o);
-    for (const auto& child : o->children()) Collect(child.get(), ui::ChildSpace(space, child.get()), p, hits);
+    for (const auto& child : o->children()) Collect(child.get(), ui::ChildSpace(space, child.get()), p, hits, false);
 }
 
 }  // namespace
@@ -85,9 +88,11 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
     std::vector<GameObject*> hits;
     for (Canvas* c : SortedCanvases()) {
         GameObject* root = c->gameObject();
-        // A canvas inside another is laid out and hit as part of the outer one.
-        if (root->parent() && ui::CanvasOf(root->parent())) continue;
-        Collect(root, ui::RootSpace(*c), p, hits);
+        // A canvas inside another is laid out by the outer one, and hit as part of it unless
+        // it sorts on its own.
+        if (!c->SortsOnItsOwn()) continue;
+        const bool nested = root->parent() && ui::CanvasOf(root->parent());
+        Collect(root, nested ? ui::SpaceOf(root) : ui::RootSpace(*c), p, hits);
     }
     std::reverse(hits.begin(), hits.end());
     return hits;
@@ -108,6 +113,15 @@ UiSystem::PressState* UiSystem::PressOf(int pointerId, bool make) {
 }
 
 void UiSystem::Dispatch(const PointerEvent& e) {
+    if (e.kind == PointerEvent::Kind::Scroll) {
+        PointerEventData d;
+        d.position = e.position;
+        d.pointerId = e.pointerId;
+        d.scrollDelta = e.scroll;
+        Send<IScrollHandler>(HandlerOf<IScrollHandler>(Raycast(e.position)), "OnScroll",
+                             [&](IScrollHandler& h) { h.OnScroll(d); });
+        return;
+    }
     // The mouse is one pointer; each finger is another, with a press of its own.
     PressState* p = PressOf(e.pointerId, e.kind == PointerEvent::Kind::Down);
     if (!p) return;
@@ -117,6 +131,7 @@ void UiSystem::Dispatch(const PointerEvent& e) {
             Down(*p, Raycast(e.position), e.position, e.pointerId);
             break;
         case PointerEvent::Kind::Move: Move(*p, e.position); break;
+        case PointerEvent::Kind::Scroll: break;
         case PointerEvent::Kind::Up:
             if (p->active) Up(*p, Raycast(e.position), e.position);
             // The handlers may have pressed with other fingers meanwhile: found again by id.

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/ui/sprite_source.h"
 
 namespace zk {
 
@@ -44,7 +47,14 @@ void Image::Describe(Schema<Image>& s) {
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .Field("preserveAspect", &Image::preserveAspect)
+        // A picture file under the content folder or a generated one (sprite_source.h).
+        .Property<std::string>("sprite", [](const Image& i) { return SpriteName(i.sprite); },
+                               [](Image& i, std::string name) {
+                                   std::string why;
+                                   i.sprite = SpriteFromName(name, why);
+                                   if (!i.sprite && !why.empty()) Debug::LogError("Image.sprite: " + why);
+                               });
 }
 
 float Image::clampedFill() const { return std::isfinite(fillAmount) ? Clamp01(fillAmount) : 0.0f; }
@@ -159,7 +169,11 @@ void ScrollRect::Describe(Schema<ScrollRect>& s) {
     s.Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)
         .Field("horizontal", &ScrollRect::horizontal)
-        .Field("vertical", &ScrollRect::vertical);
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("inertia", &ScrollRect::inertia)
+        .Field("decelerationRate", &ScrollRect::decelerationRate)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+        .Op("StopMovement", &ScrollRect::StopMovement);
 }
 
 Rect ScrollRect::ViewportRect() const {
@@ -222,19 +236,74 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     MoveByScreen(c, delta);
 }
 
-void ScrollRect::OnBeginDrag(const PointerEventData&) { dragging_ = isActiveAndEnabled(); }
-
-void ScrollRect::OnDrag(const PointerEventData& e) {
+Vector2 ScrollRect::MoveContent(Vector2 d) {
     RectTransform* c = content.get();
-    if (!dragging_ || !c || !isActiveAndEnabled()) return;
-    Vector2 d = e.delta;
+    if (!c) return Vector2(0.0f);
     if (!horizontal) d.x = 0.0f;
     if (!vertical) d.y = 0.0f;
+    if (!(std::isfinite(d.x) && std::isfinite(d.y))) return Vector2(0.0f);
+    const Vector2 before = ui::ScreenRect(c->gameObject()).min();
     MoveByScreen(c, d);
     Clamp();
+    const Vector2 moved = ui::ScreenRect(c->gameObject()).min() - before;
+    return d - moved;
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnBeginDrag(const PointerEventData&) {
+    dragging_ = isActiveAndEnabled();
+    velocity_ = Vector2(0.0f);
+    lastDragTime_ = Time::realtimeSinceStartup;
+}
+
+void ScrollRect::OnDrag(const PointerEventData& e) {
+    if (!dragging_ || !content || !isActiveAndEnabled()) return;
+    MoveContent(e.delta);
+    // The speed of the last moments of the drag, smoothed over a few events.
+    const double now = Time::realtimeSinceStartup;
+    const float dt = static_cast<float>(now - lastDragTime_);
+    lastDragTime_ = now;
+    if (dt > 1e-4f) {
+        Vector2 v = e.delta / dt;
+        if (!horizontal) v.x = 0.0f;
+        if (!vertical) v.y = 0.0f;
+        velocity_ = glm::mix(velocity_, v, 0.5f);
+    }
+}
+
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+    // A finger that stopped before lifting leaves the list still.
+    if (!inertia || Time::realtimeSinceStartup - lastDragTime_ > 0.1) velocity_ = Vector2(0.0f);
+}
+
+void ScrollRect::OnScroll(const PointerEventData& e) {
+    if (!content || !isActiveAndEnabled()) return;
+    velocity_ = Vector2(0.0f);
+    // Away from the player shows what lies above (or to the left, on a list that runs sideways).
+    Vector2 notches = e.scrollDelta;
+    if (horizontal && !vertical && notches.x == 0.0f) notches.x = -notches.y;
+    const GameObject* parent = content->gameObject()->parent();
+    const Vector2 scale = parent ? ui::ScreenScale(parent) : Vector2(1.0f);
+    MoveContent(Vector2(-notches.x, -notches.y) * scrollSensitivity * scale);
+}
+
+void ScrollRect::LateUpdate() {
+    if (dragging_ || !content) return;
+    if (velocity_ == Vector2(0.0f)) return;
+    const float dt = Time::unscaledDeltaTime;
+    if (!(dt > 0.0f)) return;
+    const Vector2 refused = MoveContent(velocity_ * dt);
+    // An edge stops the glide along its axis.
+    if (std::fabs(refused.x) > 1e-3f) velocity_.x = 0.0f;
+    if (std::fabs(refused.y) > 1e-3f) velocity_.y = 0.0f;
+    velocity_ *= std::pow(Clamp01(decelerationRate), dt);
+    if (glm::length(velocity_) < 1.0f) velocity_ = Vector2(0.0f);
+}
+
+void ScrollRect::OnDisable() {
+    dragging_ = false;
+    velocity_ = Vector2(0.0f);
+}
 
 // --- LayoutGroup ------------------------------------------------------------------------------
 

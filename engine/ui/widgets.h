@@ -41,7 +41,8 @@ template <> struct EnumNames<FillMethod> { static const std::vector<std::pair<Fi
 
 class Image : public Graphic {
 public:
-    std::shared_ptr<const Sprite> sprite;  // set by code (pictures are decoded at run time)
+    // Set by code (a downloaded picture) or by name from a scene file (sprite_source.h).
+    std::shared_ptr<const Sprite> sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 bottom, 1 top.
@@ -131,26 +132,45 @@ private:
     float value_ = 0.0f;
 };
 
-// A scroll list: dragging on it moves `content` (the container of the list's items) inside
-// the viewport (this object's rectangle unless `viewport` is set), kept from leaving it.
-class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+// A scroll list: dragging on it moves `content` (the container of the list's items, laid out
+// by a LayoutGroup) inside the viewport (this object's rectangle unless `viewport` is set),
+// kept from leaving it; the renderer shows the items only inside the viewport. Let go while
+// moving, the list glides on and slows by `decelerationRate` a second (with `inertia`); the
+// mouse wheel moves it `scrollSensitivity` canvas units a notch. Both run in real time, so a
+// list on a panel that freezes the game still scrolls.
+class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+                   public IScrollHandler {
 public:
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;
     bool horizontal = false;
     bool vertical = true;
+    bool inertia = true;
+    float decelerationRate = 0.135f;  // the speed kept after one second
+    float scrollSensitivity = 40.0f;
 
     static void Describe(Schema<ScrollRect>& s);
     // 0..1 along each axis: 0 shows the left / bottom end, 1 the right / top end.
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);
     bool dragging() const { return dragging_; }
+    // Screen pixels a second the content glides at.
+    Vector2 velocity() const { return velocity_; }
+    void StopMovement() { velocity_ = Vector2(0.0f); }
 
     void OnBeginDrag(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnEndDrag(const PointerEventData& e) override;
+    void OnScroll(const PointerEventData& e) override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
 private:
+    // Moves the content by a screen offset and keeps it inside; the part of the move the
+    // edges refused, per axis.
+    Vector2 MoveContent(Vector2 screenDelta);
+    Vector2 velocity_{0.0f};
+    double lastDragTime_ = 0.0;
     Rect ViewportRect() const;
     // The content's rectangle in the viewport's parent space... kept from leaving the viewport.
     void Clamp();

@@ -58,7 +58,7 @@ protected:
         }
         Debug::ClearHistory();
         Prefs::Use(PrefStore::InMemory());
-        SetAdsHook({[this] { ++ads; }, [this] { ++rewarded; }});
+        SetAdsHook({[this] { ++ads; }, [this] { ++rewarded; }, [] { return true; }});
         for (const char* name : {"Environment", "Garage", "LevelSelection", "MainMenu"})
             world.RegisterScene(name, [](Scene&, std::string&) { return true; });
         world.RegisterScene("Controller", [](Scene& s, std::string& e) {

@@ -236,6 +236,65 @@ TEST_F(CanvasDrawTest, HigherSortingOrderDrawsLater) {
     EXPECT_EQ(b.vertices()[4].r, 255);
 }
 
+TEST_F(CanvasDrawTest, ANestedCanvasDrawsInPlaceUnlessItOverridesTheSorting) {
+    GameObject* top = GameObject::Create("Top");
+    top->AddComponent<Canvas>()->sortingOrder = 5;
+    GameObject* nested = Widget(top, "Nested", {0, 0}, {100, 100});
+    auto* nestedCanvas = nested->AddComponent<Canvas>();  // order 0, below the bottom canvas's turn
+    Widget(nested, "Red", {0, 0}, {10, 10})->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+    Widget(top, "Green", {0, 0}, {10, 10})->AddComponent<Image>()->color = Color(0, 1, 0, 1);
+    GameObject* bottom = GameObject::Create("Bottom");
+    bottom->AddComponent<Canvas>()->sortingOrder = 1;
+    Widget(bottom, "Blue", {0, 0}, {10, 10})->AddComponent<Image>()->color = Color(0, 0, 1, 1);
+    auto order = [&] {
+        const UiBatch& b = Draw();
+        std::string o;
+        for (size_t i = 0; i < b.vertices().size(); i += 4)
+            o += b.vertices()[i].r == 255 ? 'R' : b.vertices()[i].g == 255 ? 'G' : 'B';
+        return o;
+    };
+    EXPECT_EQ(order(), "BRG") << "in place in the outer canvas's tree";
+    nestedCanvas->overrideSorting = true;
+    EXPECT_EQ(order(), "RBG") << "its own order 0, under the bottom canvas";
+    nestedCanvas->sortingOrder = 9;
+    EXPECT_EQ(order(), "BGR");
+}
+
+TEST_F(CanvasDrawTest, AScrollListShowsItsItemsOnlyInsideItsViewport) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* view = Widget(canvas, "View", {0, 0}, {200, 100});  // x 540..740, y 310..410 (y down)
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = Widget(view, "Content", {0, 0}, {200, 300});  // y 210..510
+    scroll->content = content->GetComponent<RectTransform>();
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 4;
+    tex->pixels.assign(64, 255);
+    content->AddComponent<Image>()->sprite = Sprite::Create(tex);
+    GameObject* outside = Widget(content, "Far", {0, 140}, {50, 10});  // y 215..225: out of view
+    outside->AddComponent<Image>();
+    auto* label = Widget(content, "Label", {0, 50}, {200, 40})->AddComponent<Text>();  // y 290..330
+    label->text = "LEVEL";
+    label->fontSize = 30;
+    label->alignment = TextAnchor::MiddleCenter;
+
+    const UiBatch& b = Draw();
+    ASSERT_GE(b.vertices().size(), 8u);
+    Box box = BoxOf(b, 0, 4);
+    EXPECT_FLOAT_EQ(box.y0, 310);
+    EXPECT_FLOAT_EQ(box.y1, 410);
+    // The third of the picture in view, with its texture coordinates.
+    EXPECT_NEAR(b.vertices()[0].v, 1.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(b.vertices()[2].v, 2.0f / 3.0f, 1e-5f);
+    Box far = BoxOf(b, 4, 8);
+    EXPECT_EQ(far.x0, far.x1) << "wholly outside: nothing left of it";
+    EXPECT_EQ(far.y0, far.y1);
+    for (size_t i = 8; i < b.vertices().size(); ++i) EXPECT_GE(b.vertices()[i].y, 310.0f) << "glyphs are cut too";
+    // Without the list nothing is cut.
+    scroll->SetEnabled(false);
+    EXPECT_FLOAT_EQ(BoxOf(Draw(), 0, 4).y0, 210);
+}
+
 TEST_F(CanvasDrawTest, SpriteUsesItsPartOfTheTexture) {
     auto tex = std::make_shared<Texture>();
     tex->width = 200;

@@ -2,6 +2,7 @@
 // the script runner's click, press and release; drags on sliders and scroll lists.
 #include "ui_test_util.h"
 
+#include "engine/core/time.h"
 #include "engine/input/touch_buttons.h"
 
 namespace zk::uitest {
@@ -49,6 +50,22 @@ TEST_F(UiTest, LaterSiblingsAndHigherCanvasesAreOnTop) {
     GameObject* under = MakeRect(high, "Under", {0, 0}, {100, 100});
     under->AddComponent<Image>();
     EXPECT_EQ(ui.Raycast({600, 360}), a);
+}
+
+TEST_F(UiTest, ANestedCanvasTakesThePointerWhereItDraws) {
+    GameObject* outer = MakeCanvas("Outer", 0);
+    GameObject* nested = MakeRect(outer, "Nested", {0, 0}, {400, 400});
+    auto* nestedCanvas = nested->AddComponent<Canvas>();
+    GameObject* inner = MakeRect(nested, "Inner", {0, 0}, {100, 100});
+    inner->AddComponent<Image>();
+    GameObject* cover = MakeRect(outer, "Cover", {0, 0}, {100, 100});
+    cover->AddComponent<Image>();
+    auto& ui = world.GetSystem<UiSystem>();
+    EXPECT_EQ(ui.Raycast({640, 360}), cover) << "in place: the later sibling lies over it";
+    nestedCanvas->overrideSorting = true;
+    nestedCanvas->sortingOrder = 3;
+    EXPECT_EQ(ui.Raycast({640, 360}), inner) << "sorted on its own, above the outer canvas";
+    EXPECT_EQ(ui.RaycastAll({640, 360}), (std::vector<GameObject*>{inner, cover}));
 }
 
 TEST_F(UiTest, MouseClickOnAButtonRunsItsListenersOnce) {
@@ -274,6 +291,90 @@ TEST_F(UiTest, DraggingAScrollListMovesItsContentWithinTheViewAndCancelsTheClick
     // A tap without moving still clicks the item.
     ui::Click(level->gameObject());
     EXPECT_EQ(clicks, 1);
+}
+
+// The list of the test above: a 400x300 view (y 210..510) over 900 units of content.
+struct ListFixture {
+    ScrollRect* scroll;
+    RectTransform* content;
+};
+class ScrollListTest : public UiTest {
+protected:
+    ListFixture MakeList(GameObject* canvas) {
+    GameObject* view = MakeRect(canvas, "Levels", {0, 0}, {400, 300});
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    GameObject* content = MakeRect(view, "Content", {0, 0}, {400, 900}, {0.5f, 1});
+    content->GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    scroll->content = content->GetComponent<RectTransform>();
+    return {scroll, content->GetComponent<RectTransform>()};
+    }
+};
+
+TEST_F(ScrollListTest, AQuickDragGlidesOnSlowsAndStopsAtTheEnd) {
+    GameObject* canvas = MakeCanvas();
+    ListFixture list = MakeList(canvas);
+    world.Frames(1);
+    Input::SetPointerPosition({640, 300});
+    Input::SetKeyState(KeyCode::Mouse0, true);
+    world.Frames(1);
+    for (int i = 1; i <= 6; ++i) {
+        Input::SetPointerPosition({640, 300.0f + 15.0f * static_cast<float>(i)});  // 900 pixels a second
+        world.Frames(1);
+    }
+    Input::SetKeyState(KeyCode::Mouse0, false);
+    world.Frames(1);
+    const float released = list.content->anchoredPosition.y;
+    const float speed = list.scroll->velocity().y;
+    EXPECT_GT(speed, 400.0f) << "let go while moving";
+    EXPECT_EQ(list.scroll->velocity().x, 0.0f) << "a vertical list glides only up and down";
+    world.Frames(6);
+    EXPECT_GT(list.content->anchoredPosition.y, released + 20.0f) << "it glides on";
+    EXPECT_LT(list.scroll->velocity().y, speed) << "and slows";
+    // Frozen game time does not stop it: the glide runs in real time.
+    Time::timeScale = 0.0f;
+    world.Seconds(6.0);
+    Time::timeScale = 1.0f;
+    EXPECT_EQ(list.scroll->velocity(), Vector2(0.0f));
+    EXPECT_GE(list.scroll->normalizedPosition().y, 0.0f);
+    EXPECT_LE(list.content->anchoredPosition.y, 600.0f + 1e-3f) << "never past the end";
+    EXPECT_GT(list.content->anchoredPosition.y, 300.0f);
+}
+
+TEST_F(ScrollListTest, ADragThatStopsBeforeLettingGoLeavesTheListStill) {
+    GameObject* canvas = MakeCanvas();
+    ListFixture list = MakeList(canvas);
+    list.scroll->inertia = false;
+    world.Frames(1);
+    Input::SetPointerPosition({640, 300});
+    Input::SetKeyState(KeyCode::Mouse0, true);
+    world.Frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        Input::SetPointerPosition({640, 300.0f + 15.0f * static_cast<float>(i)});
+        world.Frames(1);
+    }
+    Input::SetKeyState(KeyCode::Mouse0, false);
+    world.Frames(1);
+    const float y = list.content->anchoredPosition.y;
+    world.Frames(20);
+    EXPECT_EQ(list.content->anchoredPosition.y, y) << "no inertia";
+}
+
+TEST_F(ScrollListTest, TheMouseWheelMovesTheListUnderThePointer) {
+    GameObject* canvas = MakeCanvas();
+    ListFixture list = MakeList(canvas);
+    world.Frames(1);
+    Input::SetPointerPosition({640, 360});
+    Input::AddMouseScroll({0, -2});  // towards the player: further down the list
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, 80.0f);
+    Input::AddMouseScroll({0, 5});  // back up, past the top: stops there
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, 0.0f);
+    Input::SetPointerPosition({100, 100});  // not over the list
+    Input::AddMouseScroll({0, -2});
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, 0.0f);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_file.h"
+#include "engine/ui/sprite_source.h"
 
 namespace zk::uitest {
 namespace {
@@ -128,6 +130,44 @@ TEST_F(UiSceneTest, ABadWidgetValueIsRefusedWithItsPlace) {
         { "name": "Fuel", "components": [ { "type": "Image", "fillAmount": "half" } ] } ] } ] })J", error));
     EXPECT_NE(error.find("Canvas/Fuel"), std::string::npos) << error;
     EXPECT_NE(error.find("fillAmount"), std::string::npos) << error;
+}
+
+TEST_F(UiSceneTest, ASceneNamesImageSpritesByFileOrGeneratedPicture) {
+    std::filesystem::create_directories(dir_ / "pictures");
+    std::filesystem::copy_file(std::string(ZK_SOURCE_DIR) + "/tests/engine/picture/fixtures/progressive_source.png",
+                               dir_ / "pictures" / "lock.png", std::filesystem::copy_options::overwrite_existing);
+    const std::string oldContent = ContentDir();
+    SetContentDir(dir_.string());
+    Debug::ClearHistory();
+    std::string error;
+    ASSERT_TRUE(Load(R"J({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "Lock", "components": [ { "type": "Image", "sprite": "pictures/lock.png" } ] },
+        { "name": "Lock2", "components": [ { "type": "Image", "sprite": "pictures/lock.png" } ] },
+        { "name": "Dot", "components": [ { "type": "Image", "sprite": "generated:circle" } ] },
+        { "name": "Plain", "components": [ { "type": "Image", "sprite": "" } ] },
+        { "name": "Escape", "components": [ { "type": "Image", "sprite": "../../etc/passwd" } ] },
+        { "name": "Gone", "components": [ { "type": "Image", "sprite": "pictures/none.png" } ] } ] } ] })J", error))
+        << error;
+    auto img = [&](const char* name) { return world.activeScene()->FindPath(std::string("Canvas/") + name)->GetComponent<Image>(); };
+    ASSERT_TRUE(img("Lock")->sprite);
+    EXPECT_GT(img("Lock")->sprite->width, 0);
+    EXPECT_EQ(img("Lock")->sprite, img("Lock2")->sprite) << "one picture, read once";
+    EXPECT_EQ(SpriteName(img("Lock")->sprite), "pictures/lock.png") << "read back as it was set";
+    const Sprite& dot = *img("Dot")->sprite;
+    ASSERT_EQ(dot.width, 64);
+    const auto& px = dot.texture->pixels;
+    EXPECT_EQ(px[(32 * 64 + 32) * 4 + 3], 255) << "the disc is solid in the middle";
+    EXPECT_EQ(px[3], 0) << "and clear in the corners";
+    EXPECT_FALSE(img("Plain")->sprite);
+    EXPECT_FALSE(img("Escape")->sprite) << "no path out of the content folder";
+    EXPECT_FALSE(img("Gone")->sprite);
+    EXPECT_TRUE(Debug::HistoryContains("is not a path inside the content folder"));
+    EXPECT_TRUE(Debug::HistoryContains("none.png"));
+    std::string why;
+    EXPECT_FALSE(SpriteFromName("generated:star", why));
+    EXPECT_NE(why.find("star"), std::string::npos);
+    EXPECT_FALSE(SpriteFromName("/etc/passwd", why));
+    SetContentDir(oldContent);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "menus/main_menu_controller.h"
+
+#include <string>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/prefs.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/app_settings.h"
+#include "engine/platform/url_opener.h"
+#include "engine/ui/widgets.h"
+#include "game/ads_hook.h"
+#include "menus/music_controller.h"
+#include "menus/setting_control.h"
+
+namespace zk {
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+}  // namespace
+
+void MainMenuController::Start() {
+    if (settingControl) settingControl->Init();
+    Time::timeScale = 1.0f;
+    if (Coins) Coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+}
+
+void MainMenuController::PlayBtn() {
+    GameAds::ShowAds();
+    Show(loading, true);
+    MusicController::Click();
+    LoadNextScene();
+}
+
+void MainMenuController::SettingBtn() {
+    MusicController::Click();
+    Show(MainPanel, false);
+    Show(SettingPanel, true);
+}
+
+void MainMenuController::CloseSettingBtn() {
+    MusicController::Click();
+    Show(MainPanel, true);
+    Show(SettingPanel, false);
+}
+
+void MainMenuController::RateUs() {
+    MusicController::Click();
+    const AppSettings& app = AppSettings::Current();
+    Application::OpenURL(app.StorePage("store/apps/details", app.packageId));
+}
+
+void MainMenuController::MoreGames() {
+    MusicController::Click();
+    const AppSettings& app = AppSettings::Current();
+    Application::OpenURL(app.StorePage("store/apps/dev", app.developerId));
+}
+
+void MainMenuController::PrivacyBtn() {
+    MusicController::Click();
+    Application::OpenURL(AppSettings::Current().privacyUrl);
+}
+
+void MainMenuController::ExitBtn() { Show(ExitPanel, true); }
+
+void MainMenuController::ExitYes() { world().Quit(); }
+
+void MainMenuController::LoadNextScene() { StartCoroutine(LoadNextSceneTask()); }
+
+Task MainMenuController::LoadNextSceneTask() {
+    co_await WaitForSeconds(2.0f);
+    SceneManager::LoadSceneAsync("LevelSelection");
+}
+
+// --- GotoMain ------------------------------------------------------------------------------
+
+void GotoMain::Start() { StartCoroutine(Wait()); }
+
+Task GotoMain::Wait() {
+    co_await WaitForSeconds(static_cast<float>(waitTime > 0 ? waitTime : 0));
+    SceneManager::LoadSceneAsync("MainMenu");
+}
+
+// --- EnableOnClick -------------------------------------------------------------------------
+
+void EnableOnClick::OnClick() { Show(target, enable); }
+
+}  // namespace zk

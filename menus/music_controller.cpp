@@ -1,0 +1,40 @@
+#include "menus/music_controller.h"
+
+#include <cmath>
+
+#include "engine/audio/audio.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/prefs.h"
+#include "game/menu_hook.h"
+
+namespace zk {
+
+namespace {
+float StoredVolume(const char* key) {
+    const float v = Prefs::GetFloat(key, 1.0f);
+    return std::isfinite(v) ? Clamp01(v) : 1.0f;
+}
+}  // namespace
+
+void MusicController::Awake() {
+    const bool registered = instance.Register(this);
+    gameObject()->DontDestroyOnLoad();
+    if (musicSource) musicSource->volume = StoredVolume("Music");
+    AudioListener::SetVolume(StoredVolume("Sound"));
+    // Level play clicks through the menu hook.
+    if (registered) MenuHook::Of().clickSound = [] { MusicController::Click(); };
+}
+
+void MusicController::OnDestroy() { instance.Clear(this); }
+
+void MusicController::ClickSound() {
+    if (!clickSource) return;
+    clickSource->loop = false;
+    clickSource->Play();
+}
+
+void MusicController::Click() {
+    if (MusicController* m = instance) m->ClickSound();
+}
+
+}  // namespace zk

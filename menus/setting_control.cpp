@@ -1,0 +1,52 @@
+#include "menus/setting_control.h"
+
+#include <cmath>
+
+#include "engine/audio/audio.h"
+#include "engine/core/prefs.h"
+#include "engine/ui/widgets.h"
+#include "menus/music_controller.h"
+
+namespace zk {
+
+namespace {
+// A stored volume as the slider takes it: 0..1, and 1 for one that is no number.
+float StoredVolume(const char* key) {
+    const float v = Prefs::GetFloat(key, 1.0f);
+    return std::isfinite(v) ? Clamp01(v) : 1.0f;
+}
+float ValueOf(const Ref<Slider>& s, const char* key) { return s ? s->value() : StoredVolume(key); }
+}  // namespace
+
+std::string SettingControl::PercentText(float value) {
+    // Truncated, but a value a float holds a hair under its whole percent (0.57 as
+    // 0.569999...) still shows that percent.
+    const double percent = std::floor(static_cast<double>(value) * 100.0 + 1e-5);
+    return std::to_string(static_cast<int>(percent)) + "%";
+}
+
+void SettingControl::Start() { Init(); }
+
+void SettingControl::Init() {
+    if (SoundSlider) SoundSlider->SetValueWithoutNotify(StoredVolume("Sound"));
+    if (MusicSlider) MusicSlider->SetValueWithoutNotify(StoredVolume("Music"));
+    SetSound();
+    SetMusic();
+}
+
+void SettingControl::SetSound() {
+    const float v = ValueOf(SoundSlider, "Sound");
+    Prefs::SetFloat("Sound", v);
+    AudioListener::SetVolume(v);
+    if (SoundPercentage) SoundPercentage->text = PercentText(v);
+}
+
+void SettingControl::SetMusic() {
+    const float v = ValueOf(MusicSlider, "Music");
+    Prefs::SetFloat("Music", v);
+    if (MusicPercentage) MusicPercentage->text = PercentText(v);
+    // A scene started without the start scene has no music to set.
+    if (MusicController* m = MusicController::instance; m && m->musicSource) m->musicSource->volume = v;
+}
+
+}  // namespace zk

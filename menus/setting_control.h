@@ -1,0 +1,34 @@
+// The settings panel: the sound and music sliders, their percentage labels, the stored values
+// and the volumes they set.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace zk {
+template <class T> class Schema;
+class Slider;
+class Text;
+
+class SettingControl final : public Component {
+public:
+    static void Describe(Schema<SettingControl>& s);
+
+    Ref<Slider> SoundSlider, MusicSlider;        // 0..1
+    Ref<Text> SoundPercentage, MusicPercentage;  // "33%"
+
+    // The stored "Sound" and "Music" (1 when absent) onto the sliders, then SetSound and SetMusic.
+    void Init();
+    // Stores the sound slider's value and sets the global volume and its label.
+    void SetSound();
+    // Stores the music slider's value and sets the music's volume and its label.
+    void SetMusic();
+
+    // The label of a volume: whole percent, truncated ("33%" for 0.333).
+    static std::string PercentText(float value);
+
+    void Start() override;
+};
+
+}  // namespace zk

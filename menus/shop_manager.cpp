@@ -1,0 +1,96 @@
+#include "menus/shop_manager.h"
+
+#include <string>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/time.h"
+#include "engine/ui/widgets.h"
+#include "game/menu_hook.h"
+#include "game/ui_manager.h"
+
+namespace zk {
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+void Put(const Ref<Slider>& s, float v) {
+    if (s) s->SetValue(v);
+}
+}  // namespace
+
+void ShopManager::Awake() {
+    if (!instance.Register(this)) return;
+    // Level play opens the garage through the menu hook.
+    MenuHook& h = MenuHook::Of();
+    h.garageReady = [] { return static_cast<bool>(ShopManager::instance); };
+    h.openShop = [](int id) {
+        if (ShopManager* shop = ShopManager::instance) shop->OpenShop(id);
+    };
+}
+
+void ShopManager::OnDestroy() { instance.Clear(this); }
+
+void ShopManager::ShowModel(int i, bool on) {
+    if (Valid(i)) Show(carDetails[static_cast<size_t>(i)].CarObj, on);
+}
+
+void ShopManager::OpenShop(int vehicleid) {
+    if (!Valid(vehicleid)) {
+        // The level has already frozen and hidden its controls: give them back rather than
+        // leave the player on a frozen level with no garage.
+        Debug::LogWarning("ShopManager: no vehicle " + std::to_string(vehicleid) + " in the garage");
+        CloseShop();
+        return;
+    }
+    ShowModel(currentVehicle, false);
+    Show(ShopCam, true);
+    currentVehicle = vehicleid;
+    ShowModel(currentVehicle, true);
+    Show(ShopPanel, true);
+    SetStats(vehicleid);
+    if (coins) coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+}
+
+void ShopManager::SetStats(int i) {
+    if (!Valid(i)) return;
+    const CarDetails& d = carDetails[static_cast<size_t>(i)];
+    Put(TopSpeed, d.TopSpeed);
+    Put(Handling, d.Handling);
+    Put(Acceleration, d.Acceleration);
+    Show(SelectBtn, true);
+}
+
+void ShopManager::Step(int i) {
+    ShowModel(currentVehicle, false);
+    currentVehicle = i;
+    ShowModel(currentVehicle, true);
+    SetStats(currentVehicle);
+}
+
+void ShopManager::NextVehicle() {
+    if (currentVehicle < static_cast<int>(carDetails.size()) - 1) Step(currentVehicle + 1);
+}
+
+void ShopManager::PreviousVehicle() {
+    if (currentVehicle > 0) Step(currentVehicle - 1);
+}
+
+void ShopManager::SelectVehicle() {
+    if (UI_manager* ui = UI_manager::instance) ui->ChangeVehicle(currentVehicle);
+    CloseShop();
+}
+
+void ShopManager::CloseShop() {
+    Show(ShopCam, false);
+    Show(ShopPanel, false);
+    if (UI_manager* ui = UI_manager::instance) {
+        Show(ui->CarControls, true);
+        Show(ui->ExtraUI, true);
+    }
+    Time::timeScale = 1.0f;
+}
+
+}  // namespace zk

@@ -54,6 +54,35 @@ TEST_F(ObjectivesTest, AGateIgnoresWhatIsNotThePlayers) {
     EXPECT_FALSE(Shown("Levels/Level0/Gate2"));
 }
 
+struct TagCase {
+    const char* name;
+    const char* tag;  // of what enters
+    bool completeTask;
+    bool fires;
+};
+const TagCase kTags[] = {
+    {"its tag meets the objective", "Player", true, true},
+    {"without completeTask only its calls run", "Player", false, true},
+    {"another tag passes unnoticed", "AI", true, false},
+};
+
+class TriggerEventCases : public ObjectivesTest, public ::testing::WithParamInterface<TagCase> {};
+
+TEST_P(TriggerEventCases, FiresOnItsTagOnly) {
+    const TagCase& c = GetParam();
+    Load(2);
+    auto* bell = Obj("Levels/Level2/Bell")->GetComponent<TriggerEvent>();
+    bell->completeTask = c.completeTask;
+    GameObject* visitor = GameObject::Create("Visitor");
+    visitor->tag = c.tag;
+    bell->OnTriggerEnter(visitor->AddComponent<BoxCollider>());
+    EXPECT_EQ(Shown("Levels/Level2/Bell"), !c.fires);
+    EXPECT_EQ(Obj("Levels/Level2/Lamp")->activeSelf(), c.fires) << "the bound call";
+    EXPECT_EQ(Gc()->currentObjective, c.fires && c.completeTask ? 1 : 0);
+}
+INSTANTIATE_TEST_SUITE_P(Tags, TriggerEventCases, ::testing::ValuesIn(kTags),
+                         [](const auto& i) { return CaseName(i.param.name); });
+
 // --- the speed trap -----------------------------------------------------------------------------
 
 struct TrapCase {

@@ -1,8 +1,10 @@
 // What scene files, button bindings and scripts reach of level play, under the game's names.
 #include "engine/core/describe.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween_animation.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/hud_navigation.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_ai.h"
@@ -12,13 +14,22 @@
 #include "game/actual_hover_controller.h"
 #include "game/car_functionality.h"
 #include "game/car_health.h"
+#include "game/check_point.h"
 #include "game/damage_ai_car.h"
+#include "game/drop_item_trigger.h"
+#include "game/fill_bar.h"
 #include "game/flying.h"
 #include "game/game.h"
 #include "game/game_controller.h"
 #include "game/level_detail.h"
 #include "game/level_manager.h"
+#include "game/object_detect.h"
+#include "game/pick_up_item.h"
+#include "game/speed_trap.h"
 #include "game/timer_manager.h"
+#include "game/track_distance.h"
+#include "game/traffic_data.h"
+#include "game/trigger_event.h"
 #include "game/tutorial.h"
 #include "game/ui_manager.h"
 
@@ -140,6 +151,7 @@ void DamageAICar::Describe(Schema<DamageAICar>& s) { s.Field("isEnabled", &Damag
 void Flying::Describe(Schema<Flying>& s) {
     s.Field("carController", &Flying::carController)
         .Field("hoverControls", &Flying::hoverControls)
+        .Field("objectControl", &Flying::objectControl)
         .Field("carCam", &Flying::carCam)
         .Field("rb", &Flying::rb)
         .Field("isFlying", &Flying::isFlying)
@@ -205,7 +217,10 @@ void TimerManager::Describe(Schema<TimerManager>& s) {
 }
 
 void TutorialItem::Describe(Schema<TutorialItem>& s) {
-    s.Field("Arrow", &TutorialItem::Arrow).Field("Description", &TutorialItem::Description);
+    s.Field("Arrow", &TutorialItem::Arrow)
+        .Field("Description", &TutorialItem::Description)
+        .Field("DisableBtns", &TutorialItem::DisableBtns)
+        .Field("TargetBtn", &TutorialItem::TargetBtn);
 }
 
 void Tutorial::Describe(Schema<Tutorial>& s) {
@@ -213,8 +228,58 @@ void Tutorial::Describe(Schema<Tutorial>& s) {
         .Field("Tutorial2", &Tutorial::Tutorial2)
         .Field("currentTutorial", &Tutorial::currentTutorial)
         .Field("currentPos", &Tutorial::currentPos)
-        .Op("DisplayTutorial", &Tutorial::DisplayTutorial);
+        // The entry's id on the step's target; 0 while no step listens.
+        .Property<int>("onPointerDown", [](const Tutorial& t) { return static_cast<int>(t.onPointerDown); }, nullptr)
+        .Op("Init", &Tutorial::Init)
+        .Op("DisplayTutorial", &Tutorial::DisplayTutorial)
+        .Op("CompleteTask", &Tutorial::CompleteTask)
+        .Op("NextTutorial", &Tutorial::NextTutorial);
 }
+
+void CheckPoint::Describe(Schema<CheckPoint>& s) { s.Field("NextPoint", &CheckPoint::NextPoint); }
+
+void SpeedTrap::Describe(Schema<SpeedTrap>& s) {
+    s.Field("NextPoint", &SpeedTrap::NextPoint).Field("targetSpeed", &SpeedTrap::targetSpeed);
+}
+
+void FillBar::Describe(Schema<FillBar>& s) {
+    s.Field("TimeRequired", &FillBar::TimeRequired)
+        .Field("currentTime", &FillBar::currentTime)
+        .Op("StartTimer", &FillBar::StartTimer);
+}
+
+void TrackDistance::Describe(Schema<TrackDistance>& s) {
+    s.Field("player", &TrackDistance::player)
+        .Field("minDist", &TrackDistance::minDist)
+        .Field("TimeRequired", &TrackDistance::TimeRequired)
+        .Field("currentTime", &TrackDistance::currentTime)
+        .Field("carController", &TrackDistance::carController)
+        .Field("ai", &TrackDistance::ai)
+        .Field("isCompleted", &TrackDistance::isCompleted)
+        .Field("slider", &TrackDistance::slider)
+        .Op("completeLevel", &TrackDistance::completeLevel);
+}
+
+void TriggerEvent::Describe(Schema<TriggerEvent>& s) {
+    s.Field("onTriggerEvent", &TriggerEvent::onTriggerEvent)
+        .Field("completeTask", &TriggerEvent::completeTask)
+        .Field("TriggerTag", &TriggerEvent::TriggerTag);
+}
+
+void ObjectDetect::Describe(Schema<ObjectDetect>& s) {
+    s.Field("layerMask", &ObjectDetect::layerMask)
+        .Field("col", &ObjectDetect::col)
+        .Field("CanPick", &ObjectDetect::CanPick)
+        .Field("CanDrop", &ObjectDetect::CanDrop)
+        .Field("itemPicked", &ObjectDetect::itemPicked)
+        .Field("rb", &ObjectDetect::rb)
+        .Field("c", &ObjectDetect::c)
+        .Op("Detect", &ObjectDetect::Detect);
+}
+
+void DropItemTrigger::Describe(Schema<DropItemTrigger>&) {}
+void PickUpItem::Describe(Schema<PickUpItem>&) {}
+void TrafficData::Describe(Schema<TrafficData>&) {}
 
 void RegisterGameTypes(TypeRegistry& r) {
     r.Register<LevelManager>("LevelManager");
@@ -230,6 +295,15 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<FollowCamera>("FollowCamera");
     r.Register<TimerManager>("TimerManager");
     r.Register<Tutorial>("Tutorial");
+    r.Register<CheckPoint>("CheckPoint");
+    r.Register<SpeedTrap>("SpeedTrap");
+    r.Register<FillBar>("FillBar");
+    r.Register<TrackDistance>("TrackDistance");
+    r.Register<TriggerEvent>("TriggerEvent");
+    r.Register<ObjectDetect>("ObjectDetect");
+    r.Register<DropItemTrigger>("DropItemTrigger");
+    r.Register<PickUpItem>("PickUpItem");
+    r.Register<TrafficData>("TrafficData");
 }
 
 }  // namespace zk

@@ -13,6 +13,7 @@ template <class T> class Schema;
 class CarController;
 class CarCamera;
 class ActualHoverController;
+class ObjectDetect;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -30,6 +31,7 @@ public:
 
     Ref<CarController> carController;          // on while driving
     Ref<ActualHoverController> hoverControls;  // on while flying
+    Ref<ObjectDetect> objectControl;           // the car's pick-up hand, reached by drop zones
     Ref<CarCamera> carCam;                     // reset on every switch
     Ref<Rigidbody> rb;
     bool isFlying = false;

@@ -13,9 +13,13 @@ std::string TimerManager::Display(float remaining) {
     const float t = remaining + 1.0f;
     const int minutes = static_cast<int>(std::floor(t / 60.0f));
     const int seconds = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
-    return buf;
+    // Each at least two digits, a sign before the digits ("-01"), as the format "{0:00}" writes.
+    auto part = [](int v) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, v < 0 ? "-%02d" : "%02d", v < 0 ? -v : v);
+        return std::string(buf);
+    };
+    return part(minutes) + ":" + part(seconds);
 }
 
 void TimerManager::Start() { timeRemaining = static_cast<float>(timer); }

@@ -1,0 +1,21 @@
+#include "game/check_point.h"
+
+#include "engine/core/gameobject.h"
+#include "engine/physics/collider.h"
+#include "game/ui_manager.h"
+
+namespace zk {
+
+void CheckPoint::OnTriggerEnter(Collider* other) {
+    if (!other || !other->CompareTag("Player")) return;
+    UI_manager* ui = UI_manager::instance;
+    if (!NextPoint) {
+        if (ui) ui->LevelComplete();
+    } else {
+        NextPoint->SetActive(true);
+    }
+    gameObject()->SetActive(false);
+    if (ui) ui->SpeedFlash(0.8f);
+}
+
+}  // namespace zk

@@ -1,0 +1,75 @@
+#include "game/object_detect.h"
+
+#include "engine/core/gameobject.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "game/game_controller.h"
+#include "game/ui_manager.h"
+
+namespace zk {
+
+namespace {
+void Show(const Ref<GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+void MeetObjective() {
+    if (GameController* gc = GameController::instance) gc->NextObjective();
+}
+}  // namespace
+
+void ObjectDetect::OnEnable() { looking_ = StartCoroutine(Looking()); }
+
+void ObjectDetect::OnDisable() {
+    if (looking_) StopCoroutine(looking_);
+    looking_ = 0;
+}
+
+Task ObjectDetect::Looking() {
+    for (;;) {
+        Detect();
+        co_await WaitForSeconds(kLookEvery);
+    }
+}
+
+void ObjectDetect::Detect() {
+    if (!CanDrop) {
+        Physics::OverlapSphereNonAlloc(transform()->position(), kReach, found_, layerMask);
+        col.assign(found_.begin(), found_.end());
+        CanPick = !col.empty();
+    }
+    if (UI_manager* ui = UI_manager::instance) Show(ui->GrabBtn, CanDrop || CanPick);
+}
+
+void ObjectDetect::Update() {
+    // Read at a frozen game time too, as every key of the car is.
+    if (Input::GetKeyDown(KeyCode::P)) Grab();
+}
+
+void ObjectDetect::Grab() {
+    UI_manager* ui = UI_manager::instance;
+    if (CanPick && !itemPicked) {
+        // What the last look found may have gone since (up to a quarter second ago).
+        Collider* item = col.empty() ? nullptr : col[0].get();
+        if (!item) return;
+        if (ui) Show(ui->FlyToggleBtn, false);
+        itemPicked = true;
+        item->transform()->SetParent(transform());
+        rb = item->GetComponent<Rigidbody>();
+        if (rb) rb->isKinematic = true;
+        c = item;
+        item->SetEnabled(false);
+        MeetObjective();
+    } else if (CanDrop && itemPicked) {
+        if (ui) Show(ui->FlyToggleBtn, true);
+        if (c) c->transform()->SetParent(nullptr);
+        if (rb) rb->isKinematic = false;
+        CanDrop = false;
+        itemPicked = false;
+        MeetObjective();
+    }
+}
+
+}  // namespace zk

@@ -9,7 +9,11 @@ set(ZK_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 # Wasm exceptions (smaller than emscripten's JS ones, and run by Chromium and node); tail calls
 # for coroutines whose await_suspend hands over to another. The compat folder supplies what
 # the toolchain's libc++ 13 lacks (<coroutine>, std::bit_cast).
-set(_web_flags "-fwasm-exceptions -mtail-call")
+# Only those mandatory tail calls, though: clang 14 turns an ordinary call that passes a struct
+# by value into a tail call after making the struct's copy in the frame the tail call frees,
+# so the callee's own locals overwrite its argument (a sphere query's centre became a row of
+# an identity matrix). -fno-optimize-sibling-calls leaves the coroutines' musttail calls alone.
+set(_web_flags "-fwasm-exceptions -mtail-call -fno-optimize-sibling-calls")
 string(APPEND CMAKE_C_FLAGS " ${_web_flags}")
 # clang 14 warns that coroutines found through the compat names are std::experimental's:
 # they are, by design of the compat header.

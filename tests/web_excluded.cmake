@@ -31,10 +31,5 @@ zk_web_exclude(needs-window "it opens a desktop window; under node there is no p
   "^WindowTest\\." "^test_engine_render_window_xvfb$" "^cli\\.window_")
 zk_web_exclude(desktop-display "it checks the desktop's display variables; the browser build's display is the page"
   "^DisplayTest\\.NeedsDisplayOrWaylandAndSaysHowToRunWithout$")
-zk_web_exclude(bullet-query-differs "in the optimised browser build one sphere overlap after two earlier ones misses a ball that the desktop finds; how the program is linked changes it, and the cause is not yet found"
-  "^Queries\\.SphereOverlapFindsCollidersInRangeAndMask$")
 zk_web_exclude(needs-gamepad-api "it starts SDL's game controllers, whose browser driver asks the page's navigator for gamepads, and node has no navigator (the headless game never starts them)"
   "^SdlVirtualPad\\.")
-zk_web_exclude(bullet-query-differs "the browser build's sphere overlap finds the car's crate in the frame the level shows and misses it from the next physics steps on, with every position and velocity the same as on the desktop: the query defect above, which leaves the pick-up without a find in the browser until it is fixed"
-  "^ObjectivesTest\\.ADeliveryIsAPickUpAndADropEachMeetingAnObjective$" "^ObjectivesTest\\.TheGrabButtonPressesTheGrabKey$"
-  "^ObjectivesTest\\.TheHandLooksFourTimesASecondAndStopsWhenHidden$" "^script\\.delivery$")

@@ -71,7 +71,10 @@ zk_declare_room(flight DIR flight NEEDS core)
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS core platform)
+# The two ad networks: their interfaces, the simulated networks and the test fakes, and the
+# queue that hands their events to the main thread.
+zk_declare_room(sdk NEEDS core platform)
+zk_declare_room(ads DIR ads NEEDS core platform sdk)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)

@@ -1,0 +1,270 @@
+#include "engine/sdk/ad_networks.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/sdk/sdk_thread.h"
+
+namespace zk {
+
+namespace {
+bool Chance(std::mt19937& rng, double fill) {
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    return d(rng) < fill;
+}
+
+void Executor(admob::ScriptedAdmob& a) {
+    std::shared_ptr<MainThreadQueue::Channel> ch = MainThreadQueue::Of().channel();
+    a.executor = [ch](std::function<void()> action) { ch->Post(std::move(action)); };
+}
+}  // namespace
+
+// --- the simulated first network -------------------------------------------------------------
+
+class AdNetworks::SimAdmob final : public admob::ScriptedAdmob {
+public:
+    explicit SimAdmob(const AdNetworkSettings* s) : s_(s) {}
+
+    void Initialize(std::function<void()> onComplete) override {
+        ScriptedAdmob::Initialize(std::move(onComplete));
+        initAt_ = Time::realtimeSinceStartup + s_->latency;
+        initPending_ = true;
+    }
+
+    void OnShow(const std::shared_ptr<admob::ScriptedFullScreenAd>& ad) override {
+        ad->canShow = false;  // an ad is shown once
+        thread_.Call([ad] {
+            if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
+            if (ad->OnAdImpressionRecorded) ad->OnAdImpressionRecorded();
+        });
+        playing_.push_back({ad, Time::realtimeSinceStartup + s_->showSeconds});
+    }
+
+    void Tick(double now) {
+        if (initPending_ && now >= initAt_) {
+            initPending_ = false;
+            thread_.Call([this] { FireInitialized(); });
+        }
+        for (const Load& l : Pending()) {
+            if (l.requestedAt + s_->latency > now) break;
+            const bool fill = Chance(rng_, s_->fill);
+            thread_.Call([this, f = l.format, fill] { Complete(f, fill, "No fill"); });
+        }
+        for (size_t i = 0; i < playing_.size();) {
+            if (playing_[i].closeAt > now) {
+                ++i;
+                continue;
+            }
+            std::shared_ptr<admob::ScriptedFullScreenAd> ad = playing_[i].ad;
+            playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+            thread_.Call([ad] {
+                if (ad->onReward) ad->onReward(admob::Reward{"coins", 1.0});
+                if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
+            });
+        }
+    }
+
+    void Focus(bool hasFocus) {
+        thread_.Call([this, hasFocus] {
+            SetAppState(hasFocus ? admob::AppState::Foreground : admob::AppState::Background);
+        });
+    }
+
+private:
+    struct Playing {
+        std::shared_ptr<admob::ScriptedFullScreenAd> ad;
+        double closeAt;
+    };
+    const AdNetworkSettings* s_;
+    std::mt19937 rng_{20261};
+    bool initPending_ = false;
+    double initAt_ = 0.0;
+    std::vector<Playing> playing_;
+    SdkThread thread_;  // last: joined before the rest goes
+};
+
+// --- the simulated second network ------------------------------------------------------------
+
+class AdNetworks::SimMax final : public max::ScriptedMax {
+public:
+    explicit SimMax(const AdNetworkSettings* s) : s_(s) {}
+
+    void OnShow(const std::string& unit, max::Format format) override {
+        thread_.Call([this, unit] { FireDisplayed(unit); });
+        playing_.push_back({unit, format, Time::realtimeSinceStartup + s_->showSeconds});
+    }
+
+    // The mediation debugger lists each unit, its state and its last event.
+    void ShowMediationDebugger() override {
+        ScriptedMax::ShowMediationDebugger();
+        Debug::Log("Mediation debugger:");
+        for (const std::string& line : DebuggerLines()) Debug::Log("  " + line);
+    }
+
+    void Tick(double now) {
+        bool init = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (initializeRequested && now >= initializeAt + s_->latency) {
+                initializeRequested = false;
+                init = true;
+            }
+        }
+        if (init) thread_.Call([this] { FireSdkInitialized(); });
+        std::vector<Waiting> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const Waiting& w : waiting)
+                if (w.requestedAt + s_->latency <= now) due.push_back(w);
+        }
+        for (const Waiting& w : due) {
+            const bool fill = Chance(rng_, s_->fill);
+            thread_.Call([this, f = w.format, fill] { Complete(f, fill, "No fill"); });
+        }
+        for (size_t i = 0; i < playing_.size();) {
+            if (playing_[i].closeAt > now) {
+                ++i;
+                continue;
+            }
+            Playing p = playing_[i];
+            playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
+            thread_.Call([this, p] {
+                if (p.format == max::Format::Rewarded) FireReward(p.unit, 1);
+                FireHidden(p.unit);
+            });
+        }
+    }
+
+private:
+    struct Playing {
+        std::string unit;
+        max::Format format;
+        double closeAt;
+    };
+    const AdNetworkSettings* s_;
+    std::mt19937 rng_{20262};
+    std::vector<Playing> playing_;
+    SdkThread thread_;
+};
+
+// --- the system ------------------------------------------------------------------------------
+
+AdNetworks::AdNetworks() = default;
+AdNetworks::~AdNetworks() = default;
+
+void AdNetworks::UseSimulated(const AdSimulationSettings& s) {
+    settings = s;
+    auto a = std::make_shared<SimAdmob>(&settings.admob);
+    auto m = std::make_shared<SimMax>(&settings.max);
+    Executor(*a);
+    simAdmob_ = a.get();
+    simMax_ = m.get();
+    scriptedAdmob_ = a.get();
+    scriptedMax_ = m.get();
+    admob_ = a;
+    max_ = m;
+}
+
+admob::ScriptedAdmob& AdNetworks::UseAdmobFake() {
+    auto a = std::make_shared<admob::ScriptedAdmob>();
+    Executor(*a);
+    simAdmob_ = nullptr;
+    scriptedAdmob_ = a.get();
+    admob_ = a;
+    return *a;
+}
+
+max::ScriptedMax& AdNetworks::UseMaxFake() {
+    auto m = std::make_shared<max::ScriptedMax>();
+    simMax_ = nullptr;
+    scriptedMax_ = m.get();
+    max_ = m;
+    return *m;
+}
+
+admob::AdmobSdk& AdNetworks::Admob() {
+    if (!admob_) UseSimulated(settings);
+    return *admob_;
+}
+
+max::MaxSdk& AdNetworks::Max() {
+    if (!max_) UseSimulated(settings);
+    return *max_;
+}
+
+void AdNetworks::AfterUpdate() {
+    const double now = Time::realtimeSinceStartup;
+    if (simAdmob_) simAdmob_->Tick(now);
+    if (simMax_) simMax_->Tick(now);
+}
+
+void AdNetworks::FocusChanged(bool hasFocus) {
+    if (simAdmob_)
+        simAdmob_->Focus(hasFocus);
+    else if (scriptedAdmob_)
+        scriptedAdmob_->SetAppState(hasFocus ? admob::AppState::Foreground : admob::AppState::Background);
+}
+
+// --- settings --------------------------------------------------------------------------------
+
+namespace {
+bool ReadNetwork(const nlohmann::json& j, const char* name, AdNetworkSettings& out, std::string& error) {
+    if (!j.contains(name)) return true;
+    const nlohmann::json& n = j[name];
+    if (!n.is_object()) {
+        error = std::string("\"") + name + "\" is not an object";
+        return false;
+    }
+    struct Key {
+        const char* key;
+        double* value;
+        double lo, hi;
+    };
+    const Key keys[] = {{"fill", &out.fill, 0.0, 1.0}, {"latency", &out.latency, 0.0, 600.0},
+                        {"showSeconds", &out.showSeconds, 0.0, 600.0}};
+    for (const Key& k : keys) {
+        if (!n.contains(k.key)) continue;
+        const nlohmann::json& v = n[k.key];
+        if (!v.is_number() || v.get<double>() < k.lo || v.get<double>() > k.hi) {
+            std::ostringstream why;
+            why << name << "." << k.key << " must be a number from " << k.lo << " to " << k.hi;
+            error = why.str();
+            return false;
+        }
+        *k.value = v.get<double>();
+    }
+    return true;
+}
+}  // namespace
+
+bool ReadAdSimulationSettings(const std::string& path, AdSimulationSettings& out, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return true;
+    std::stringstream text;
+    text << f.rdbuf();
+    AdSimulationSettings read;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, true, true);
+        if (!j.is_object()) {
+            error = path + ": not a JSON object";
+            return false;
+        }
+        if (!ReadNetwork(j, "admob", read.admob, error) || !ReadNetwork(j, "max", read.max, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    } catch (const nlohmann::json::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    out = read;
+    return true;
+}
+
+}  // namespace zk

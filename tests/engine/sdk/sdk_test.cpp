@@ -12,7 +12,6 @@
 #include "engine/core/world.h"
 #include "engine/sdk/ad_networks.h"
 #include "engine/sdk/main_thread_queue.h"
-#include "engine/sdk/sdk_thread.h"
 
 namespace zk {
 namespace {
@@ -90,21 +89,6 @@ TEST(ScriptedAdmob, ADestroyedBannerViewReportsNothing) {
     view->Destroy();
     EXPECT_TRUE(sdk.Complete(admob::AdFormat::Banner, true));
     EXPECT_EQ(events, 0);
-}
-
-TEST(SdkThread, CallsRunOnTheSdkThreadOneAfterAnotherAndTheCallerWaits) {
-    SdkThread t;
-    std::vector<std::thread::id> where;
-    int n = 0;
-    t.Call([&] {
-        where.push_back(std::this_thread::get_id());
-        ++n;
-    });
-    EXPECT_EQ(n, 1) << "Call returns once the action ran";
-    t.Call([&] { where.push_back(std::this_thread::get_id()); });
-    ASSERT_EQ(where.size(), 2u);
-    EXPECT_NE(where[0], std::this_thread::get_id());
-    EXPECT_EQ(where[0], where[1]);
 }
 
 // --- the simulated networks ------------------------------------------------------------------

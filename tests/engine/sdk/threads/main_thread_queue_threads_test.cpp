@@ -1,5 +1,6 @@
 // Events from many SDK threads reach the main thread exactly once each, in the order each
-// thread posted them, and only when the frame loop drains the queue.
+// thread posted them, and only when the frame loop drains the queue; the SDK thread runs what
+// it is handed while its caller waits.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 
 #include "engine/core/world.h"
 #include "engine/sdk/main_thread_queue.h"
+#include "engine/sdk/sdk_thread.h"
 
 namespace zk {
 namespace {
@@ -58,6 +60,21 @@ TEST(MainThreadQueueThreads, AThreadThatPostsAfterTheWorldIsGoneIsIgnored) {
     std::thread late([&] { handler(1); });
     late.join();
     EXPECT_EQ(handled, 0);
+}
+
+TEST(SdkThread, CallsRunOnTheSdkThreadOneAfterAnotherAndTheCallerWaits) {
+    SdkThread t;
+    std::vector<std::thread::id> where;
+    int n = 0;
+    t.Call([&] {
+        where.push_back(std::this_thread::get_id());
+        ++n;
+    });
+    EXPECT_EQ(n, 1) << "Call returns once the action ran";
+    t.Call([&] { where.push_back(std::this_thread::get_id()); });
+    ASSERT_EQ(where.size(), 2u);
+    EXPECT_NE(where[0], std::this_thread::get_id());
+    EXPECT_EQ(where[0], where[1]);
 }
 
 }  // namespace

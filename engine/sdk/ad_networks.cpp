@@ -1,5 +1,6 @@
 #include "engine/sdk/ad_networks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -53,7 +54,7 @@ public:
         }
         for (const Load& l : Pending()) {
             if (l.requestedAt + s_->latency > now) break;
-            const bool fill = Chance(rng_, s_->fill);
+            const bool fill = Chance(rng_, s_->FillOf(admob::AdFormatName(l.format)));
             thread_.Call([this, f = l.format, fill] { Complete(f, fill, "No fill"); });
         }
         for (size_t i = 0; i < playing_.size();) {
@@ -124,7 +125,7 @@ public:
                 if (w.requestedAt + s_->latency <= now) due.push_back(w);
         }
         for (const Waiting& w : due) {
-            const bool fill = Chance(rng_, s_->fill);
+            const bool fill = Chance(rng_, s_->FillOf(max::FormatName(w.format)));
             thread_.Call([this, f = w.format, fill] { Complete(f, fill, "No fill"); });
         }
         for (size_t i = 0; i < playing_.size();) {
@@ -214,7 +215,30 @@ void AdNetworks::FocusChanged(bool hasFocus) {
 // --- settings --------------------------------------------------------------------------------
 
 namespace {
-bool ReadNetwork(const nlohmann::json& j, const char* name, AdNetworkSettings& out, std::string& error) {
+bool ReadFormats(const nlohmann::json& f, const char* name, const std::vector<std::string>& known,
+                 AdNetworkSettings& out, std::string& error) {
+    if (!f.is_object()) {
+        error = std::string(name) + ".formats is not an object";
+        return false;
+    }
+    for (auto it = f.begin(); it != f.end(); ++it) {
+        if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
+            error = std::string(name) + ".formats: no format \"" + it.key() + "\"";
+            return false;
+        }
+        const nlohmann::json& v = it.value();
+        if (!v.is_object() || !v.contains("fill") || !v["fill"].is_number() || v["fill"].get<double>() < 0.0 ||
+            v["fill"].get<double>() > 1.0) {
+            error = std::string(name) + ".formats." + it.key() + ".fill must be a number from 0 to 1";
+            return false;
+        }
+        out.formatFill[it.key()] = v["fill"].get<double>();
+    }
+    return true;
+}
+
+bool ReadNetwork(const nlohmann::json& j, const char* name, const std::vector<std::string>& formats,
+                 AdNetworkSettings& out, std::string& error) {
     if (!j.contains(name)) return true;
     const nlohmann::json& n = j[name];
     if (!n.is_object()) {
@@ -239,6 +263,7 @@ bool ReadNetwork(const nlohmann::json& j, const char* name, AdNetworkSettings& o
         }
         *k.value = v.get<double>();
     }
+    if (n.contains("formats")) return ReadFormats(n["formats"], name, formats, out, error);
     return true;
 }
 }  // namespace
@@ -255,7 +280,11 @@ bool ReadAdSimulationSettings(const std::string& path, AdSimulationSettings& out
             error = path + ": not a JSON object";
             return false;
         }
-        if (!ReadNetwork(j, "admob", read.admob, error) || !ReadNetwork(j, "max", read.max, error)) {
+        const std::vector<std::string> admobFormats = {"banner", "interstitial", "rewarded", "rewarded interstitial",
+                                                       "app open"};
+        const std::vector<std::string> maxFormats = {"interstitial", "rewarded", "banner", "medium rectangle"};
+        if (!ReadNetwork(j, "admob", admobFormats, read.admob, error) ||
+            !ReadNetwork(j, "max", maxFormats, read.max, error)) {
             error = path + ": " + error;
             return false;
         }

@@ -2,10 +2,16 @@
 // succeed or fail after a latency with a fill rate, a shown full-screen ad plays for a few real
 // seconds and then closes, the window's focus is the app state. Settings come from
 // "ad_networks.json" in the data directory (defaults below when it is absent):
-//   { "admob": { "fill": 1.0, "latency": 0.5, "showSeconds": 3.0 },
+//   { "admob": { "fill": 1.0, "latency": 0.5, "showSeconds": 3.0,
+//                "formats": { "rewarded": { "fill": 0.5 } } },
 //     "max":   { "fill": 1.0, "latency": 0.5, "showSeconds": 3.0 } }
+// A format's own fill ("formats") stands before the network's. The first network's formats are
+// "banner" (banners and the medium rectangle), "interstitial", "rewarded", "rewarded
+// interstitial" and "app open"; the second's "interstitial", "rewarded", "banner" and
+// "medium rectangle".
 // Tests put the scripted fakes in their place and decide every result themselves.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,6 +29,11 @@ struct AdNetworkSettings {
     double fill = 1.0;         // share of loads that get an ad, 0..1
     double latency = 0.5;      // real seconds from a request to its answer
     double showSeconds = 3.0;  // real seconds a full-screen ad stays up
+    std::map<std::string, double> formatFill;  // by format name, before `fill`
+    double FillOf(const std::string& format) const {
+        auto it = formatFill.find(format);
+        return it == formatFill.end() ? fill : it->second;
+    }
 };
 struct AdSimulationSettings {
     AdNetworkSettings admob, max;

@@ -136,6 +136,22 @@ TEST_F(Simulated, AtNoFillEveryLoadFailsWithAnError) {
     EXPECT_FALSE(networks.Max().IsInterstitialReady("inter"));
 }
 
+TEST_F(Simulated, AFormatsOwnFillStandsBeforeTheNetworks) {
+    std::string error;
+    const std::string path = (std::filesystem::temp_directory_path() / "zk_ad_settings_format_fill.json").string();
+    std::ofstream(path) << R"({"admob": {"fill": 0, "formats": {"rewarded": {"fill": 1}}}})";
+    AdSimulationSettings s;
+    ASSERT_TRUE(ReadAdSimulationSettings(path, s, error)) << error;
+    std::filesystem::remove(path);
+    networks.UseSimulated(s);
+    bool rewarded = false, interstitial = false;
+    networks.Admob().LoadRewarded("rv", {}, [&](std::shared_ptr<admob::FullScreenAd> a, std::optional<admob::AdError>) { rewarded = a != nullptr; });
+    networks.Admob().LoadInterstitial("in", {}, [&](std::shared_ptr<admob::FullScreenAd> a, std::optional<admob::AdError>) { interstitial = a != nullptr; });
+    world.Seconds(1.0);
+    EXPECT_TRUE(rewarded);
+    EXPECT_FALSE(interstitial);
+}
+
 TEST_F(Simulated, AShownAdOpensAndClosesAfterItsSecondsAndARewardedOneRewardsFirst) {
     AdSimulationSettings s;
     s.admob.latency = 0.0;
@@ -231,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"latency_text", R"({"max": {"latency": "fast"}})", false, 1.0, 0.5, "max.latency"},
                       SettingsCase{"not_json", "{admob", false, 1.0, 0.5, "parse"},
                       SettingsCase{"array", "[1, 2]", false, 1.0, 0.5, "not a JSON object"},
-                      SettingsCase{"network_not_object", R"({"max": 3})", false, 1.0, 0.5, "\"max\" is not an object"}),
+                      SettingsCase{"network_not_object", R"({"max": 3})", false, 1.0, 0.5, "\"max\" is not an object"},
+                      SettingsCase{"unknown_format", R"({"max": {"formats": {"app open": {"fill": 0}}}})", false, 1.0, 0.5,
+                                   "max.formats: no format \"app open\""},
+                      SettingsCase{"format_fill_missing", R"({"admob": {"formats": {"rewarded": {}}}})", false, 1.0, 0.5,
+                                   "admob.formats.rewarded.fill must be a number from 0 to 1"}),
     [](const ::testing::TestParamInfo<SettingsCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/sdk/ad_networks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -18,6 +19,39 @@ namespace {
 bool Chance(std::mt19937& rng, double fill) {
     std::uniform_real_distribution<double> d(0.0, 1.0);
     return d(rng) < fill;
+}
+
+// A view of `size` at `position`, in pixels of a `sw` by `sh` screen.
+AdPanel ViewPanel(admob::AdSize size, admob::AdPosition position, int sw, int sh, std::string text) {
+    AdPanel p;
+    p.w = static_cast<float>(std::min(size.width, sw));
+    p.h = static_cast<float>(std::min(size.height, sh));
+    const float W = static_cast<float>(sw), H = static_cast<float>(sh);
+    switch (position) {
+        case admob::AdPosition::Top: p.x = (W - p.w) / 2; p.y = 0; break;
+        case admob::AdPosition::Bottom: p.x = (W - p.w) / 2; p.y = H - p.h; break;
+        case admob::AdPosition::TopLeft: p.x = 0; p.y = 0; break;
+        case admob::AdPosition::TopRight: p.x = W - p.w; p.y = 0; break;
+        case admob::AdPosition::BottomLeft: p.x = 0; p.y = H - p.h; break;
+        case admob::AdPosition::BottomRight: p.x = W - p.w; p.y = H - p.h; break;
+        case admob::AdPosition::Center: p.x = (W - p.w) / 2; p.y = (H - p.h) / 2; break;
+    }
+    p.text = std::move(text);
+    return p;
+}
+
+// A full-screen ad with its countdown (whole seconds, rounded up) and a close button.
+AdPanel FullScreen(const std::string& what, double secondsLeft, int sw, int sh) {
+    AdPanel p;
+    p.fullScreen = true;
+    p.w = static_cast<float>(sw);
+    p.h = static_cast<float>(sh);
+    const int left = std::max(0, static_cast<int>(std::ceil(secondsLeft)));
+    p.text = what + " - closes in " + std::to_string(left) + " s";
+    p.closeW = p.closeH = 48.0f;
+    p.closeX = p.w - p.closeW - 16.0f;
+    p.closeY = 16.0f;
+    return p;
 }
 
 void Executor(admob::ScriptedAdmob& a) {
@@ -71,6 +105,27 @@ public:
         }
     }
 
+    void Panels(double now, int sw, int sh, std::vector<AdPanel>& out) const {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& b : banners) {
+                if (b->destroyed || !b->loaded) continue;
+                out.push_back(ViewPanel(b->size, b->position, sw, sh,
+                                        b->size.adaptive ? "Simulated AdMob adaptive banner"
+                                        : b->position == admob::AdPosition::Top ? "Simulated AdMob banner"
+                                                                               : "Simulated AdMob medium rectangle"));
+            }
+        }
+        for (const Playing& p : playing_)
+            out.push_back(FullScreen(std::string("Simulated AdMob ") + admob::AdFormatName(p.ad->format) + " ad",
+                                     p.closeAt - now, sw, sh));
+    }
+
+    void CloseTop() {
+        if (!playing_.empty()) playing_.back().closeAt = -1.0;
+    }
+    bool HasPlaying() const { return !playing_.empty(); }
+
     void Focus(bool hasFocus) {
         thread_.Call([this, hasFocus] {
             SetAppState(hasFocus ? admob::AppState::Foreground : admob::AppState::Background);
@@ -107,6 +162,32 @@ public:
         Debug::Log("Mediation debugger:");
         for (const std::string& line : DebuggerLines()) Debug::Log("  " + line);
     }
+
+    void Panels(double now, int sw, int sh, std::vector<AdPanel>& out) const {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& [unit, u] : units) {
+                if (!u.onScreen || !u.viewLoaded) continue;
+                auto pos = positions.find(unit);
+                const bool banner = u.format == max::Format::Banner;
+                const admob::AdSize size = banner ? admob::AdSize::Banner() : admob::AdSize::MediumRectangle();
+                const admob::AdPosition at = pos != positions.end() && pos->second == max::AdViewPosition::CenterLeft
+                                                 ? admob::AdPosition::Center
+                                                 : admob::AdPosition::Top;
+                AdPanel p = ViewPanel(size, at, sw, sh, banner ? "Simulated MAX banner" : "Simulated MAX medium rectangle");
+                if (at == admob::AdPosition::Center) p.x = 0;  // centre left
+                out.push_back(p);
+            }
+        }
+        for (const Playing& p : playing_)
+            out.push_back(FullScreen(std::string("Simulated MAX ") + max::FormatName(p.format) + " ad",
+                                     p.closeAt - now, sw, sh));
+    }
+
+    void CloseTop() {
+        if (!playing_.empty()) playing_.back().closeAt = -1.0;
+    }
+    bool HasPlaying() const { return !playing_.empty(); }
 
     void Tick(double now) {
         bool init = false;
@@ -197,6 +278,23 @@ admob::AdmobSdk& AdNetworks::Admob() {
 max::MaxSdk& AdNetworks::Max() {
     if (!max_) UseSimulated(settings);
     return *max_;
+}
+
+std::vector<AdPanel> AdNetworks::Panels(int width, int height) const {
+    std::vector<AdPanel> out;
+    const double now = Time::realtimeSinceStartup;
+    if (simAdmob_) simAdmob_->Panels(now, width, height, out);
+    if (simMax_) simMax_->Panels(now, width, height, out);
+    // Banners under full-screen ads.
+    std::stable_partition(out.begin(), out.end(), [](const AdPanel& p) { return !p.fullScreen; });
+    return out;
+}
+
+void AdNetworks::CloseFullScreenAd() {
+    if (simMax_ && simMax_->HasPlaying())
+        simMax_->CloseTop();
+    else if (simAdmob_)
+        simAdmob_->CloseTop();
 }
 
 void AdNetworks::AfterUpdate() {

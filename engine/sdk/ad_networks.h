@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/sdk/admob_sdk.h"
@@ -43,6 +44,15 @@ struct AdSimulationSettings {
 // file cannot be read as settings (the defaults stand then too).
 bool ReadAdSimulationSettings(const std::string& path, AdSimulationSettings& out, std::string& error);
 
+// One thing a simulated network has on screen, in screen pixels (origin top left, y down):
+// a full-screen ad with its countdown and close button, a banner or a medium rectangle.
+struct AdPanel {
+    bool fullScreen = false;
+    float x = 0, y = 0, w = 0, h = 0;
+    std::string text;
+    float closeX = 0, closeY = 0, closeW = 0, closeH = 0;  // full screen only
+};
+
 class AdNetworks final : public EngineSystem {
 public:
     AdNetworks();
@@ -62,6 +72,12 @@ public:
 
     // Read by the simulation every frame, so a script may change them as it runs.
     AdSimulationSettings settings;
+
+    // What the simulated networks show now on a screen of `width` by `height` pixels, bottom
+    // first; the window draws these over the game.
+    std::vector<AdPanel> Panels(int width, int height) const;
+    // The close button: the full-screen ad on top closes now.
+    void CloseFullScreenAd();
 
     void AfterUpdate() override;
     void FocusChanged(bool hasFocus) override;

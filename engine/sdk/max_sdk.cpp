@@ -91,6 +91,7 @@ void ScriptedMax::ShowMRec(const std::string& unit) {
 void ScriptedMax::HideBanner(const std::string& unit) {
     std::lock_guard<std::mutex> lock(mutex);
     units[unit].onScreen = false;
+    units[unit].viewLoaded = false;
 }
 void ScriptedMax::HideMRec(const std::string& unit) { HideBanner(unit); }
 
@@ -151,6 +152,7 @@ bool ScriptedMax::Complete(Format format, bool fill, const std::string& error) {
         Unit& u = units[unit];
         u.loading = false;
         u.ready = fill && (format == Format::Interstitial || format == Format::Rewarded);
+        if (format == Format::Banner || format == Format::MRec) u.viewLoaded = fill;
         u.lastEvent = fill ? "loaded" : "load failed: " + error;
     }
     AdEvents& ev = EventsOf(format);

@@ -74,6 +74,7 @@ public:
         bool ready = false;      // loaded and not yet shown
         bool loading = false;
         bool onScreen = false;   // a banner or medium rectangle shown
+        bool viewLoaded = false; // and its ad loaded
         int loads = 0, shows = 0;
         std::string lastEvent;
     };

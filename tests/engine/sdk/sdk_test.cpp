@@ -201,6 +201,48 @@ TEST_F(Simulated, TheSecondNetworkInitialisesShowsAndHidesAndItsDebuggerListsEac
     for (const LogLine& l : Debug::History()) EXPECT_EQ(l.text.find("not-for-the-log"), std::string::npos);
 }
 
+TEST_F(Simulated, WhatIsOnScreenIsLaidOutForTheWindowAndTheCloseButtonEndsAFullScreenAd) {
+    AdSimulationSettings s;
+    s.admob.latency = s.max.latency = 0.0;
+    s.admob.showSeconds = 2.0;
+    networks.UseSimulated(s);
+    admob::AdmobSdk& sdk = networks.Admob();
+    auto banner = sdk.CreateBannerView("b", admob::AdSize::Banner(), admob::AdPosition::Top);
+    auto rect = sdk.CreateBannerView("m", admob::AdSize::MediumRectangle(), admob::AdPosition::BottomLeft);
+    banner->LoadAd({});
+    rect->LoadAd({});
+    networks.Max().CreateMRec("mrec", max::AdViewPosition::CenterLeft);
+    networks.Max().ShowMRec("mrec");
+    std::shared_ptr<admob::FullScreenAd> ad;
+    sdk.LoadInterstitial("i", {}, [&](std::shared_ptr<admob::FullScreenAd> a, std::optional<admob::AdError>) { ad = a; });
+    world.Frames(1);
+    ASSERT_TRUE(ad);
+    bool closed = false;
+    ad->OnAdFullScreenContentClosed = [&] { closed = true; };
+    ad->Show();
+    world.Seconds(0.5);
+
+    std::vector<AdPanel> panels = networks.Panels(1280, 720);
+    ASSERT_EQ(panels.size(), 4u);
+    auto at = [](const AdPanel& p) { return std::vector<float>{p.x, p.y, p.w, p.h}; };
+    EXPECT_EQ(at(panels[0]), (std::vector<float>{480, 0, 320, 50}));
+    EXPECT_EQ(panels[0].text, "Simulated AdMob banner");
+    EXPECT_EQ(at(panels[1]), (std::vector<float>{0, 470, 300, 250}));
+    EXPECT_EQ(at(panels[2]), (std::vector<float>{0, 235, 300, 250})) << "the second network's centre left";
+    const AdPanel& top = panels[3];
+    EXPECT_TRUE(top.fullScreen) << "full-screen ads over the banners";
+    EXPECT_EQ(at(top), (std::vector<float>{0, 0, 1280, 720}));
+    EXPECT_EQ(top.text, "Simulated AdMob interstitial ad - closes in 2 s");
+    EXPECT_GT(top.closeW, 0.0f);
+
+    networks.CloseFullScreenAd();
+    world.Frames(1);
+    EXPECT_TRUE(closed) << "closed before its two seconds";
+    banner->Destroy();
+    networks.Max().HideMRec("mrec");
+    EXPECT_EQ(networks.Panels(1280, 720).size(), 1u);
+}
+
 TEST_F(Simulated, TheWindowsFocusIsTheAppState) {
     networks.UseSimulated({});
     std::vector<admob::AppState> states;

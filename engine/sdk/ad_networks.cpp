@@ -156,11 +156,23 @@ public:
         playing_.push_back({unit, format, Time::realtimeSinceStartup + s_->showSeconds});
     }
 
-    // The mediation debugger lists each unit, its state and its last event.
+    // The mediation debugger lists each unit, its state and its last event, in the log and on
+    // a screen of its own until it is closed.
     void ShowMediationDebugger() override {
         ScriptedMax::ShowMediationDebugger();
         Debug::Log("Mediation debugger:");
         for (const std::string& line : DebuggerLines()) Debug::Log("  " + line);
+        debuggerOpen_ = true;
+    }
+    bool DebuggerOpen() const { return debuggerOpen_; }
+    void CloseDebugger() { debuggerOpen_ = false; }
+    AdPanel DebuggerPanel(int sw, int sh) const {
+        AdPanel p = FullScreen("", 0.0, sw, sh);
+        p.text = "Mediation debugger (simulated MAX)";
+        const std::vector<std::string> lines = DebuggerLines();
+        if (lines.empty()) p.text += "\nno ad units yet";
+        for (const std::string& l : lines) p.text += "\n" + l;
+        return p;
     }
 
     void Panels(double now, int sw, int sh, std::vector<AdPanel>& out) const {
@@ -232,6 +244,7 @@ private:
     const AdNetworkSettings* s_;
     std::mt19937 rng_{20262};
     std::vector<Playing> playing_;
+    bool debuggerOpen_ = false;
     SdkThread thread_;
 };
 
@@ -285,13 +298,16 @@ std::vector<AdPanel> AdNetworks::Panels(int width, int height) const {
     const double now = Time::realtimeSinceStartup;
     if (simAdmob_) simAdmob_->Panels(now, width, height, out);
     if (simMax_) simMax_->Panels(now, width, height, out);
-    // Banners under full-screen ads.
+    // Banners under full-screen ads, the debugger over everything.
     std::stable_partition(out.begin(), out.end(), [](const AdPanel& p) { return !p.fullScreen; });
+    if (simMax_ && simMax_->DebuggerOpen()) out.push_back(simMax_->DebuggerPanel(width, height));
     return out;
 }
 
 void AdNetworks::CloseFullScreenAd() {
-    if (simMax_ && simMax_->HasPlaying())
+    if (simMax_ && simMax_->DebuggerOpen())
+        simMax_->CloseDebugger();
+    else if (simMax_ && simMax_->HasPlaying())
         simMax_->CloseTop();
     else if (simAdmob_)
         simAdmob_->CloseTop();

@@ -76,7 +76,7 @@ public:
     // What the simulated networks show now on a screen of `width` by `height` pixels, bottom
     // first; the window draws these over the game.
     std::vector<AdPanel> Panels(int width, int height) const;
-    // The close button: the full-screen ad on top closes now.
+    // The close button: the full-screen ad (or the mediation debugger) on top closes now.
     void CloseFullScreenAd();
 
     void AfterUpdate() override;

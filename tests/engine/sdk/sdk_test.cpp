@@ -199,6 +199,12 @@ TEST_F(Simulated, TheSecondNetworkInitialisesShowsAndHidesAndItsDebuggerListsEac
     sdk.ShowMediationDebugger();
     EXPECT_TRUE(Debug::HistoryContains("interstitial inter: not loaded, last event: hidden"));
     for (const LogLine& l : Debug::History()) EXPECT_EQ(l.text.find("not-for-the-log"), std::string::npos);
+    // Its screen lists the same until it is closed.
+    std::vector<AdPanel> panels = networks.Panels(800, 600);
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].text, "Mediation debugger (simulated MAX)\ninterstitial inter: not loaded, last event: hidden");
+    networks.CloseFullScreenAd();
+    EXPECT_TRUE(networks.Panels(800, 600).empty());
 }
 
 TEST_F(Simulated, WhatIsOnScreenIsLaidOutForTheWindowAndTheCloseButtonEndsAFullScreenAd) {

@@ -2,6 +2,7 @@
 // page, keeping the screen awake, and whether the launch may switch the log off. One per world;
 // the app fills it in, tests read and set it.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,13 @@ struct AdsPlatform final : EngineSystem {
     std::string storeAddress = "https://play.google.com";
     // Opens a page in the platform's browser; without one the address is logged.
     std::function<void(const std::string& url)> openUrl;
+
+    // The device's local time in seconds (the app-open ad's expiry); tests set their own clock.
+    std::function<double()> localClock;
+    double LocalNow() const {
+        if (localClock) return localClock();
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
 
     static AdsPlatform& Of() { return World::Current().GetSystem<AdsPlatform>(); }
     void OpenURL(const std::string& url) const;

@@ -1,18 +1,214 @@
 #include "ads/applovin_ads_manager.h"
 
+#include "ads/add_ids.h"
+#include "ads/adds.h"
 #include "ads/admob_ads_manager.h"
+#include "ads/ads_events.h"
+#include "ads/ih_ads_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/sdk/ad_networks.h"
 
 namespace zk {
 
-// Without the network's SDK nothing is loaded, so nothing is ready and there is nothing to reload.
-bool AppLovinAdsManager::isInterstitialLoaded() { return false; }
-bool AppLovinAdsManager::isRewardedLoaded() { return false; }
-void AppLovinAdsManager::ShowInterstitial() {}
-void AppLovinAdsManager::ShowRewardedAd() {}
-void AppLovinAdsManager::LoadAds() {}
+namespace {
+max::MaxSdk& Sdk() { return AdNetworks::Of().Max(); }
+
+void ShowInHouse(Ref<CrossPromoController> IH_AdsManager::*which) {
+    if (IH_AdsManager* ih = IH_AdsManager::Instance)
+        if (CrossPromoController* p = (ih->*which).get()) p->ShowAd();
+}
+void HideInHouse(Ref<CrossPromoController> IH_AdsManager::*which) {
+    if (IH_AdsManager* ih = IH_AdsManager::Instance)
+        if (CrossPromoController* p = (ih->*which).get()) p->HideInhouseAd();
+}
+
+// The SDK's error information, as its own text form gives it. It never holds the SDK key.
+std::string ErrorText(const max::ErrorInfo& e) {
+    return "[ErrorInfo code: " + std::to_string(e.code) + ", message: " + e.message + "]";
+}
+
+using Info = max::AdInfo;
+using Error = max::ErrorInfo;
+using M = AppLovinAdsManager;
+}  // namespace
+
+void AppLovinAdsManager::Logger(std::string str) const {
+    if (ShowDebug) Debug::Log(str);
+}
+
+bool AppLovinAdsManager::HaveMemory() const {
+    Adds* adds = Adds::Instance;
+    return !adds || adds->HaveMemory();
+}
+
+void AppLovinAdsManager::Start() { StartCoroutine(InitialisationTask()); }
+
+Task AppLovinAdsManager::InitialisationTask() {
+    co_await WaitForSecondsRealtime(3.0f);
+    if (!HaveMemory()) co_return;
+    Sdk().OnSdkInitializedEvent = OnMain<>(this, [](M& m) {
+        m.InterstitialSetUp();
+        m.RewardedSetUp();
+    });
+    Sdk().SetSdkKey(AddIds::ApplovinSdkKey);
+    Sdk().InitializeSdk();
+    Logger("Initializing");
+}
+
+void AppLovinAdsManager::InterstitialSetUp() {
+    max::AdEvents& e = Sdk().Interstitial;
+    // These lines are written whatever ShowDebug says.
+    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) { Debug::Log("Loaded Inter"); });
+    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M&, std::string, Error er) { Debug::Log(ErrorText(er)); });
+    e.OnAdDisplayedEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) {
+        m.AppOpenState(false);
+        HideInHouse(&IH_AdsManager::Big);
+    });
+    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdHiddenEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) { m.LoadAds(); });
+    e.OnAdDisplayFailedEvent =
+        OnMain<std::string, Error, Info>(this, [](M& m, std::string, Error, Info) { m.LoadAds(); });
+    LoadInterstitial();
+}
+
+void AppLovinAdsManager::RewardedSetUp() {
+    max::AdEvents& e = Sdk().Rewarded;
+    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) { Debug::Log("Loaded Rewarded"); });
+    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M&, std::string, Error er) { Debug::Log(ErrorText(er)); });
+    e.OnAdDisplayedEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) {
+        m.AppOpenState(false);
+        HideInHouse(&IH_AdsManager::Big);
+    });
+    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdRevenuePaidEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdHiddenEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) { m.LoadAds(); });
+    e.OnAdDisplayFailedEvent =
+        OnMain<std::string, Error, Info>(this, [](M& m, std::string, Error, Info) { m.LoadAds(); });
+    // The reward is not passed on.
+    e.OnAdReceivedRewardEvent =
+        OnMain<std::string, max::Reward, Info>(this, [](M&, std::string, max::Reward, Info) {});
+    LoadRewardedAd();
+}
+
+// --- interstitial and rewarded ---------------------------------------------------------------
+
+bool AppLovinAdsManager::isInterstitialLoaded() { return Sdk().IsInterstitialReady(AddIds::AppLovinInterstitialId); }
+bool AppLovinAdsManager::isRewardedLoaded() { return Sdk().IsRewardedAdReady(AddIds::AppLovinRVId); }
+
+void AppLovinAdsManager::ShowInterstitial() {
+    if (HaveMemory() && isInterstitialLoaded()) Sdk().ShowInterstitial(AddIds::AppLovinInterstitialId);
+}
+void AppLovinAdsManager::LoadInterstitial() {
+    if (HaveMemory() && !isInterstitialLoaded()) Sdk().LoadInterstitial(AddIds::AppLovinInterstitialId);
+}
+void AppLovinAdsManager::ShowRewardedAd() {
+    if (HaveMemory() && isRewardedLoaded()) Sdk().ShowRewardedAd(AddIds::AppLovinRVId);
+}
+void AppLovinAdsManager::LoadRewardedAd() {
+    if (HaveMemory() && !isRewardedLoaded()) Sdk().LoadRewardedAd(AddIds::AppLovinRVId);
+}
 
 void AppLovinAdsManager::AppOpenState(bool status) {
     if (AdmobAdsManager* admob = AdmobAdsManager::Instance) admob->CanShowAppOpen = status;
 }
+
+// --- reloading -------------------------------------------------------------------------------
+
+void AppLovinAdsManager::LoadAds() {
+    if (LoadingTask) StopCoroutine(LoadingTask);
+    LoadingTask = StartCoroutine(ReloadTask());
+}
+
+// Its wait counts game time: started while the game is paused, it ends only once play runs
+// again, and app-open ads stay forbidden until then.
+Task AppLovinAdsManager::ReloadTask() {
+    ClearMemory();
+    co_await WaitForSeconds(1.0f);
+    if (HaveMemory()) {
+        if (!isInterstitialLoaded()) LoadInterstitial();
+        if (!isRewardedLoaded()) LoadRewardedAd();
+    }
+    if (Prefs::GetInt("IsRussia") == 0)
+        if (AdmobAdsManager* admob = AdmobAdsManager::Instance) {
+            if (!admob->isInterstitialLoaded()) admob->LoadInterstitial();
+            if (!admob->isSecondInterstitialLoaded()) admob->LoadSecondInterstitial();
+            if (!admob->RewardedAdLoaded) admob->LoadRewardedAd();
+            if (!admob->RewardedInterstitialAdLoaded) admob->LoadRewardedInterstitial();
+        }
+    AppOpenState(true);
+    LoadingTask = 0;
+}
+
+// --- banner and medium rectangle -------------------------------------------------------------
+
+void AppLovinAdsManager::ShowBanner() {
+    HideBanner();
+    Sdk().CreateBanner(bannerAdUnitId, max::AdViewPosition::TopCenter);
+    max::AdEvents& e = Sdk().Banner;
+    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {
+        Debug::Log("Loaded Banner");
+        HideInHouse(&IH_AdsManager::TopBanner);
+        HideInHouse(&IH_AdsManager::SmartBanner);
+    });
+    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M& m, std::string, Error er) {
+        Debug::Log(ErrorText(er));
+        m.StartCoroutine(m.ShowInHouseBanner());
+    });
+    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdRevenuePaidEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdExpandedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdCollapsedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    Sdk().ShowBanner(bannerAdUnitId);
+}
+
+void AppLovinAdsManager::HideBanner() {
+    Sdk().HideBanner(bannerAdUnitId);
+    HideInHouse(&IH_AdsManager::TopBanner);
+    HideInHouse(&IH_AdsManager::SmartBanner);
+}
+
+void AppLovinAdsManager::ShowNativeBanner() {
+    HideNativeBanner();
+    Sdk().CreateMRec(mrecAdUnitId, max::AdViewPosition::CenterLeft);
+    max::AdEvents& e = Sdk().MRec;
+    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) {
+        m.Logger("Loaded MREC");
+        HideInHouse(&IH_AdsManager::Native);
+    });
+    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M& m, std::string, Error er) {
+        Debug::Log(ErrorText(er));
+        m.NativeState = false;
+        m.StartCoroutine(m.ShowInHouseNative());
+    });
+    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdRevenuePaidEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdExpandedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdCollapsedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    Sdk().ShowMRec(mrecAdUnitId);
+    NativeState = true;
+}
+
+void AppLovinAdsManager::HideNativeBanner() {
+    Sdk().HideMRec(mrecAdUnitId);
+    NativeState = false;
+}
+
+Task AppLovinAdsManager::ShowInHouseBanner() {
+    co_await WaitForSecondsRealtime(0.1f);
+    Adds* adds = Adds::Instance;
+    const Adds::BannerType kind = adds ? adds->Banner : Adds::BannerType::None;
+    if (kind == Adds::BannerType::TopBanner)
+        ShowInHouse(&IH_AdsManager::TopBanner);
+    else if (kind == Adds::BannerType::SmartBanner)
+        ShowInHouse(&IH_AdsManager::SmartBanner);
+}
+
+Task AppLovinAdsManager::ShowInHouseNative() {
+    co_await WaitForSecondsRealtime(0.1f);
+    ShowInHouse(&IH_AdsManager::Native);
+}
+
+void AppLovinAdsManager::OpenDebugger() { Sdk().ShowMediationDebugger(); }
 
 }  // namespace zk

@@ -145,45 +145,109 @@ void AddsCalling::Describe(Schema<AddsCalling>& s) {
         .Op("AdmobRewardedAds", &AddsCalling::AdmobRewardedAds);
 }
 
+namespace {
+// A handle the manager holds, read as whether it holds one.
+template <class C, class H>
+void Held(Schema<C>& s, const char* name, H C::*member) {
+    s.template Property<bool>(name, [member](const C& c) { return static_cast<bool>(c.*member); }, nullptr);
+}
+template <class C>
+Json Started(C& c, Task t) {
+    c.StartCoroutine(std::move(t));
+    return Json();
+}
+const char* DeviceTypeName(DeviceTypeChecker::ENUM_Device_Type t) {
+    switch (t) {
+        case DeviceTypeChecker::ENUM_Device_Type::Tablet: return "Tablet";
+        case DeviceTypeChecker::ENUM_Device_Type::Phone: return "Phone";
+        case DeviceTypeChecker::ENUM_Device_Type::other: return "other";
+    }
+    return "other";
+}
+}  // namespace
+
+void DeviceTypeChecker::Describe(Schema<DeviceTypeChecker>& s) {
+    s.Op("DeviceDiagonalSizeInInches", ArgKind::None,
+         [](DeviceTypeChecker&, const Json&) { return Json(DeviceTypeChecker::DeviceDiagonalSizeInInches()); })
+        .Op("GetDeviceType", ArgKind::None,
+            [](DeviceTypeChecker&, const Json&) { return Json(DeviceTypeName(DeviceTypeChecker::GetDeviceType())); });
+}
+
 void AdmobAdsManager::Describe(Schema<AdmobAdsManager>& s) {
-    s.Field("ShowDebug", &AdmobAdsManager::ShowDebug)
-        .Field("CanShowAppOpen", &AdmobAdsManager::CanShowAppOpen)
-        .Field("BannerShowing", &AdmobAdsManager::BannerShowing)
-        .Field("RewardedAdLoaded", &AdmobAdsManager::RewardedAdLoaded)
-        .Field("RewardedInterstitialAdLoaded", &AdmobAdsManager::RewardedInterstitialAdLoaded)
-        .Op("isInterstitialLoaded", &AdmobAdsManager::isInterstitialLoaded)
-        .Op("isSecondInterstitialLoaded", &AdmobAdsManager::isSecondInterstitialLoaded)
-        .Op("ShowInterstitial", &AdmobAdsManager::ShowInterstitial)
-        .Op("ShowSecondInterstitial", &AdmobAdsManager::ShowSecondInterstitial)
-        .Op("ShowRewardedAd", &AdmobAdsManager::ShowRewardedAd)
-        .Op("ShowRewardedInterstitial", &AdmobAdsManager::ShowRewardedInterstitial)
-        .Op("LoadAds", &AdmobAdsManager::LoadAds)
-        .Op("RequestBanner", &AdmobAdsManager::RequestBanner)
-        .Op("HideBanner", &AdmobAdsManager::HideBanner)
-        .Op("RequestNativeBanner", &AdmobAdsManager::RequestNativeBanner)
-        .Op("NativeStatus", &AdmobAdsManager::NativeStatus)
-        .Op("HideNativeBanner", &AdmobAdsManager::HideNativeBanner)
-        .Op("ShowInHouseBanner", ArgKind::None,
-            [](AdmobAdsManager& m, const Json&) {
-                m.StartCoroutine(m.ShowInHouseBanner());
-                return Json();
-            })
-        .Op("ShowNativeInhouse", ArgKind::None,
-            [](AdmobAdsManager& m, const Json&) {
-                m.StartCoroutine(m.ShowNativeInhouse());
-                return Json();
-            })
-        .Op("ShowAppOpenAd", &AdmobAdsManager::ShowAppOpenAd);
+    using A = AdmobAdsManager;
+    s.Field("ShowDebug", &A::ShowDebug).Field("CanShowAppOpen", &A::CanShowAppOpen);
+    s.Property<bool>("LoadingTask", [](const A& m) { return m.LoadingTask != 0; }, nullptr);
+    s.Field("BannerShowing", &A::BannerShowing);
+    Held(s, "bannerView", &A::bannerView);
+    Held(s, "AdaptivebannerView", &A::AdaptivebannerView);
+    Held(s, "NativebannerView", &A::NativebannerView);
+    Held(s, "interstitial", &A::interstitial);
+    Held(s, "secondinterstitial", &A::secondinterstitial);
+    s.Field("RewardedAdLoaded", &A::RewardedAdLoaded);
+    Held(s, "rewardedAd", &A::rewardedAd);
+    Held(s, "rewardedInterstitialAd", &A::rewardedInterstitialAd);
+    s.Field("RewardedInterstitialAdLoaded", &A::RewardedInterstitialAdLoaded)
+        .Field("appOpenExpireTime", &A::appOpenExpireTime)
+        .Field("APPOPEN_TIMEOUT", &A::APPOPEN_TIMEOUT);
+    Held(s, "appOpenAd", &A::appOpenAd);
+    s.Op("RequestBanner", &A::RequestBanner)
+        .Op("RequestAdaptiveBanner", &A::RequestAdaptiveBanner)
+        .Op("HideBanner", &A::HideBanner)
+        .Op("RequestNativeBanner", &A::RequestNativeBanner)
+        .Op("HideNativeBanner", &A::HideNativeBanner)
+        .Op("NativeStatus", &A::NativeStatus)
+        .Op("ShowInHouseBanner", ArgKind::None, [](A& m, const Json&) { return Started(m, m.ShowInHouseBanner()); })
+        .Op("ShowInHouseAdaptiveBanner", ArgKind::None,
+            [](A& m, const Json&) { return Started(m, m.ShowInHouseAdaptiveBanner()); })
+        .Op("ShowNativeInhouse", ArgKind::None, [](A& m, const Json&) { return Started(m, m.ShowNativeInhouse()); })
+        .Op("LoadInterstitial", &A::LoadInterstitial)
+        .Op("LoadSecondInterstitial", &A::LoadSecondInterstitial)
+        .Op("LoadRewardedAd", &A::LoadRewardedAd)
+        .Op("LoadRewardedInterstitial", &A::LoadRewardedInterstitial)
+        .Op("ShowInterstitial", &A::ShowInterstitial)
+        .Op("ShowSecondInterstitial", &A::ShowSecondInterstitial)
+        .Op("ShowRewardedAd", &A::ShowRewardedAd)
+        .Op("ShowRewardedInterstitial", &A::ShowRewardedInterstitial)
+        .Op("isInterstitialLoaded", &A::isInterstitialLoaded)
+        .Op("isSecondInterstitialLoaded", &A::isSecondInterstitialLoaded)
+        .Op("isRewardedLoaded", &A::isRewardedLoaded)
+        .Op("isRewardedInterstitialLoaded", &A::isRewardedInterstitialLoaded);
+    s.Property<bool>("IsAppOpenAdAvailable", [](const A& m) { return m.IsAppOpenAdAvailable(); }, nullptr);
+    s.Op("LoadAppOpenAd", &A::LoadAppOpenAd)
+        .Op("ShowAppOpenAd", &A::ShowAppOpenAd)
+        .Op("DestroyAppOpenAd", &A::DestroyAppOpenAd)
+        .Op("LoadAds", &A::LoadAds)
+        .Op("AdmobLog", &A::AdmobLog)
+        .Op("ClearMemory", &A::ClearMemory)
+        .Op("CreateRequest", ArgKind::None, [](A&, const Json&) { return Json(); });
 }
 
 void AppLovinAdsManager::Describe(Schema<AppLovinAdsManager>& s) {
-    s.Field("ShowDebug", &AppLovinAdsManager::ShowDebug)
-        .Op("isInterstitialLoaded", &AppLovinAdsManager::isInterstitialLoaded)
-        .Op("isRewardedLoaded", &AppLovinAdsManager::isRewardedLoaded)
-        .Op("ShowInterstitial", &AppLovinAdsManager::ShowInterstitial)
-        .Op("ShowRewardedAd", &AppLovinAdsManager::ShowRewardedAd)
-        .Op("LoadAds", &AppLovinAdsManager::LoadAds)
-        .Op("AppOpenState", &AppLovinAdsManager::AppOpenState);
+    using A = AppLovinAdsManager;
+    s.Field("ShowDebug", &A::ShowDebug);
+    s.Property<bool>("LoadingTask", [](const A& m) { return m.LoadingTask != 0; }, nullptr);
+    s.Field("bannerAdUnitId", &A::bannerAdUnitId)
+        .Field("mrecAdUnitId", &A::mrecAdUnitId)
+        .Field("NativeState", &A::NativeState)
+        .Op("isInterstitialLoaded", &A::isInterstitialLoaded)
+        .Op("ShowInterstitial", &A::ShowInterstitial)
+        .Op("LoadInterstitial", &A::LoadInterstitial)
+        .Op("isRewardedLoaded", &A::isRewardedLoaded)
+        .Op("ShowRewardedAd", &A::ShowRewardedAd)
+        .Op("LoadRewardedAd", &A::LoadRewardedAd)
+        .Op("LoadAds", &A::LoadAds)
+        .Op("AppOpenState", &A::AppOpenState)
+        .Op("ShowBanner", &A::ShowBanner)
+        .Op("HideBanner", &A::HideBanner)
+        .Op("ShowNativeBanner", &A::ShowNativeBanner)
+        .Op("HideNativeBanner", &A::HideNativeBanner)
+        .Op("NativeStatus", &A::NativeStatus)
+        .Op("ShowInHouseBanner", ArgKind::None, [](A& m, const Json&) { return Started(m, m.ShowInHouseBanner()); })
+        .Op("ShowInHouseNative", ArgKind::None, [](A& m, const Json&) { return Started(m, m.ShowInHouseNative()); })
+        .Op("OpenDebugger", &A::OpenDebugger)
+        .Op("Logger", &A::Logger)
+        .Op("ClearMemory", &A::ClearMemory)
+        .Op("GetIds", &A::GetIds);
 }
 
 void CrossPromoController::Describe(Schema<CrossPromoController>& s) {
@@ -210,6 +274,7 @@ void RegisterAdsTypes(TypeRegistry& r) {
     r.Register<Adds>("Adds");
     r.Register<AddsCalling>("AddsCalling");
     r.Register<AdmobAdsManager>("AdmobAdsManager");
+    r.Register<DeviceTypeChecker>("DeviceTypeChecker");
     r.Register<AppLovinAdsManager>("AppLovinAdsManager");
     r.Register<IH_AdsManager>("IH_AdsManager");
     r.Register<CrossPromoController>("CrossPromoController");

@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     zk::InstallRuntimeSystems(world, opt.headless);
+    zk::InstallAdNetworks(world, dataDir);
 
     if (!opt.script.empty()) {
         if (!opt.scene.empty() && !world.LoadSceneNow(opt.scene, zk::LoadSceneMode::Single, &error)) {

@@ -44,6 +44,9 @@
 #if ZK_HAVE_MENUS
 #include "menus/menus.h"
 #endif
+#if ZK_HAVE_SDK
+#include "engine/sdk/ad_networks.h"
+#endif
 #if ZK_HAVE_ADS
 #include "ads/adds_calling.h"
 #include "ads/ads.h"
@@ -93,6 +96,9 @@ void RegisterAllTypes(TypeRegistry& r) {
 #if ZK_HAVE_GAME
     RegisterGameTypes(r);
 #endif
+#if ZK_HAVE_SDK
+    RegisterSdkTypes(r);
+#endif
 #if ZK_HAVE_ADS
     RegisterAdsTypes(r);
 #endif
@@ -117,6 +123,19 @@ void KeepLogOn(World& world) {
     world.GetSystem<AdsPlatform>().keepLog = true;
 #else
     (void)world;
+#endif
+}
+
+void InstallAdNetworks(World& world, const std::string& dataDir) {
+#if ZK_HAVE_SDK
+    AdSimulationSettings settings;
+    std::string error;
+    if (!ReadAdSimulationSettings(dataDir + "/ad_networks.json", settings, error))
+        Debug::LogError("Ad network settings: " + error + " (the defaults apply)");
+    world.GetSystem<AdNetworks>().UseSimulated(settings);
+#else
+    (void)world;
+    (void)dataDir;
 #endif
 }
 

@@ -15,6 +15,8 @@ void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
+// The simulated ad networks, with the settings of "ad_networks.json" in the data directory.
+void InstallAdNetworks(World& world, const std::string& dataDir);
 struct WindowOptions {
     int frames = -1;         // -1 until quit; 0 opens the window and ends without a frame
     std::string screenshot;  // PNG of the last frame

@@ -60,8 +60,12 @@ zk_declare_room(audio NEEDS core)
 zk_declare_room(effects NEEDS core)
 # What scenes say about drawing (meshes, MeshRenderer): no SDL or GL, so headless builds link it.
 zk_declare_room(render_data DIR engine/render NEEDS core)
-# The window, the OpenGL renderer, the font and live input.
-zk_declare_room(render NEEDS render_data picture platform input USES ui effects)
+# The two ad networks: their interfaces, the simulated networks and the test fakes, and the
+# queue that hands their events to the main thread.
+zk_declare_room(sdk NEEDS core platform)
+# The window, the OpenGL renderer, the font and live input; it shows what the simulated ad
+# networks have on screen.
+zk_declare_room(render NEEDS render_data picture platform input USES ui effects sdk)
 # The SDL sound output: in render/ because only that folder includes SDL, but it plays the
 # audio room's mixer.
 zk_declare_room(render_audio DIR engine/render NEEDS audio)
@@ -72,7 +76,7 @@ zk_declare_room(flight DIR flight NEEDS ui input physics audio core)
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS core platform)
+zk_declare_room(ads DIR ads NEEDS core platform sdk)
 # The menus: the start scene, main menu, settings and music, level selection and the garage.
 # Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
 # is reached through game/ads_hook.h like level play's own asks.

@@ -21,6 +21,8 @@ zk_web_exclude(needs-file-times "it sets a file's modification time back, which 
   "^SceneFileTest\\.InstantiatedTemplateIsReadOnceAndAgainWhenItsFileChanges$")
 zk_web_exclude(needs-threads "it checks the store's checkpoint thread, which a build without threads does not have"
   "^PrefsFileTest\\.BackgroundCheckpointsReachTheMainFile$" "^Journals/PrefsJournalTest\\..*/LogAndItsThread$")
+zk_web_exclude(needs-threads "it posts ad network events from threads of its own, and the browser build has no threads (there the networks call back on the main loop)"
+  "^MainThreadQueueThreads\\." "^SdkThread\\." "^Networks\\.EventsFromTheSdksThreadWaitForTheNextFrameAndKeepTheirOrder$")
 zk_web_exclude(needs-proc "it reads the machine's memory from /proc, which the browser build's device facts do not"
   "^DeviceTest\\.DesktopMemoryIsTheMachines$")
 zk_web_exclude(desktop-platform "it expects the desktop's platform name; the browser build reports WebGL"

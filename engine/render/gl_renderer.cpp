@@ -19,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/ads_draw.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/picture/picture.h"
@@ -577,6 +578,7 @@ unsigned int GlRenderer::TextureFor(const Texture* t) {
 void GlRenderer::DrawUi(World& world, int width, int height) {
     ui_.Begin(width, height, &font_);
     DrawCanvases(world, ui_);
+    DrawAdPanels(world, ui_);
     counters_.uiVertices = ui_.vertices().size();
     if (ui_.indices().empty()) return;
 

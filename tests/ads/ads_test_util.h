@@ -26,6 +26,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/sdk/ad_networks.h"
 
 namespace zk::adstest {
 
@@ -141,6 +142,9 @@ protected:
         SetMemory(memoryMB);
         AdsPlatform::Of().keepLog = true;
         AdsPlatform::Of().openUrl = [this](const std::string& url) { opened.push_back(url); };
+        // The networks answer nothing unless a test says so.
+        admobSdk = &AdNetworks::Of().UseAdmobFake();
+        maxSdk = &AdNetworks::Of().UseMaxFake();
     }
     ~AdsTest() override {
         AddIds::ResetToBuild();
@@ -190,6 +194,8 @@ protected:
     Calls calls;  // before the world: the world's teardown still reaches the fakes
     std::vector<std::string> opened;
     World world;
+    admob::ScriptedAdmob* admobSdk = nullptr;
+    max::ScriptedMax* maxSdk = nullptr;
     GameObject* root = nullptr;
     Adds* adds = nullptr;
     AddsCalling* calling = nullptr;

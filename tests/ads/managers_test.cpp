@@ -1,4 +1,4 @@
-// What the network managers and the in-house placements already do without a network SDK, and
+// What the network managers and the in-house placements do while the networks have loaded nothing, and
 // what scene files and scripts can reach of the ad layer.
 #include "tests/ads/ads_test_util.h"
 
@@ -7,7 +7,7 @@ namespace {
 
 using BT = Adds::BannerType;
 
-// The real managers (no SDK in the build) with recording placements.
+// The real managers over networks that answer nothing, with recording placements.
 class Managers : public AdsTest {
 protected:
     void BuildReal() {

@@ -1,0 +1,19 @@
+// How the network managers take SDK events: a handler the SDK may call on any thread runs on
+// the main thread in the next frame, and not at all once its manager is gone.
+#pragma once
+#include <functional>
+
+#include "engine/core/object.h"
+#include "engine/sdk/main_thread_queue.h"
+
+namespace zk {
+
+template <class... A, class M, class F>
+std::function<void(A...)> OnMain(M* self, F f) {
+    Ref<M> ref(self);
+    return OnMainThread<A...>([ref, f](A... a) mutable {
+        if (M* m = ref.get()) f(*m, a...);
+    });
+}
+
+}  // namespace zk

@@ -1,0 +1,213 @@
+#include "engine/sdk/max_sdk.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+
+namespace zk::max {
+
+const char* FormatName(Format f) {
+    switch (f) {
+        case Format::Interstitial: return "interstitial";
+        case Format::Rewarded: return "rewarded";
+        case Format::Banner: return "banner";
+        case Format::MRec: return "medium rectangle";
+    }
+    return "";
+}
+
+void ScriptedMax::SetSdkKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex);
+    sdkKey = key;
+}
+
+bool ScriptedMax::KeyIsSet() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return !sdkKey.empty();
+}
+
+void ScriptedMax::InitializeSdk() {
+    ++initializeCalls;
+    std::lock_guard<std::mutex> lock(mutex);
+    initializeRequested = true;
+    initializeAt = Time::realtimeSinceStartup;
+}
+
+bool ScriptedMax::Ready(const std::string& unit) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = units.find(unit);
+    return it != units.end() && it->second.ready;
+}
+
+void ScriptedMax::StartLoad(const std::string& unit, Format format) {
+    std::lock_guard<std::mutex> lock(mutex);
+    Unit& u = units[unit];
+    u.format = format;
+    ++u.loads;
+    u.loading = true;
+    u.lastEvent = "load requested";
+    waiting.push_back({unit, format, Time::realtimeSinceStartup});
+}
+
+void ScriptedMax::StartShow(const std::string& unit, Format format) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Unit& u = units[unit];
+        u.format = format;
+        ++u.shows;
+        if (!u.ready) {
+            u.lastEvent = "show asked while not ready";
+            return;
+        }
+        u.ready = false;
+        u.lastEvent = "show";
+        shown.push_back(unit);
+    }
+    OnShow(unit, format);
+}
+
+void ScriptedMax::CreateBanner(const std::string& unit, AdViewPosition position) {
+    std::lock_guard<std::mutex> lock(mutex);
+    units[unit].format = Format::Banner;
+    positions[unit] = position;
+}
+void ScriptedMax::CreateMRec(const std::string& unit, AdViewPosition position) {
+    std::lock_guard<std::mutex> lock(mutex);
+    units[unit].format = Format::MRec;
+    positions[unit] = position;
+}
+
+// A banner or medium rectangle loads as it is shown.
+void ScriptedMax::ShowBanner(const std::string& unit) {
+    StartLoad(unit, Format::Banner);
+    std::lock_guard<std::mutex> lock(mutex);
+    units[unit].onScreen = true;
+}
+void ScriptedMax::ShowMRec(const std::string& unit) {
+    StartLoad(unit, Format::MRec);
+    std::lock_guard<std::mutex> lock(mutex);
+    units[unit].onScreen = true;
+}
+void ScriptedMax::HideBanner(const std::string& unit) {
+    std::lock_guard<std::mutex> lock(mutex);
+    units[unit].onScreen = false;
+    units[unit].viewLoaded = false;
+}
+void ScriptedMax::HideMRec(const std::string& unit) { HideBanner(unit); }
+
+void ScriptedMax::ShowMediationDebugger() { ++debuggerShown; }
+
+ScriptedMax::Unit ScriptedMax::UnitState(const std::string& unit) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = units.find(unit);
+    return it == units.end() ? Unit{} : it->second;
+}
+
+std::vector<std::string> ScriptedMax::Units() const {
+    std::vector<std::string> out;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [name, u] : units) out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> ScriptedMax::Shown() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return shown;
+}
+
+std::vector<std::string> ScriptedMax::DebuggerLines() const {
+    std::vector<std::string> out;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [name, u] : units) {
+        std::string state = u.ready ? "ready" : u.loading ? "loading" : u.onScreen ? "on screen" : "not loaded";
+        out.push_back(std::string(FormatName(u.format)) + " " + name + ": " + state + ", last event: " +
+                      (u.lastEvent.empty() ? "none" : u.lastEvent));
+    }
+    return out;
+}
+
+AdEvents& ScriptedMax::EventsOf(Format f) {
+    switch (f) {
+        case Format::Interstitial: return Interstitial;
+        case Format::Rewarded: return Rewarded;
+        case Format::Banner: return Banner;
+        case Format::MRec: return MRec;
+    }
+    return Interstitial;
+}
+
+void ScriptedMax::Note(const std::string& unit, const std::string& event) {
+    std::lock_guard<std::mutex> lock(mutex);
+    units[unit].lastEvent = event;
+}
+
+bool ScriptedMax::Complete(Format format, bool fill, const std::string& error) {
+    std::string unit;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = std::find_if(waiting.begin(), waiting.end(), [format](const Waiting& w) { return w.format == format; });
+        if (it == waiting.end()) return false;
+        unit = it->unit;
+        waiting.erase(it);
+        Unit& u = units[unit];
+        u.loading = false;
+        u.ready = fill && (format == Format::Interstitial || format == Format::Rewarded);
+        if (format == Format::Banner || format == Format::MRec) u.viewLoaded = fill;
+        u.lastEvent = fill ? "loaded" : "load failed: " + error;
+    }
+    AdEvents& ev = EventsOf(format);
+    if (fill) {
+        if (ev.OnAdLoadedEvent) ev.OnAdLoadedEvent(unit, AdInfo{unit, "Simulated", 0.0});
+    } else if (ev.OnAdLoadFailedEvent) {
+        ev.OnAdLoadFailedEvent(unit, ErrorInfo{204, error});
+    }
+    return true;
+}
+
+void ScriptedMax::FireSdkInitialized() {
+    if (OnSdkInitializedEvent) OnSdkInitializedEvent();
+}
+
+namespace {
+Format FormatOf(const std::map<std::string, ScriptedMax::Unit>& units, const std::string& unit) {
+    auto it = units.find(unit);
+    return it == units.end() ? Format::Interstitial : it->second.format;
+}
+}  // namespace
+
+void ScriptedMax::FireDisplayed(const std::string& unit) {
+    Format f;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        f = FormatOf(units, unit);
+    }
+    Note(unit, "displayed");
+    if (auto& e = EventsOf(f).OnAdDisplayedEvent) e(unit, AdInfo{unit, "Simulated", 0.0});
+}
+
+void ScriptedMax::FireHidden(const std::string& unit) {
+    Format f;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        f = FormatOf(units, unit);
+    }
+    Note(unit, "hidden");
+    if (auto& e = EventsOf(f).OnAdHiddenEvent) e(unit, AdInfo{unit, "Simulated", 0.0});
+}
+
+void ScriptedMax::FireDisplayFailed(const std::string& unit, const std::string& error) {
+    Format f;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        f = FormatOf(units, unit);
+    }
+    Note(unit, "display failed: " + error);
+    if (auto& e = EventsOf(f).OnAdDisplayFailedEvent) e(unit, ErrorInfo{-1, error}, AdInfo{unit, "Simulated", 0.0});
+}
+
+void ScriptedMax::FireReward(const std::string& unit, int amount) {
+    Note(unit, "received reward");
+    if (auto& e = Rewarded.OnAdReceivedRewardEvent) e(unit, Reward{"coins", amount}, AdInfo{unit, "Simulated", 0.0});
+}
+
+}  // namespace zk::max

@@ -1,0 +1,35 @@
+// The thread an ad network calls back on. On the desktop each network has one, as the phone
+// SDKs do; `Call` runs an action there and waits for it, so a simulated network stays
+// repeatable from run to run. The browser build has no threads: there the action runs at once
+// on the main loop, and still reaches game code only through the main-thread queue.
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace zk {
+
+class SdkThread {
+public:
+    SdkThread() = default;
+    ~SdkThread();
+    SdkThread(const SdkThread&) = delete;
+    SdkThread& operator=(const SdkThread&) = delete;
+
+    void Call(std::function<void()> action);
+
+private:
+#ifndef __EMSCRIPTEN__
+    void Run();
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::function<void()>> work_;
+    unsigned long long posted_ = 0, finished_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+#endif
+};
+
+}  // namespace zk

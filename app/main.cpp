@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     if (opt.keepLog) zk::KeepLogOn(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+    zk::SetDataDirectory(dataDir);
     auto store = zk::PrefStore::OpenInDirectory(dataDir);
     store->OnCommitted(zk::PersistDataDirectory);
     zk::Prefs::Use(std::move(store));

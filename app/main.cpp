@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     zk::SetContentDir(contentDir);
+    zk::SeedStarterData(contentDir);
     auto filesOwner = std::make_unique<zk::SceneFiles>(contentDir);
     zk::SceneFiles& files = *filesOwner;
     std::string error;

@@ -3,6 +3,7 @@
 // buttons, the in-house switch and the cached opening.
 #include "tests/ads/ads_test_util.h"
 #include "tests/ads/promo_test_util.h"
+#include "ads/promo_starter.h"
 
 namespace zk::adstest {
 namespace {
@@ -247,6 +248,25 @@ TEST_F(CrossPromoTest, ScriptsReachThePlacementUnderItsOwnNames) {
     for (const char* f : {"ShowAdOnStart", "DescriptorUrl", "LogOn", "PromoWindow", "PlayBtn", "OkBtn", "PromoImage",
                           "AppName", "inHouse", "UseOldFile", "GAString", "parsedjson", "descriptor"})
         EXPECT_TRUE(GetField(p.controller, f, result, why)) << f << ": " << why;
+}
+
+TEST_F(CrossPromoTest, AFirstRunWithoutNetworkOpensTheShippedStarterCache) {
+    const std::string promo = std::string(ZK_SOURCE_DIR) + "/content/promo";
+    data.Write("IconImagecom.vorlin.SkyRally.png", "already downloaded");
+    EXPECT_EQ(SeedPromoStarterCache(promo), 3);  // the descriptor and two of three pictures
+    EXPECT_EQ(data.Read("IconImagecom.vorlin.SkyRally.png"), "already downloaded") << "a stored file was replaced";
+    EXPECT_EQ(SeedPromoStarterCache(promo), 0);
+    data.Write("IconImagecom.vorlin.SkyRally.png", MakePng(4, 4));
+
+    Placement p = MakePlacement(Kind::Icon);
+    p.controller->UseOldFile = true;
+    p.controller->ShowAdOnStart = true;
+    world.Frames(2);
+    EXPECT_EQ(Ids(p.controller->Apps),
+              (std::vector<std::string>{"com.vorlin.SkyRally", "com.vorlin.HarbourHauler", "com.vorlin.CanyonGlider"}));
+    EXPECT_TRUE(p.window->activeSelf());
+    for (const auto& app : p.controller->Apps)
+        EXPECT_NE(CrossPromoController::GetPromoSprite(Kind::Icon, app.Id), nullptr) << app.Id;
 }
 
 }  // namespace

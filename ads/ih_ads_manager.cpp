@@ -1,7 +1,6 @@
 #include "ads/ih_ads_manager.h"
 
 #include <exception>
-#include <random>
 
 #include "ads/add_ids.h"
 #include "ads/adds_calling.h"
@@ -21,12 +20,6 @@ namespace {
 // The platform whose list the game reads, and the other one's suffix (not read).
 constexpr const char* kListKey = "AppsList";
 constexpr const char* kPlatformSuffix = "-Android";
-
-std::mt19937& Picker() {
-    // Which app a rotation shows only has to look random to the player.
-    thread_local std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
 
 }  // namespace
 
@@ -198,7 +191,7 @@ void CrossPromoController::ShowAd() {
     if (Inhouse_Diabled()) return;
     if (Apps.empty()) return;
     std::uniform_int_distribution<size_t> pick(0, Apps.size() - 1);
-    const AppItem app = Apps[pick(Picker())];
+    const AppItem app = Apps[pick(picker_)];
     if (PlayBtn) PlayBtn->onClick.SetListener(this, getBtnAction(app.Id));
     if (OkBtn) OkBtn->onClick.SetListener(this, getBtnAction(app.Id));
     if (inHouse == InHouse::AppOpen && AppName) AppName->text = AddIds::AppName;

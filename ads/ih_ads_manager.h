@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ private:
     Task DownloadPicture(int index, bool* ok);
     Task Rotate();
     TaskId rotation_ = 0;
+    // Which app a rotation shows only has to look random to the player.
+    std::mt19937 picker_{std::random_device{}()};
 };
 
 class IH_AdsManager : public Component {

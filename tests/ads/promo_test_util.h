@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ inline std::string MakePng(int w, int h) {
 class ScratchDataDir {
 public:
     ScratchDataDir() {
-        static int n = 0;
-        dir_ = std::filesystem::temp_directory_path() / ("zk-promo-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        // A random name: under node every program reports the same process id, and the
+        // browser suite runs several at once.
+        dir_ = std::filesystem::temp_directory_path() / ("zk-promo-" + std::to_string(std::random_device{}()) + "-" +
+                                                         std::to_string(std::random_device{}()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         SetDataDirectory(dir_.string());

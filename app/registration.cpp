@@ -51,6 +51,7 @@
 #include "ads/adds_calling.h"
 #include "ads/ads.h"
 #include "ads/ads_platform.h"
+#include "ads/promo_starter.h"
 #endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
@@ -136,6 +137,14 @@ void InstallAdNetworks(World& world, const std::string& dataDir) {
 #else
     (void)world;
     (void)dataDir;
+#endif
+}
+
+void SeedStarterData(const std::string& contentDir) {
+#if ZK_HAVE_ADS
+    SeedPromoStarterCache(contentDir + "/promo");
+#else
+    (void)contentDir;
 #endif
 }
 

@@ -17,6 +17,9 @@ ScriptHooks MakeScriptHooks();
 void KeepLogOn(World& world);
 // The simulated ad networks, with the settings of "ad_networks.json" in the data directory.
 void InstallAdNetworks(World& world, const std::string& dataDir);
+// Data the game ships for a first run without network (the cross-promotion's starter cache),
+// copied into the data directory where it is missing.
+void SeedStarterData(const std::string& contentDir);
 struct WindowOptions {
     int frames = -1;         // -1 until quit; 0 opens the window and ends without a frame
     std::string screenshot;  // PNG of the last frame

@@ -51,6 +51,8 @@ zk_declare_room(math)
 zk_declare_room(core NEEDS math)
 zk_declare_room(platform NEEDS core)
 zk_declare_room(input NEEDS core)
+# HTTP GET polled by the frame loop, and safe JSON reading.
+zk_declare_room(net NEEDS core)
 zk_declare_room(picture NEEDS math)
 zk_declare_room(ui NEEDS picture input platform core)
 zk_declare_room(tween NEEDS ui core)
@@ -74,9 +76,10 @@ zk_declare_room(render_audio DIR engine/render NEEDS audio)
 zk_declare_room(flight DIR flight NEEDS ui input physics audio core)
 # Level play: the level run, the in-level screens, fuel and damage.
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
-# Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
+# Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
+# in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS core platform sdk)
+zk_declare_room(ads DIR ads NEEDS core platform sdk net ui picture)
 # The menus: the start scene, main menu, settings and music, level selection and the garage.
 # Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
 # is reached through game/ads_hook.h like level play's own asks.

@@ -4,6 +4,12 @@
 
 #include "engine/core/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// System libraries that keep an allocation to the end of the process are not our leaks:
+// libdbus keeps the bus connection SDL's game-controller start-up opens.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     zk::Debug::SetEcho(false);
     ::testing::InitGoogleTest(&argc, argv);

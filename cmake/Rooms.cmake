@@ -65,8 +65,8 @@ zk_declare_room(render NEEDS render_data picture platform input USES ui effects)
 # The SDL sound output: in render/ because only that folder includes SDL, but it plays the
 # audio room's mixer.
 zk_declare_room(render_audio DIR engine/render NEEDS audio)
-# The free-flight systems: the six flight models and the rising-air volume, on the core alone.
-zk_declare_room(flight DIR flight NEEDS core)
+# The free-flight systems: the six flight models, the rising-air volume and the flyer controllers.
+zk_declare_room(flight DIR flight NEEDS input physics audio effects platform core)
 # Level play: the level run, the in-level screens, fuel and damage.
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level

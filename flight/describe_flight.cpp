@@ -11,6 +11,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
+#include "flight/controllers/describe_controllers.h"
 #include "flight/flight.h"
 #include "flight/models/aircraft_flying_system.h"
 #include "flight/models/airflow.h"
@@ -488,6 +489,7 @@ void RegisterFlightTypes(TypeRegistry& r) {
     r.Register<HelicopterFlyingSystem>("HelicopterFlyingSystem");
     r.Register<HumanoidAircraftFlyingSystem>("HumanoidAircraftFlyingSystem");
     r.Register<FlyingVehicleFlyingSystem>("FlyingVehicleFlyingSystem");
+    RegisterFlyerControllerTypes(r);
 }
 
 }  // namespace zk

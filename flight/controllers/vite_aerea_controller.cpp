@@ -1,5 +1,7 @@
 #include "flight/controllers/vite_aerea_controller.h"
 
+#include <cmath>
+
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
@@ -25,8 +27,14 @@ void ViteAereaController::Deactivate() {
 void ViteAereaController::Step(const FlyerInput& in) {
     GliderControls::Step(in);
     if (Transform* wing = wingTransform.get()) {
-        float w = wing->localEulerAngles().y;
-        wing->SetLocalRotation(Euler(-90.0f, w - kRotorDegreesPerSecond * in.dt, 0.0f));
+        // Stood on end (pitch -90) the rotor's yaw cannot be read back from its rotation, which
+        // would hold it still: the controller counts the turn itself, from where it stood.
+        if (wing != rotor_.get()) {
+            rotor_ = wing;
+            rotorYaw_ = wing->localEulerAngles().y;
+        }
+        rotorYaw_ = std::fmod(rotorYaw_ - kRotorDegreesPerSecond * in.dt, 360.0f);
+        wing->SetLocalRotation(Euler(-90.0f, rotorYaw_, 0.0f));
     }
 }
 

@@ -24,6 +24,10 @@ public:
     void Step(const FlyerInput& in) override;
 
     void Start() override;
+
+private:
+    Ref<Transform> rotor_;  // the rotor whose turn rotorYaw_ counts
+    float rotorYaw_ = 0.0f;
 };
 
 }  // namespace zk

@@ -306,6 +306,7 @@ TEST_F(HoverControllers, TheHelicopterSoundPlaysOnlyWhileActivated) {
 struct CarCase {
     const char* name;
     bool touch;
+    bool movingBefore;  // already driving when the frame starts
     std::function<void(FlyerInput&)> input;
     bool stickMoving;
     float stickX, stickY;
@@ -313,39 +314,39 @@ struct CarCase {
 };
 
 const CarCase kCarCases[] = {
-    {"W drives ahead", false, [](FlyerInput& in) { in.Hold(KeyCode::W); }, false, 0, 0,
+    {"W drives ahead", false, false, [](FlyerInput& in) { in.Hold(KeyCode::W); }, false, 0, 0,
      [](const FlyingVehicleFlyingSystem& m) {
          EXPECT_TRUE(m.isMovingForward);
          EXPECT_EQ(m.forwardDirection, 1.0f);
      }},
-    {"S reverses", false, [](FlyerInput& in) { in.Hold(KeyCode::S); }, false, 0, 0,
+    {"S reverses", false, false, [](FlyerInput& in) { in.Hold(KeyCode::S); }, false, 0, 0,
      [](const FlyingVehicleFlyingSystem& m) { EXPECT_EQ(m.forwardDirection, -1.0f); }},
-    {"S let go stops", false, [](FlyerInput& in) { in.Release(KeyCode::S); }, false, 0, 0,
+    {"S let go stops", false, true, [](FlyerInput& in) { in.Release(KeyCode::S); }, false, 0, 0,
      [](const FlyingVehicleFlyingSystem& m) { EXPECT_FALSE(m.isMovingForward); }},
-    {"D turns right", false, [](FlyerInput& in) { in.Hold(KeyCode::D); }, false, 0, 0,
+    {"D turns right", false, false, [](FlyerInput& in) { in.Hold(KeyCode::D); }, false, 0, 0,
      [](const FlyingVehicleFlyingSystem& m) {
          EXPECT_TRUE(m.isTurning);
          EXPECT_GT(m.targetMeshLocalRotationY, 0.0f);
      }},
-    {"Q points the nose up", false, [](FlyerInput& in) { in.Hold(KeyCode::Q); }, false, 0, 0,
+    {"Q points the nose up", false, false, [](FlyerInput& in) { in.Hold(KeyCode::Q); }, false, 0, 0,
      [](const FlyingVehicleFlyingSystem& m) {
          EXPECT_TRUE(m.isLookingUp);
          EXPECT_LT(m.targetMeshLocalRotationX, 0.0f);
      }},
-    {"E let go ends the pitch input", false, [](FlyerInput& in) { in.Release(KeyCode::E); }, false, 0, 0,
+    {"E let go ends the pitch input", false, false, [](FlyerInput& in) { in.Release(KeyCode::E); }, false, 0, 0,
      [](const FlyingVehicleFlyingSystem& m) { EXPECT_FALSE(m.isLookingUp); }},
-    {"the moving stick drives and steers", true, [](FlyerInput&) {}, true, -0.5f, 0.8f,
+    {"the moving stick drives and steers", true, false, [](FlyerInput&) {}, true, -0.5f, 0.8f,
      [](const FlyingVehicleFlyingSystem& m) {
          EXPECT_TRUE(m.isMovingForward);
          EXPECT_FLOAT_EQ(m.forwardDirection, 0.8f);
          EXPECT_LT(m.targetMeshLocalRotationY, 0.0f);
      }},
-    {"a stick just under 0.1 both drives and stops", true, [](FlyerInput&) {}, true, 0.0f, 0.09f,
+    {"a stick just under 0.1 both drives and stops", true, false, [](FlyerInput&) {}, true, 0.0f, 0.09f,
      [](const FlyingVehicleFlyingSystem& m) {
          EXPECT_FALSE(m.isMovingForward);
          EXPECT_FLOAT_EQ(m.forwardDirection, 0.09f);
      }},
-    {"a resting stick calls nothing", true, [](FlyerInput&) {}, false, 0.5f, 0.5f,
+    {"a resting stick calls nothing", true, false, [](FlyerInput&) {}, false, 0.5f, 0.5f,
      [](const FlyingVehicleFlyingSystem& m) {
          EXPECT_FALSE(m.isMovingForward);
          EXPECT_FALSE(m.isTurning);
@@ -361,7 +362,7 @@ TEST_F(HoverControllers, TheFlyingCarMapsKeysAndStick) {
         car->isMovingForward = car->isTurning = car->isLookingUp = false;
         car->forwardDirection = 0.0f;
         car->targetMeshLocalRotationX = car->targetMeshLocalRotationY = 0.0f;
-        car->isMovingForward = std::string(k.name) == "S let go stops";
+        car->isMovingForward = k.movingBefore;
         c->mobileInputControl = k.touch;
         stick_->isMoving = k.stickMoving;
         stick_->inputAxisX = k.stickX;

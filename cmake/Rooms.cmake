@@ -71,9 +71,9 @@ zk_declare_room(render NEEDS render_data picture platform input USES ui effects 
 # The SDL sound output: in render/ because only that folder includes SDL, but it plays the
 # audio room's mixer.
 zk_declare_room(render_audio DIR engine/render NEEDS audio)
-# The free-flight systems: the flyer manager, its HUD and the walker, the six flight models and
-# the rising-air volume.
-zk_declare_room(flight DIR flight NEEDS ui input physics audio core)
+# The free-flight systems: the flyer manager, its HUD and the walker, the flyers' controllers,
+# the six flight models and the rising-air volume.
+zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform core)
 # Level play: the level run, the in-level screens, fuel and damage.
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the

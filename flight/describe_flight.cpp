@@ -14,6 +14,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "flight/controllers/describe_controllers.h"
 #include "flight/flight.h"
 #include "flight/flyer_controller.h"
 #include "flight/hold_buttons.h"
@@ -669,6 +670,7 @@ void RegisterFlightTypes(TypeRegistry& r) {
     r.Register<RollRight>("RollRight");
     r.Register<Joystick>("Joystick");
     r.Register<ThirdPersonCharacter>("ThirdPersonCharacter");
+    RegisterFlyerControllerTypes(r);
 }
 
 }  // namespace zk

@@ -73,6 +73,8 @@ public:
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // The contact of a physics step ended: the bodies no longer touch.
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
 
 private:
@@ -95,7 +97,8 @@ private:
     size_t startSlot_ = static_cast<size_t>(-1);
 };
 
-// Raised on both bodies of a contact that began in this physics step.
+// Raised on both bodies of a contact that began (or, for OnCollisionExit, ended) in this
+// physics step; an ended contact carries the last point and normal it had.
 struct Collision {
     Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // its object

@@ -30,7 +30,7 @@ struct PairRecord {
     bool operator<(const PairRecord& o) const { return a != o.a ? a < o.a : b < o.b; }
 };
 
-enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
+enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
 struct PhysicsEvent {
     EventKind kind;
     PairRecord pair;
@@ -68,7 +68,7 @@ void SendTrigger(Collider* to, Collider* other, bool enter) {
     if (keepTo && bodyObject && bodyObject != g) EachReceiver(bodyObject, keepOther, moment, call);
 }
 
-void SendCollision(Collider* to, Collider* other, Vector3 point, Vector3 normal, float speed) {
+void SendCollision(Collider* to, Collider* other, Vector3 point, Vector3 normal, float speed, bool enter) {
     Rigidbody* rb = OwnerOf(to);
     GameObject* receiver = rb ? rb->gameObject() : to->gameObject();
     Rigidbody* otherBody = OwnerOf(other);
@@ -81,7 +81,10 @@ void SendCollision(Collider* to, Collider* other, Vector3 point, Vector3 normal,
     col.normal = normal;
     col.relativeSpeed = speed;
     Ref<Collider> keep(other);
-    EachReceiver(receiver, keep, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(col); });
+    if (enter)
+        EachReceiver(receiver, keep, "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(col); });
+    else
+        EachReceiver(receiver, keep, "OnCollisionExit", [&](Component* c) { c->OnCollisionExit(col); });
 }
 
 Vector3 AbsScale(const Transform* t) { return glm::abs(t->lossyScale()); }
@@ -472,7 +475,7 @@ struct PhysicsWorld::Impl {
         size_t j = 0;
         for (PairRecord& r : present) {
             while (j < prev.size() && prev[j] < r) {
-                if (prev[j].trigger) events.push_back({EventKind::TriggerExit, prev[j]});
+                events.push_back({prev[j].trigger ? EventKind::TriggerExit : EventKind::CollisionExit, prev[j]});
                 ++j;
             }
             bool wasIn = j < prev.size() && !(r < prev[j]) && !(prev[j] < r);
@@ -482,7 +485,7 @@ struct PhysicsWorld::Impl {
             kept.push_back(r);
         }
         for (; j < prev.size(); ++j)
-            if (prev[j].trigger) events.push_back({EventKind::TriggerExit, prev[j]});
+            events.push_back({prev[j].trigger ? EventKind::TriggerExit : EventKind::CollisionExit, prev[j]});
         prev.swap(kept);
         (void)dt;
     }
@@ -504,9 +507,13 @@ struct PhysicsWorld::Impl {
                     break;
                 }
                 case EventKind::CollisionEnter:
-                    SendCollision(a, b, e.pair.point, e.pair.normalOnB, e.pair.relativeSpeed);
-                    if (e.pair.cb && e.pair.ca) SendCollision(b, a, e.pair.point, -e.pair.normalOnB, e.pair.relativeSpeed);
+                case EventKind::CollisionExit: {
+                    bool enter = e.kind == EventKind::CollisionEnter;
+                    SendCollision(a, b, e.pair.point, e.pair.normalOnB, e.pair.relativeSpeed, enter);
+                    if (e.pair.cb && e.pair.ca)
+                        SendCollision(b, a, e.pair.point, -e.pair.normalOnB, e.pair.relativeSpeed, enter);
                     break;
+                }
             }
         }
         batch.clear();

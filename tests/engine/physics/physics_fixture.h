@@ -13,7 +13,7 @@
 namespace zk::testing {
 
 struct Moment {
-    std::string kind;   // "enter", "exit", "hit"
+    std::string kind;   // "enter", "exit", "hit", "parted"
     std::string other;  // the other object's name
 };
 
@@ -27,6 +27,7 @@ public:
         moments.push_back({"hit", c.gameObject->name});
         hits.push_back(c);
     }
+    void OnCollisionExit(const Collision& c) override { moments.push_back({"parted", c.gameObject->name}); }
     int Count(const std::string& kind) const {
         int n = 0;
         for (auto& m : moments) n += m.kind == kind;

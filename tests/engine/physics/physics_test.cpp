@@ -378,6 +378,26 @@ TEST(Contacts, ALandingReportsOneContactWithTheOtherSidesFacts) {
     EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
 }
 
+TEST(Contacts, LiftingOffEndsTheContactOnceOnBothSides) {
+    World world;
+    GameObject* ground = MakeGround();
+    auto* groundLog = ground->AddComponent<MomentLog>();
+    GameObject* crate = MakeBox("Crate", Vector3(0, 0.6f, 0), Vector3(1, 1, 1), true);
+    auto* crateLog = crate->AddComponent<MomentLog>();
+    Steps(world, 60);  // lands and rests: still touching, nothing has ended
+    ASSERT_EQ(crateLog->Count("hit"), 1);
+    EXPECT_EQ(crateLog->Count("parted"), 0);
+    auto* body = crate->GetComponent<Rigidbody>();
+    body->useGravity = false;
+    crate->transform()->SetPosition(Vector3(0, 5, 0));
+    Steps(world, 5);
+    EXPECT_EQ(crateLog->Count("parted"), 1);
+    EXPECT_EQ(groundLog->Count("parted"), 1);
+    EXPECT_EQ(crateLog->moments.back().other, "Ground");
+    Steps(world, 20);  // apart: no second end
+    EXPECT_EQ(crateLog->Count("parted"), 1);
+}
+
 TEST(Contacts, ChildCollidersReportToTheBodysObject) {
     World world;
     MakeGround();

@@ -1,0 +1,209 @@
+#include "flight/controllers/aircraft_controller.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "flight/controllers/controller_common.h"
+
+namespace zk {
+
+void AircraftController::Start() {
+    aircraftFlyingSystem = GetComponent<AircraftFlyingSystem>();
+    audioSource = GetComponent<AudioSource>();
+    screenCenterX = flyer::ScreenCenterX();
+    if (activated) Activate();
+}
+
+void AircraftController::Activate() {
+    FlyerController::Activate();
+    if (AircraftFlyingSystem* model = aircraftFlyingSystem.get()) model->enabledFlyingLogic = true;
+    if (AudioSource* sound = audioSource.get()) sound->Play();
+}
+
+void AircraftController::Deactivate() {
+    FlyerController::Deactivate();
+    if (AircraftFlyingSystem* model = aircraftFlyingSystem.get()) model->enabledFlyingLogic = false;
+    if (AudioSource* sound = audioSource.get()) sound->Stop();
+}
+
+void AircraftController::Update() {
+    if (!activated) return;
+    Step(SampleFlyerInput());
+}
+
+void AircraftController::Step(const FlyerInput& in) {
+    if (mobileInputControl) {
+        MobileCameraStep(in);
+        MobileInputStep(in);
+    } else {
+        PCCameraStep(in);
+        PCInputStep(in);
+    }
+    RollingStep(in.dt);
+}
+
+void AircraftController::PCInputStep(const FlyerInput& in) {
+    if (in.Up(KeyCode::Space)) TakeOffOrLand();
+    AircraftFlyingSystem* model = aircraftFlyingSystem.get();
+    if (InAir()) {
+        if (in.Held(KeyCode::A))
+            model->AddYawInput(-1.0f);
+        else if (in.Held(KeyCode::D))
+            model->AddYawInput(1.0f);
+        if (in.Up(KeyCode::A) || in.Up(KeyCode::D)) model->StopYawInput();
+        if (in.Held(KeyCode::Q))
+            model->AddPitchInput(1.0f);
+        else if (in.Held(KeyCode::E))
+            model->AddPitchInput(-1.0f);
+        if (in.Held(KeyCode::Z))
+            model->AddRollInput(-1.0f);
+        else if (in.Held(KeyCode::C))
+            model->AddRollInput(1.0f);
+        if (in.ShiftUp()) Boost();
+    } else {
+        if (in.Held(KeyCode::W))
+            GroundMove(1.0f, in.dt);
+        else if (in.Held(KeyCode::S))
+            GroundMove(-1.0f, in.dt);
+        if (in.Up(KeyCode::W) || in.Up(KeyCode::S)) movingForward = false;
+        if (in.Held(KeyCode::A))
+            GroundTurn(-1.0f, in.dt);
+        else if (in.Held(KeyCode::D))
+            GroundTurn(1.0f, in.dt);
+    }
+}
+
+void AircraftController::MobileInputStep(const FlyerInput& in) {
+    Joystick* stick = joystick.get();
+    if (!stick || InAir()) return;
+    if (std::fabs(stick->inputAxisY) > 0.01f)
+        GroundMove(stick->inputAxisY, in.dt);
+    else
+        movingForward = false;
+    if (std::fabs(stick->inputAxisX) > 0.01f) GroundTurn(stick->inputAxisX, in.dt);
+}
+
+void AircraftController::GoundMoveForward(float value) { GroundMove(value, Time::deltaTime); }
+
+void AircraftController::GoundTurnRight(float value) { GroundTurn(value, Time::deltaTime); }
+
+void AircraftController::GroundMove(float value, float dt) {
+    movingForward = true;
+    if (currentGroundMovementSpeed > maximumGroundMovementSpeed) return;
+    float step = groundAcceleration * dt;
+    currentGroundMovementSpeed += value > 0.0f ? step : -step;
+    currentGroundMovementSpeed =
+        Clamp(currentGroundMovementSpeed, -maximumGroundMovementSpeed, maximumGroundMovementSpeed);
+    MoveAlongNose(currentGroundMovementSpeed * std::fabs(value) * dt);
+}
+
+void AircraftController::GroundTurn(float value, float dt) {
+    Transform* root = rootTransform.get();
+    if (!root) return;
+    root->Rotate(root->up() * (groundTurningSpeed * value * dt), Space::Self);
+}
+
+void AircraftController::RollingStep(float dt) {
+    if (!landed) return;
+    float step = slowDownAccelerationAfterLanding * dt;
+    if (movingForward) {
+        // The held input moves the aircraft itself; the rolling step only brakes an
+        // aircraft that lands faster than it may taxi.
+        if (currentGroundMovementSpeed <= maximumGroundMovementSpeed) return;
+        currentGroundMovementSpeed -= step;
+    } else if (currentGroundMovementSpeed > 0.0f) {
+        currentGroundMovementSpeed = std::fmax(currentGroundMovementSpeed - step, 0.0f);
+    } else if (currentGroundMovementSpeed < 0.0f) {
+        currentGroundMovementSpeed = std::fmin(currentGroundMovementSpeed + step, 0.0f);
+    }
+    MoveAlongNose(currentGroundMovementSpeed * dt);
+}
+
+void AircraftController::MoveAlongNose(float distance) {
+    if (Transform* root = rootTransform.get()) root->SetPosition(root->position() + root->forward() * distance);
+}
+
+void AircraftController::TakeOffOrLand() {
+    AircraftFlyingSystem* model = aircraftFlyingSystem.get();
+    if (!model) return;
+    Rigidbody* body = rootRigidbody.get();
+    if (model->inAir) {
+        model->Land();
+        if (body) {
+            body->isKinematic = false;
+            body->useGravity = true;
+        }
+        movingForward = false;
+        landed = true;
+    } else if (model->TakeOff(currentGroundMovementSpeed)) {
+        if (body) {
+            body->isKinematic = true;
+            body->useGravity = false;
+        }
+        landed = false;
+    }
+    takeOff = model->inAir;
+}
+
+void AircraftController::Boost() {
+    AircraftFlyingSystem* model = aircraftFlyingSystem.get();
+    if (!model) return;
+    model->boosting = !model->boosting;
+    boosting = model->boosting;
+}
+
+void AircraftController::MobilePointUp() {
+    if (aircraftFlyingSystem) aircraftFlyingSystem->AddPitchInput(1.0f);
+}
+void AircraftController::MobilePointDown() {
+    if (aircraftFlyingSystem) aircraftFlyingSystem->AddPitchInput(-1.0f);
+}
+void AircraftController::MobileTurnLeft() {
+    if (aircraftFlyingSystem) aircraftFlyingSystem->AddYawInput(-1.0f);
+}
+void AircraftController::MobileTurnRight() {
+    if (aircraftFlyingSystem) aircraftFlyingSystem->AddYawInput(1.0f);
+}
+void AircraftController::MobileRollLeft() {
+    if (aircraftFlyingSystem) aircraftFlyingSystem->AddRollInput(-1.0f);
+}
+void AircraftController::MobileRollRight() {
+    if (aircraftFlyingSystem) aircraftFlyingSystem->AddRollInput(1.0f);
+}
+
+float AircraftController::GetFlyingSpeed() const {
+    return aircraftFlyingSystem ? aircraftFlyingSystem->flyingSpeed : 0.0f;
+}
+float AircraftController::GetPowerPercentage() const {
+    return aircraftFlyingSystem ? aircraftFlyingSystem->powerPercentage : 0.0f;
+}
+float AircraftController::GetWeightPercentage() const {
+    return aircraftFlyingSystem ? aircraftFlyingSystem->weightPercentage : 0.0f;
+}
+
+float AircraftController::RollOfRollRoot() const {
+    return rollRootTransform ? rollRootTransform->eulerAngles().z : 0.0f;
+}
+
+void AircraftController::PCCameraStep(const FlyerInput& in) {
+    Transform* arm = springArmTransform.get();
+    if (!arm) return;
+    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, RollOfRollRoot());
+    targetSpringArmRotationX = py.x;
+    targetSpringArmRotationY = py.y;
+}
+
+void AircraftController::MobileCameraStep(const FlyerInput& in) {
+    Transform* arm = springArmTransform.get();
+    if (!arm) return;
+    if (in.pointerHeld && in.pointerPosition.x > screenCenterX) {
+        targetSpringArmRotationX = flyer::ArmPitch(*arm) - in.mouseY * mobileCameraSpeed * in.dt;
+        targetSpringArmRotationY = flyer::ArmYaw(*arm) + in.mouseX * mobileCameraSpeed * in.dt;
+    } else {
+        targetSpringArmRotationX = flyer::ArmPitch(*arm);
+        targetSpringArmRotationY = flyer::ArmYaw(*arm);
+    }
+    arm->SetRotation(Euler(targetSpringArmRotationX, targetSpringArmRotationY, RollOfRollRoot()));
+}
+
+}  // namespace zk

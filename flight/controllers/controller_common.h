@@ -1,0 +1,47 @@
+// What the flyer controllers share: the screen half that steers the camera, the follow arm's
+// mouse and touch steps, the held and free states of a flyer's rigid body, and the scene names
+// their contacts test.
+#pragma once
+#include <string_view>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/transform.h"
+#include "engine/math/math.h"
+#include "engine/physics/rigidbody.h"
+#include "flight/controllers/flyer_input.h"
+
+namespace zk {
+
+class Collider;
+
+namespace flyer {
+
+inline constexpr std::string_view kRoad = "Road";
+inline constexpr std::string_view kAirflow = "Airflow";
+inline constexpr std::string_view kWeight = "Weight";
+
+// Half the screen width in pixels: touches right of it steer the camera.
+float ScreenCenterX();
+
+bool Named(const GameObject* g, std::string_view name);
+bool Named(const Collider* c, std::string_view name);
+
+// The arm's world pitch and yaw, each in [0, 360).
+inline float ArmPitch(const Transform& arm) { return arm.eulerAngles().x; }
+inline float ArmYaw(const Transform& arm) { return arm.eulerAngles().y; }
+
+// The mouse turns the arm: pitch down by "Mouse Y", yaw right by "Mouse X", roll `roll`, at
+// `speed` degrees per second per unit of axis. Returns the pitch and yaw it set (unclamped).
+Vector2 MouseArmStep(Transform& arm, const FlyerInput& in, float speed, float roll);
+
+// The right half of the screen turns the arm in its own frame: the primary pointer's axes,
+// then every moving touch there by its own motion. The rotations add up on the arm.
+void TouchArmRotate(Transform& arm, const FlyerInput& in, float screenCenterX, float speed);
+
+// Held: gravity off and every axis frozen, the flight model moves the root. Free: gravity on,
+// only the turn about the vertical axis left to the body.
+void HoldBody(Rigidbody* body);
+void FreeBody(Rigidbody* body);
+
+}  // namespace flyer
+}  // namespace zk

@@ -1,0 +1,66 @@
+// What the helicopter and the drone controllers share: any steering lifts a grounded craft off
+// first; W / S climb and sink, A / D turn, Space takes off or lands, Shift boosts, and holding
+// the left mouse button (or the stick in touch mode) flies it sideways and forward by the
+// motion gathered over the drag. The rotors spin while it is in use.
+#pragma once
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/rigidbody.h"
+#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_input.h"
+#include "flight/joystick.h"
+#include "flight/models/helicopter_flying_system.h"
+
+namespace zk {
+
+class RotorcraftControls : public FlyerController {
+public:
+    Ref<Transform> springArmTransform;
+    Ref<Rigidbody> rootRigidbody;
+    Ref<HelicopterFlyingSystem> helicopterFlyingSystem;
+    float cameraSpeed = 300.0f;
+    bool takeOff = false;
+    bool boosting = false;
+    bool draggingMouse = false;
+    float accumulatedDeltaMousePositionX = 0.0f;
+    float accumulatedDeltaMousePositionY = 0.0f;
+    Ref<Joystick> joystick;
+    float mobileCameraSpeed = 300.0f;
+    float screenCenterX = 0.0f;
+
+    void TakeOffOrLand() override;
+    void TakeOff() override;
+    void Ascend() override;
+    void Descend() override;
+    void MobileTurnLeft() override;
+    void MobileTurnRight() override;
+    void MobileStopAscendOrDescend() override;
+    void Boost() override;
+    float GetFlyingSpeed() const;
+    float GetPowerPercentage() const;
+    float GetWeightPercentage() const;
+
+    // One frame of the activated craft with this input, and its parts.
+    void Step(const FlyerInput& in);
+    void PCInputStep(const FlyerInput& in);
+    void MobileInputStep(const FlyerInput& in);
+    void PCCameraStep(const FlyerInput& in);
+    void MobileCameraStep(const FlyerInput& in);
+
+    bool TakeOffFlag() const override { return takeOff; }
+    bool BoostingFlag() const override { return boosting; }
+
+    void Update() override;
+
+protected:
+    // The rotors and how fast they turn, degrees per second about their own Z axes.
+    virtual void SpinRotors(float dt) = 0;
+    static void Spin(const Ref<Transform>& rotor, float degrees);
+
+private:
+    void EndDrag();
+};
+
+}  // namespace zk

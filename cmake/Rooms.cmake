@@ -72,6 +72,7 @@ zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
 zk_declare_room(ads DIR ads NEEDS core platform)
+
 # Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
 # single-instance base. The reminders take the app's name from the ad configuration.
 zk_declare_room(services DIR services NEEDS core platform USES ads)

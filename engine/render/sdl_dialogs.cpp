@@ -14,6 +14,14 @@
 #include "engine/platform/local_notifications.h"
 #include "engine/platform/native_dialog_host.h"
 
+#ifdef __EMSCRIPTEN__
+// The page's confirm box: 1 for OK, 0 for Cancel, -1 where there is no page (node).
+EM_JS(int, PageConfirm, (const char* title, const char* text), {
+    if (typeof window === 'undefined' || typeof window.confirm !== 'function') return -1;
+    return window.confirm(UTF8ToString(title) + "\n\n" + UTF8ToString(text)) ? 1 : 0;
+});
+#endif
+
 namespace zk {
 
 namespace {
@@ -25,12 +33,7 @@ bool AskTwoButtons(SDL_Window* window, const std::string& title, const std::stri
 #ifdef __EMSCRIPTEN__
     (void)window;
     std::string text = message + "\n\n[OK] " + yes + "    [Cancel] " + no;
-    // clang-format off
-    int r = EM_ASM_INT({
-        if (typeof window === 'undefined' || typeof window.confirm !== 'function') return -1;
-        return window.confirm(UTF8ToString($0) + "\n\n" + UTF8ToString($1)) ? 1 : 0;
-    }, title.c_str(), text.c_str());
-    // clang-format on
+    int r = PageConfirm(title.c_str(), text.c_str());
     if (r < 0) return false;
     *pressedYes = r == 1;
     return true;

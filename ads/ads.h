@@ -7,7 +7,7 @@
 namespace zk {
 class TypeRegistry;
 
-// AddIds, Adds, AddsCalling, AdmobAdsManager, AppLovinAdsManager, IH_AdsManager,
+// AddIds, Adds, AddsCalling, AdmobAdsManager, AppLovinAdsManager, IH_AdsManager, AdsProvider,
 // CrossPromoController, NativeAdsManager.
 void RegisterAdsTypes(TypeRegistry& r);
 }  // namespace zk

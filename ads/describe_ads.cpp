@@ -5,11 +5,15 @@
 #include "ads/admob_ads_manager.h"
 #include "ads/ads.h"
 #include "ads/ads_platform.h"
+#include "ads/ads_provider.h"
 #include "ads/applovin_ads_manager.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
+#include "engine/net/json_read.h"
+#include "engine/picture/picture.h"
+#include "engine/ui/widgets.h"
 
 namespace zk {
 
@@ -186,13 +190,92 @@ void AppLovinAdsManager::Describe(Schema<AppLovinAdsManager>& s) {
         .Op("AppOpenState", &AppLovinAdsManager::AppOpenState);
 }
 
+void AppItem::Describe(Schema<AppItem>& s) {
+    s.Field("AppTitle", &AppItem::AppTitle).Field("IconUrl", &AppItem::IconUrl).Field("Id", &AppItem::Id);
+}
+
+void CrossPromoDescriptor::Describe(Schema<CrossPromoDescriptor>& s) {
+    s.Field("AppsCount", &CrossPromoDescriptor::AppsCount).Field("Items", &CrossPromoDescriptor::Items);
+}
+
 void CrossPromoController::Describe(Schema<CrossPromoController>& s) {
-    s.Field("inHouse", &CrossPromoController::inHouse)
-        .Field("PromoWindow", &CrossPromoController::PromoWindow)
-        .Op("ShowAd", &CrossPromoController::ShowAd)
-        .Op("HideInhouseAd", &CrossPromoController::HideInhouseAd)
-        .Op("Inhouse_Diabled", ArgKind::None,
-            [](CrossPromoController& c, const Json&) { return Json(c.Inhouse_Diabled()); });
+    using C = CrossPromoController;
+    s.Field("ShowAdOnStart", &C::ShowAdOnStart)
+        .Field("RefreshTime", &C::RefreshTime)
+        .Field("DescriptorUrl", &C::DescriptorUrl)
+        .Field("LogOn", &C::LogOn)
+        .Field("PromoWindow", &C::PromoWindow)
+        .Field("PlayBtn", &C::PlayBtn)
+        .Field("OkBtn", &C::OkBtn)
+        .Field("PromoImage", &C::PromoImage)
+        .Field("AppName", &C::AppName)
+        .Field("Apps", &C::Apps)
+        .Field("inHouse", &C::inHouse)
+        .Field("UseOldFile", &C::UseOldFile)
+        .Field("GAString", &C::GAString)
+        .Field("parsedjson", &C::parsedjson)
+        .Field("descriptor", &C::descriptor)
+        .Op("ShowAd", &C::ShowAd)
+        .Op("HideInhouseAd", &C::HideInhouseAd)
+        .Op("ShowBanner", &C::ShowBanner)
+        .Op("Inhouse_Diabled", ArgKind::None, [](C& c, const Json&) { return Json(c.Inhouse_Diabled()); })
+        .Op("isAppInstalled", ArgKind::String,
+            [](C& c, const Json& id) { return Json(c.isAppInstalled(id.get<std::string>())); })
+        // Runs the action the buttons get for that app: its store page, then the next app.
+        .Op("getBtnAction", ArgKind::String,
+            [](C& c, const Json& id) {
+                c.getBtnAction(id.get<std::string>())();
+                return Json();
+            })
+        .Op("DownloadTask", ArgKind::None,
+            [](C& c, const Json&) {
+                c.StartCoroutine(c.DownloadTask());
+                return Json();
+            })
+        .Op("CachedOpening", ArgKind::None,
+            [](C& c, const Json&) {
+                c.StartCoroutine(c.CachedOpening());
+                return Json();
+            })
+        // The picture operations, for this placement's kind.
+        .Op("GetSettingsFilePath", ArgKind::None, [](C& c, const Json&) { return Json(C::GetSettingsFilePath(c.inHouse)); })
+        .Op("GetImagePath", ArgKind::String,
+            [](C& c, const Json& id) { return Json(C::GetImagePath(c.inHouse, id.get<std::string>())); })
+        // True when the file's picture decodes.
+        .Op("LoadPNG", ArgKind::String,
+            [](C&, const Json& path) { return Json(C::LoadPNG(path.get<std::string>()) != nullptr); })
+        // True when the app's cached picture makes a sprite.
+        .Op("GetPromoSprite", ArgKind::String,
+            [](C& c, const Json& id) { return Json(C::GetPromoSprite(c.inHouse, id.get<std::string>()) != nullptr); });
+}
+
+void AdsProvider::Describe(Schema<AdsProvider>& s) {
+    s.Field("AdIdsJson", &AdsProvider::AdIdsJson)
+        .Property<std::string>("KEY_IOS", [](const AdsProvider&) { return std::string(KEY_IOS); }, nullptr)
+        .Property<std::string>("KEY_ANDROID", [](const AdsProvider&) { return std::string(KEY_ANDROID); }, nullptr)
+        .Op("DownloadAdIdsFile", ArgKind::None,
+            [](AdsProvider& p, const Json&) {
+                p.StartCoroutine(p.DownloadAdIdsFile());
+                return Json();
+            })
+        // An entry's JSON text in, the record's JSON text out (members without a value: null).
+        .Op("parseIDs", ArgKind::String,
+            [](AdsProvider&, const Json& node) {
+                auto doc = ParseJsonSafely(node.get<std::string>());
+                return Json(parseIDs(doc ? *doc : Json()).ToJson().dump());
+            })
+        // A record's JSON text, as parseIDs gives it.
+        .Op("AssignIds", ArgKind::String,
+            [](AdsProvider& p, const Json& record) {
+                auto doc = ParseJsonSafely(record.get<std::string>());
+                p.AssignIds(AdIdsData::FromJson(doc ? *doc : Json()));
+                return Json();
+            })
+        // A whole file's text, applied as a download of it would be.
+        .Op("ApplyFile", ArgKind::String, [](AdsProvider& p, const Json& body) {
+            p.ApplyFile(body.get<std::string>());
+            return Json();
+        });
 }
 
 void IH_AdsManager::Describe(Schema<IH_AdsManager>& s) {
@@ -213,6 +296,7 @@ void RegisterAdsTypes(TypeRegistry& r) {
     r.Register<AppLovinAdsManager>("AppLovinAdsManager");
     r.Register<IH_AdsManager>("IH_AdsManager");
     r.Register<CrossPromoController>("CrossPromoController");
+    r.Register<AdsProvider>("AdsProvider");
     r.Register<NativeAdsManager>("NativeAdsManager");
 }
 

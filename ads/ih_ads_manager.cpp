@@ -1,21 +1,248 @@
 #include "ads/ih_ads_manager.h"
 
+#include <exception>
+
+#include "ads/add_ids.h"
 #include "ads/adds_calling.h"
+#include "ads/ads_platform.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/log.h"
+#include "engine/net/http.h"
+#include "engine/net/json_read.h"
+#include "engine/picture/picture.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/installed_apps.h"
+#include "engine/ui/widgets.h"
 
 namespace zk {
+namespace {
 
-// A placement with no eligible app shows nothing; until the promotion list is downloaded every
-// placement is one.
-void CrossPromoController::ShowAd() {}
+// The platform whose list the game reads, and the other one's suffix (not read).
+constexpr const char* kListKey = "AppsList";
+constexpr const char* kPlatformSuffix = "-Android";
+
+}  // namespace
+
+// --- picture operations ----------------------------------------------------------------------
+
+std::string CrossPromoController::KindName(InHouse kind) {
+    switch (kind) {
+        case InHouse::TopBanner: return "TopBanner";
+        case InHouse::SmartBanner: return "SmartBanner";
+        case InHouse::Icon: return "Icon";
+        case InHouse::Big: return "Big";
+        case InHouse::Native: return "Native";
+        case InHouse::InhouseAd: return "InhouseAd";
+        case InHouse::AppOpen: return "AppOpen";
+    }
+    return "InhouseAd";
+}
+
+std::string CrossPromoController::GetSettingsFilePath(InHouse kind) { return DataPath(KindName(kind) + "_MoreApps.json"); }
+
+std::string CrossPromoController::GetImagePath(InHouse kind, const std::string& id) {
+    return DataPath(KindName(kind) + "Image" + id + ".png");
+}
+
+std::shared_ptr<Texture> CrossPromoController::LoadPNG(const std::string& path) {
+    if (!DataFileExists(path)) return nullptr;
+    auto bytes = ReadDataFile(path, kMaxPromoPictureBytes);
+    if (!bytes) return nullptr;
+    PictureResult r = DecodePicture(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), path,
+        kMaxPromoPictureSide);
+    return PictureTexture(r);
+}
+
+std::shared_ptr<Sprite> CrossPromoController::SpriteFromTex2d(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return nullptr;
+    auto copy = std::make_shared<Texture>(*texture);
+    copy->rendererHandle = 0;
+    return Sprite::Create(std::move(copy), 40.0f, Vector2(0.5f, 0.5f));
+}
+
+std::shared_ptr<Sprite> CrossPromoController::GetPromoSprite(InHouse kind, const std::string& id) {
+    return SpriteFromTex2d(LoadPNG(GetImagePath(kind, id)));
+}
+
+// --- the descriptor --------------------------------------------------------------------------
+
+bool CrossPromoController::IsPlainPackageId(const std::string& id) {
+    if (id.empty() || id.size() > 200) return false;
+    for (unsigned char c : id)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'))
+            return false;
+    return true;
+}
+
+CrossPromoDescriptor CrossPromoController::Parse(const std::string& json, std::string* error) {
+    CrossPromoDescriptor d;
+    auto doc = ParseJsonSafely(json, error);
+    if (!doc) return d;
+    const nlohmann::json* list = JsonMember(*doc, std::string(kListKey) + kPlatformSuffix);
+    if (!list || !list->is_array()) return d;
+    for (const nlohmann::json& entry : *list) {
+        auto id = JsonStringMember(entry, "Id");
+        auto icon = JsonStringMember(entry, "IconUrl");
+        if (!id || !icon || !IsPlainPackageId(*id)) continue;
+        AppItem item;
+        item.AppTitle = JsonStringMember(entry, "AppTitle").value_or("");
+        item.IconUrl = *icon;
+        item.Id = *id;
+        d.Items.push_back(std::move(item));
+    }
+    d.AppsCount = static_cast<int32_t>(d.Items.size());
+    return d;
+}
+
+// --- the placement ---------------------------------------------------------------------------
+
+void CrossPromoController::Start() {
+    if (PromoWindow) PromoWindow->SetActive(false);
+    if (ShowAdOnStart && Inhouse_Diabled()) {
+        if (GAString == "Scroll")
+            Destroy(gameObject());
+        else
+            gameObject()->SetActive(false);
+        return;
+    }
+    StartCoroutine(UseOldFile ? CachedOpening() : DownloadTask());
+}
+
+Task CrossPromoController::DownloadTask() {
+    auto request = Http::Of().Get(DescriptorUrl);
+    co_await WaitFor(request);
+    if (!request->success) {
+        if (LogOn) Debug::LogError("CrossPromo: WWW error: " + request->error);
+        co_return;
+    }
+    if (LogOn) Debug::Log("CrossPromo: Descriptor downloaded");
+    parsedjson = request->text();
+    co_await ResponseHandling(parsedjson);
+}
+
+Task CrossPromoController::ResponseHandling(std::string json) {
+    std::string why;
+    const bool readable = ParseJsonSafely(json, &why).has_value();
+    descriptor = Parse(json);
+    if (inHouse == InHouse::Icon) {
+        // A text that is not JSON at all (a cut-off download) would spoil the cache that the
+        // next launch opens from, so the cached copy is kept then.
+        if (!readable) {
+            if (LogOn) Debug::LogError("CrossPromo: descriptor is not JSON, cache kept: " + why);
+        } else {
+            const std::string path = GetSettingsFilePath(inHouse);
+            std::string error;
+            if (!WriteDataFileAtomically(path, json, &error) && LogOn)
+                Debug::LogError("CrossPromo: cannot store the descriptor: " + error);
+        }
+    }
+    if (descriptor.AppsCount <= 0) co_return;
+    for (int i = 0; i < descriptor.AppsCount; ++i) {
+        bool ok = false;
+        co_await DownloadPicture(i, &ok);
+        const AppItem& item = descriptor.Items[static_cast<size_t>(i)];
+        if (ok) {
+            if (!isAppInstalled(item.Id)) Apps.push_back(item);
+        } else if (LogOn) {
+            Debug::LogError("CrossPromo: Failded to load image");
+        }
+    }
+    if (ShowAdOnStart) ShowAd();
+}
+
+Task CrossPromoController::DownloadPicture(int index, bool* ok) {
+    *ok = false;
+    const AppItem item = descriptor.Items[static_cast<size_t>(index)];
+    auto request = Http::Of().Get(item.IconUrl);
+    co_await WaitFor(request);
+    if (!request->success) {
+        if (LogOn) Debug::LogError("CrossPromo: WWW error: " + request->error);
+        co_return;
+    }
+    // Checked before it is kept: a page that is not a picture, or one declaring a huge size,
+    // never becomes the app's picture.
+    PictureResult picture = DecodePicture(request->bytes(), item.IconUrl, kMaxPromoPictureSide);
+    if (!PictureOk(picture)) {
+        if (LogOn) Debug::LogError("CrossPromo: WWW error: " + PictureFailure(picture));
+        co_return;
+    }
+    std::string error;
+    if (!WriteDataFileAtomically(GetImagePath(inHouse, item.Id), request->bytes(), &error)) {
+        if (LogOn) Debug::LogError("CrossPromo: WWW error: " + error);
+        co_return;
+    }
+    *ok = true;
+}
+
+Task CrossPromoController::CachedOpening() {
+    const std::string path = GetSettingsFilePath(inHouse);
+    if (!DataFileExists(path)) {
+        co_await DownloadTask();
+        co_return;
+    }
+    descriptor = Parse(ReadDataFile(path, kMaxDescriptorBytes).value_or(""));
+    for (const AppItem& item : descriptor.Items)
+        if (!isAppInstalled(item.Id)) Apps.push_back(item);
+    if (descriptor.AppsCount > 0 && ShowAdOnStart) ShowAd();
+}
+
+void CrossPromoController::ShowAd() {
+    if (Inhouse_Diabled()) return;
+    if (Apps.empty()) return;
+    std::uniform_int_distribution<size_t> pick(0, Apps.size() - 1);
+    const AppItem app = Apps[pick(picker_)];
+    if (PlayBtn) PlayBtn->onClick.SetListener(this, getBtnAction(app.Id));
+    if (OkBtn) OkBtn->onClick.SetListener(this, getBtnAction(app.Id));
+    if (inHouse == InHouse::AppOpen && AppName) AppName->text = AddIds::AppName;
+    std::shared_ptr<Sprite> sprite = GetPromoSprite(inHouse, app.Id);
+    if (!sprite) return;
+    if (PromoImage) PromoImage->sprite = sprite;
+    if (PromoWindow) PromoWindow->SetActive(true);
+    if (rotation_) StopCoroutine(rotation_);
+    rotation_ = 0;
+    rotation_ = StartCoroutine(Rotate());
+}
+
+Task CrossPromoController::Rotate() {
+    co_await WaitForSecondsRealtime(RefreshTime);
+    // This task is ending: the next one is the one ShowAd starts.
+    rotation_ = 0;
+    ShowAd();
+}
 
 void CrossPromoController::HideInhouseAd() {
+    if (rotation_) StopCoroutine(rotation_);
+    rotation_ = 0;
     if (PromoWindow) PromoWindow->SetActive(false);
+}
+
+void CrossPromoController::ShowBanner() {
+    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowBanner();
 }
 
 bool CrossPromoController::Inhouse_Diabled() const {
     AddsCalling* calling = AddsCalling::Instance;
     return calling && calling->InhouseDisabled();
+}
+
+bool CrossPromoController::isAppInstalled(const std::string& bundleID) const {
+    if (LogOn) Debug::Log(" ********LaunchOtherApp " + bundleID);
+    try {
+        return InstalledApps::IsInstalled(bundleID);
+    } catch (const std::exception& e) {
+        if (LogOn) Debug::Log(std::string("exception") + e.what());
+    } catch (...) {
+        if (LogOn) Debug::Log("exception");
+    }
+    return false;
+}
+
+std::function<void()> CrossPromoController::getBtnAction(const std::string& id) {
+    return [this, id] {
+        AdsPlatform::Of().OpenURL(AdsPlatform::Of().storeAddress + "/store/apps/details?id=" + UrlEncode(id));
+        ShowAd();
+    };
 }
 
 }  // namespace zk

@@ -188,12 +188,14 @@ int main(int argc, char** argv) {
     if (opt.keepLog) zk::KeepLogOn(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+    zk::SetDataDirectory(dataDir);
     auto store = zk::PrefStore::OpenInDirectory(dataDir);
     store->OnCommitted(zk::PersistDataDirectory);
     zk::Prefs::Use(std::move(store));
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     zk::SetContentDir(contentDir);
+    zk::SeedStarterData(contentDir);
     auto filesOwner = std::make_unique<zk::SceneFiles>(contentDir);
     zk::SceneFiles& files = *filesOwner;
     std::string error;

@@ -43,6 +43,7 @@
 #include "ads/adds_calling.h"
 #include "ads/ads.h"
 #include "ads/ads_platform.h"
+#include "ads/promo_starter.h"
 #endif
 #if ZK_HAVE_RENDER
 #include "engine/render/desktop.h"
@@ -115,6 +116,14 @@ void KeepLogOn(World& world) {
     world.GetSystem<AdsPlatform>().keepLog = true;
 #else
     (void)world;
+#endif
+}
+
+void SeedStarterData(const std::string& contentDir) {
+#if ZK_HAVE_ADS
+    SeedPromoStarterCache(contentDir + "/promo");
+#else
+    (void)contentDir;
 #endif
 }
 

@@ -15,6 +15,9 @@ void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
+// Data the game ships for a first run without network (the cross-promotion's starter cache),
+// copied into the data directory where it is missing.
+void SeedStarterData(const std::string& contentDir);
 struct WindowOptions {
     int frames = -1;         // -1 until quit; 0 opens the window and ends without a frame
     std::string screenshot;  // PNG of the last frame

@@ -51,6 +51,8 @@ zk_declare_room(math)
 zk_declare_room(core NEEDS math)
 zk_declare_room(platform NEEDS core)
 zk_declare_room(input NEEDS core)
+# HTTP GET polled by the frame loop, and safe JSON reading.
+zk_declare_room(net NEEDS core)
 zk_declare_room(picture NEEDS math)
 zk_declare_room(ui NEEDS picture input platform core)
 zk_declare_room(tween NEEDS ui core)
@@ -69,9 +71,10 @@ zk_declare_room(render_audio DIR engine/render NEEDS audio)
 zk_declare_room(flight DIR flight NEEDS core)
 # Level play: the level run, the in-level screens, fuel and damage.
 zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
-# Advertising: ad configuration and policy, the dispatcher and the managers it reaches. Level
+# Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
+# in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS core platform)
+zk_declare_room(ads DIR ads NEEDS core platform net ui picture)
 
 # Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
 # single-instance base. The reminders take the app's name from the ad configuration.

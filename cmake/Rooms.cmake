@@ -77,8 +77,9 @@ zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 zk_declare_room(ads DIR ads NEEDS core platform net ui picture)
 
 # Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
-# single-instance base. The reminders take the app's name from the ad configuration.
-zk_declare_room(services DIR services NEEDS core platform USES ads)
+# single-instance base. The region lookup goes over HTTP; the reminders take the app's name from
+# the ad configuration.
+zk_declare_room(services DIR services NEEDS core platform net USES ads)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)

@@ -4,6 +4,7 @@
 #include "services/analytics_logger.h"
 #include "services/app_notifications.h"
 #include "services/app_tracking.h"
+#include "services/get_region.h"
 #include "services/native_dialog.h"
 #include "services/services.h"
 
@@ -24,6 +25,15 @@ void AppTrackingHandler::Describe(Schema<AppTrackingHandler>& s) {
             nullptr)
         .Op("SetTracking", &AppTrackingHandler::SetTracking)
         .Op("PopTracking", &AppTrackingHandler::PopTracking);
+}
+
+void GetRegion::Describe(Schema<GetRegion>& s) {
+    s.Field("ipEchoHost", &GetRegion::ipEchoHost)
+        .Field("geolocationHost", &GetRegion::geolocationHost)
+        .Op("SetCountry", ArgKind::None, [](GetRegion& g, const Json&) {
+            g.StartCoroutine(g.SetCountry());
+            return Json();
+        });
 }
 
 void AppNotifications::Describe(Schema<AppNotifications>& s) {
@@ -62,6 +72,7 @@ void NativeDialog::Describe(Schema<NativeDialog>& s) {
 void RegisterServicesTypes(TypeRegistry& r) {
     r.Register<AppTracking>("AppTracking");
     r.Register<AppTrackingHandler>("AppTrackingHandler");
+    r.Register<GetRegion>("GetRegion");
     r.Register<AppNotifications>("AppNotifications");
     r.Register<AppNotificationScheduler>("AppNotificationScheduler");
     r.Register<NotificationController>("NotificationController");

@@ -63,10 +63,15 @@
 #if ZK_HAVE_FLIGHT
 #include "flight/flight.h"
 #endif
+#if ZK_HAVE_SERVICES
+#include "services/services.h"
+#endif
+#include "engine/platform/platform_forms.h"
 
 namespace zk {
 
 void RegisterAllTypes(TypeRegistry& r) {
+    RegisterPlatformTypes(r);
 #if ZK_HAVE_INPUT
     RegisterInputTypes(r);
 #endif
@@ -105,6 +110,9 @@ void RegisterAllTypes(TypeRegistry& r) {
 #endif
 #if ZK_HAVE_MENUS
     RegisterMenusTypes(r);
+#endif
+#if ZK_HAVE_SERVICES
+    RegisterServicesTypes(r);
 #endif
 #if ZK_HAVE_GAME && ZK_HAVE_ADS
     // Level play asks for ads only through this pair; without a dispatcher the ask is skipped.

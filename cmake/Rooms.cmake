@@ -85,6 +85,11 @@ zk_declare_room(ads DIR ads NEEDS core platform sdk net ui picture)
 # is reached through game/ads_hook.h like level play's own asks.
 zk_declare_room(menus DIR menus NEEDS game ui audio)
 
+# Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
+# single-instance base. The region lookup goes over HTTP; the reminders take the app's name from
+# the ad configuration.
+zk_declare_room(services DIR services NEEDS core platform net USES ads)
+
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)
 

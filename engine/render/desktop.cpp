@@ -25,6 +25,7 @@
 #include "engine/platform/device.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/sdl_dialogs.h"
 #include "engine/render/sdl_input.h"
 
 namespace zk {
@@ -161,6 +162,7 @@ struct DesktopRun::State {
 DesktopRun::DesktopRun(std::unique_ptr<State> state) : s_(std::move(state)) {}
 DesktopRun::~DesktopRun() {
     if (s_) s_->renderer.reset();  // while the GL context is still there
+    if (s_ && s_->world && World::Exists() && &World::Current() == s_->world) RemoveSdlDialogs(*s_->world);
 }
 int DesktopRun::framesDrawn() const { return s_->frame; }
 const FrameStats& DesktopRun::frameIntervals() const { return s_->interval; }
@@ -240,6 +242,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     if (!error.empty()) Debug::LogWarning("UI text will not show: " + error);
 
     ReportScreen(sdl.window, st->screen);
+    InstallSdlDialogs(world, sdl.window);
     world.SetClock(std::make_unique<SteadyClock>());
     const size_t expected = opt.frames > 0 ? static_cast<size_t>(opt.frames) + 1 : 1 << 16;
     st->work = FrameStats(expected);

@@ -1,0 +1,106 @@
+#include "engine/platform/consent.h"
+
+#include <utility>
+
+namespace zk::consent {
+
+const char* ConsentStatusName(ConsentStatus s) {
+    switch (s) {
+        case ConsentStatus::Unknown: return "Unknown";
+        case ConsentStatus::NotRequired: return "NotRequired";
+        case ConsentStatus::Required: return "Required";
+        case ConsentStatus::Obtained: return "Obtained";
+    }
+    return "Unknown";
+}
+
+ConsentSdk& ConsentSdk::Of() { return SimulatedConsent::Of(); }
+
+namespace {
+class SimulatedForm final : public ConsentForm {
+public:
+    explicit SimulatedForm(SimulatedConsent* sdk) : sdk_(sdk) {}
+    void Show(std::function<void(std::optional<FormError>)> onDismissed) override {
+        // The form belongs to the world's SDK; a form kept past its world shows nothing.
+        if (World::Exists() && World::Current().FindSystem<SimulatedConsent>() == sdk_)
+            sdk_->ShowForm(std::move(onDismissed));
+    }
+
+private:
+    SimulatedConsent* sdk_;
+};
+}  // namespace
+
+void SimulatedConsent::Update(const ConsentRequestParameters& request,
+                              std::function<void(std::optional<FormError>)> onComplete) {
+    ++updateCount;
+    lastRequest = request;
+    auto error = ErrorOf(updateError);
+    queued_.push_back([cb = std::move(onComplete), error] {
+        if (cb) cb(error);
+    });
+}
+
+void SimulatedConsent::LoadConsentForm(
+    std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {
+    ++loadCount;
+    auto error = ErrorOf(loadError);
+    std::shared_ptr<ConsentForm> form;
+    if (!error) {
+        if (formAvailable)
+            form = std::make_shared<SimulatedForm>(this);
+        else
+            error = FormError{"No consent form is available."};
+    }
+    queued_.push_back([cb = std::move(onLoaded), form, error] {
+        if (cb) cb(form, error);
+    });
+}
+
+void SimulatedConsent::ShowForm(std::function<void(std::optional<FormError>)> onDismissed) {
+    ++showCount;
+    if (auto error = ErrorOf(showError)) {
+        queued_.push_back([cb = std::move(onDismissed), error] {
+            if (cb) cb(error);
+        });
+        return;
+    }
+    if (waitingDismissal_) {
+        // One form screen at a time, as the SDK itself refuses a second.
+        queued_.push_back([cb = std::move(onDismissed)] {
+            if (cb) cb(FormError{"A consent form is already showing."});
+        });
+        return;
+    }
+    waitingDismissal_ = std::move(onDismissed);
+    bool consented = false;
+    if (present && present(&consented)) Answer(consented);
+}
+
+bool SimulatedConsent::Answer(bool consented) {
+    if (!waitingDismissal_) return false;
+    // Either answer is a decision, which the SDK keeps and applies to the ads.
+    consentGiven = consented;
+    status = ConsentStatus::Obtained;
+    queued_.push_back([cb = std::exchange(waitingDismissal_, nullptr)] {
+        if (cb) cb(std::nullopt);
+    });
+    return true;
+}
+
+bool SimulatedConsent::Close() {
+    if (!waitingDismissal_) return false;
+    queued_.push_back([cb = std::exchange(waitingDismissal_, nullptr)] {
+        if (cb) cb(std::nullopt);
+    });
+    return true;
+}
+
+void SimulatedConsent::BeginFrame() {
+    if (queued_.empty()) return;
+    std::vector<std::function<void()>> now;
+    now.swap(queued_);
+    for (auto& fn : now) fn();
+}
+
+}  // namespace zk::consent

@@ -1,0 +1,105 @@
+// The first ad network's consent SDK as the game uses it: update the consent information, ask
+// whether a form is available, load it, read the status, show the form. The SDK keeps the
+// player's decision and applies it to the ads; the game never decides on it.
+//
+// Until the ad networks' SDK layer carries its own consent piece, the one backend is the
+// simulated SDK below: status, form availability and errors are its settings, its answers come
+// in the next frame (as the real SDK's arrive on the main thread), and its form is a screen with
+// two buttons: SDL's message box in the desktop window, and without a screen a form that waits
+// for a script or a test to press a button. One per world.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/gameobject.h"  // world.h needs it whole
+#include "engine/core/world.h"
+
+namespace zk::consent {
+
+enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+const char* ConsentStatusName(ConsentStatus s);
+
+struct FormError {
+    std::string Message;
+};
+
+// No debug settings means no test geography and no test devices.
+struct DebugSettings {
+    int DebugGeography = 0;  // 0: the device's own
+    std::vector<std::string> TestDeviceHashedIds;
+};
+struct ConsentRequestParameters {
+    bool TagForUnderAgeOfConsent = false;
+    std::optional<DebugSettings> ConsentDebugSettings;
+};
+
+class ConsentForm {
+public:
+    virtual ~ConsentForm() = default;
+    // Shows the form; `onDismissed` runs once, when the player closes it (or it fails to show).
+    virtual void Show(std::function<void(std::optional<FormError>)> onDismissed) = 0;
+};
+
+class ConsentSdk {
+public:
+    virtual ~ConsentSdk() = default;
+    virtual void Update(const ConsentRequestParameters& request,
+                        std::function<void(std::optional<FormError>)> onComplete) = 0;
+    virtual bool IsConsentFormAvailable() const = 0;
+    virtual void LoadConsentForm(
+        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
+    virtual ConsentStatus GetConsentStatus() const = 0;
+
+    // The SDK the game talks to in this world.
+    static ConsentSdk& Of();
+};
+
+class SimulatedConsent final : public ConsentSdk, public EngineSystem {
+public:
+    static SimulatedConsent& Of() { return World::Current().GetSystem<SimulatedConsent>(); }
+
+    // --- settings ---------------------------------------------------------------------------
+    ConsentStatus status = ConsentStatus::Required;
+    bool formAvailable = true;
+    // A non-empty text makes that stage fail with it as the SDK's error message.
+    std::string updateError, loadError, showError;
+    // With a screen: shows the form and says which button was pressed (true: consent); false
+    // when it could not be shown, and the form then waits as it does without a screen.
+    std::function<bool(bool* consented)> present;
+
+    // --- what happened ----------------------------------------------------------------------
+    int updateCount = 0, loadCount = 0, showCount = 0;
+    ConsentRequestParameters lastRequest;
+    bool consentGiven = false;  // the last decision taken on the form
+    bool formShowing() const { return static_cast<bool>(waitingDismissal_); }
+    // The player's press on the form that is showing; false when none is.
+    bool Answer(bool consented);
+    // The player closes the form without deciding: the status stays as it was.
+    bool Close();
+
+    // --- the SDK ----------------------------------------------------------------------------
+    void Update(const ConsentRequestParameters& request,
+                std::function<void(std::optional<FormError>)> onComplete) override;
+    bool IsConsentFormAvailable() const override { return formAvailable; }
+    void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) override;
+    ConsentStatus GetConsentStatus() const override { return status; }
+
+    void BeginFrame() override;
+
+    // The simulated form (shared by every load, as it shows the one screen).
+    void ShowForm(std::function<void(std::optional<FormError>)> onDismissed);
+
+private:
+    static std::optional<FormError> ErrorOf(const std::string& text) {
+        if (text.empty()) return std::nullopt;
+        return FormError{text};
+    }
+    // Answers arrive in the next frame, in the order given.
+    std::vector<std::function<void()>> queued_;
+    std::function<void(std::optional<FormError>)> waitingDismissal_;
+};
+
+}  // namespace zk::consent

@@ -1,0 +1,36 @@
+#include "services/analytics_logger.h"
+
+#include "engine/core/log.h"
+
+namespace zk {
+
+namespace {
+bool Leading(char c) { return c == '.' || c == ' ' || (c >= '0' && c <= '9'); }
+bool Kept(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+}  // namespace
+
+std::string AnalyticsLogger::Filter(std::string_view str) {
+    size_t start = 0;
+    while (start < str.size() && Leading(str[start])) ++start;
+    std::string out;
+    out.reserve(str.size() - start);
+    bool inRun = false;
+    for (size_t i = start; i < str.size(); ++i) {
+        // A space is "_" before the runs are collapsed, so it joins no run.
+        char c = str[i] == ' ' ? '_' : str[i];
+        if (Kept(c)) {
+            out += c;
+            inRun = false;
+        } else if (!inRun) {
+            out += '_';
+            inRun = true;
+        }
+    }
+    return out;
+}
+
+void AnalyticsLogger::LogScreen(std::string str) { Debug::Log(Filter(str)); }
+
+}  // namespace zk

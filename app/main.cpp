@@ -53,7 +53,9 @@ const char* kUsage =
     "                     inside its measured time, so the figure includes the rasterising\n"
     "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
     "                     the scene's frame rate), for measuring\n"
-    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n";
+    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n"
+    "  --offline          send no request over the network: each fails at once (also when\n"
+    "                     ZELKORA_OFFLINE is set to 1; the tests run so)\n";
 
 struct Options {
     bool headless = false;
@@ -67,6 +69,7 @@ struct Options {
     bool unpaced = false;
     bool readBack = false;
     bool keepLog = false;
+    bool offline = false;
 };
 
 int Usage(const std::string& why) {
@@ -153,6 +156,8 @@ int main(int argc, char** argv) {
             opt.readBack = true;
         } else if (a == "--keep-log") {
             opt.keepLog = true;
+        } else if (a == "--offline") {
+            opt.offline = true;
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());
@@ -186,6 +191,8 @@ int main(int argc, char** argv) {
     zk::World& world = *worldOwner;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
     if (opt.keepLog) zk::KeepLogOn(world);
+    if (const char* off = std::getenv("ZELKORA_OFFLINE"); opt.offline || (off && std::string_view(off) == "1"))
+        zk::GoOffline(world);
 
     std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     zk::SetDataDirectory(dataDir);

@@ -47,6 +47,9 @@
 #if ZK_HAVE_SDK
 #include "engine/sdk/ad_networks.h"
 #endif
+#if ZK_HAVE_NET
+#include "engine/net/http.h"
+#endif
 #if ZK_HAVE_ADS
 #include "ads/adds_calling.h"
 #include "ads/ads.h"
@@ -130,6 +133,14 @@ void RegisterAllTypes(TypeRegistry& r) {
 void KeepLogOn(World& world) {
 #if ZK_HAVE_ADS
     world.GetSystem<AdsPlatform>().keepLog = true;
+#else
+    (void)world;
+#endif
+}
+
+void GoOffline(World& world) {
+#if ZK_HAVE_NET
+    world.GetSystem<Http>().settings.offline = true;
 #else
     (void)world;
 #endif

@@ -15,6 +15,8 @@ void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
+// No request leaves the machine (zelkora --offline).
+void GoOffline(World& world);
 // The simulated ad networks, with the settings of "ad_networks.json" in the data directory.
 void InstallAdNetworks(World& world, const std::string& dataDir);
 // Data the game ships for a first run without network (the cross-promotion's starter cache),

@@ -17,6 +17,10 @@ Http::~Http() = default;
 
 std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
     auto req = std::make_shared<HttpRequest>(url);
+    if (settings.offline) {
+        req->Finish(false, 0, "offline");
+        return req;
+    }
     if (std::string why = RefusalOf(url, settings.allowLoopbackHttp); !why.empty()) {
         req->Finish(false, 0, why);
         return req;

@@ -33,6 +33,9 @@ struct HttpSettings {
     std::string caFile;
     // Tests only: plain http to 127.0.0.1, ::1 or localhost is fetched too.
     bool allowLoopbackHttp = false;
+    // Nothing leaves the machine: every request fails at once with "offline" (zelkora --offline,
+    // for test runs that must not reach the network).
+    bool offline = false;
 };
 
 // One GET. Its fields are written once, on the main thread, when it ends.

@@ -104,6 +104,16 @@ TEST(HttpRulesTest, ARefusedAddressFailsAtOnceWithoutAFrame) {
     EXPECT_EQ(Http::Of().InFlight(), 0u);
 }
 
+TEST(HttpRulesTest, OfflineEveryRequestFailsAtOnceWithoutLeavingTheMachine) {
+    World world;
+    Http::Of().settings.offline = true;
+    auto req = Http::Of().Get("https://promo.example.com/apps.json");
+    EXPECT_TRUE(req->IsDone());
+    EXPECT_FALSE(req->success);
+    EXPECT_EQ(req->error, "offline");
+    EXPECT_EQ(Http::Of().InFlight(), 0u);
+}
+
 TEST(HttpRulesTest, QueryValuesAreEncoded) {
     EXPECT_EQ(UrlEncode("com.vorlin.Game_2"), "com.vorlin.Game_2");
     EXPECT_EQ(UrlEncode("a&b=c#d e/%"), "a%26b%3Dc%23d%20e%2F%25");

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
+
 namespace zk::consent {
 
 const char* ConsentStatusName(ConsentStatus s) {
@@ -15,6 +18,24 @@ const char* ConsentStatusName(ConsentStatus s) {
 }
 
 ConsentSdk& ConsentSdk::Of() { return SimulatedConsent::Of(); }
+
+namespace {
+constexpr const char* kDecisionFile = "consent_decision";
+}  // namespace
+
+void SimulatedConsent::RecallDecision() {
+    if (recalled_) return;
+    recalled_ = true;
+    std::string path = DataPath(kDecisionFile);
+    if (path.empty() || status != ConsentStatus::Required) return;
+    auto kept = ReadDataFile(path, 64);
+    if (!kept) return;
+    // Anything but the two words is not a decision: the player is asked again.
+    if (*kept == "consented\n" || *kept == "declined\n") {
+        consentGiven = *kept == "consented\n";
+        status = ConsentStatus::Obtained;
+    }
+}
 
 namespace {
 class SimulatedForm final : public ConsentForm {
@@ -35,6 +56,7 @@ void SimulatedConsent::Update(const ConsentRequestParameters& request,
                               std::function<void(std::optional<FormError>)> onComplete) {
     ++updateCount;
     lastRequest = request;
+    RecallDecision();
     auto error = ErrorOf(updateError);
     queued_.push_back([cb = std::move(onComplete), error] {
         if (cb) cb(error);
@@ -82,6 +104,11 @@ bool SimulatedConsent::Answer(bool consented) {
     // Either answer is a decision, which the SDK keeps and applies to the ads.
     consentGiven = consented;
     status = ConsentStatus::Obtained;
+    if (std::string path = DataPath(kDecisionFile); !path.empty()) {
+        std::string error;
+        if (!WriteDataFileAtomically(path, consented ? "consented\n" : "declined\n", &error))
+            Debug::LogWarning("Consent: the decision is not kept for the next launch: " + error);
+    }
     queued_.push_back([cb = std::exchange(waitingDismissal_, nullptr)] {
         if (cb) cb(std::nullopt);
     });

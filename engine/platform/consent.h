@@ -6,7 +6,9 @@
 // simulated SDK below: status, form availability and errors are its settings, its answers come
 // in the next frame (as the real SDK's arrive on the main thread), and its form is a screen with
 // two buttons: SDL's message box in the desktop window, and without a screen a form that waits
-// for a script or a test to press a button. One per world.
+// for a script or a test to press a button. One per world. Like the real SDK it keeps the
+// player's decision on the device ("consent_decision" in the data directory): a later launch
+// reads it at its first update, so a decided player is not asked again.
 #pragma once
 #include <functional>
 #include <memory>
@@ -93,6 +95,8 @@ public:
     void ShowForm(std::function<void(std::optional<FormError>)> onDismissed);
 
 private:
+    void RecallDecision();
+    bool recalled_ = false;
     static std::optional<FormError> ErrorOf(const std::string& text) {
         if (text.empty()) return std::nullopt;
         return FormError{text};

@@ -1,9 +1,14 @@
 // The consent flow over the simulated consent SDK: what is asked and when, what is shown, and
 // how each stage's error ends the flow.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/consent.h"
+#include "engine/platform/data_dir.h"
 #include "services/app_tracking.h"
 #include "tests/services/services_test_util.h"
 
@@ -105,6 +110,39 @@ TEST_F(ConsentTest, AnsweringEndsTheFlowAndClosingWhileStillRequiredShowsItAgain
     EXPECT_EQ(sdk().showCount, 2);  // and not shown once answered
     EXPECT_FALSE(sdk().formShowing());
     EXPECT_TRUE(Lines(LogLevel::Error).empty());
+}
+
+// The decision outlasts the launch, as the real SDK keeps it on the device: the next launch's
+// first update reads it and no form is shown. A file that holds no decision asks again.
+TEST_F(ConsentCases, ADecisionIsKeptForTheNextLaunchAndNonsenseAsksAgain) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zk_consent_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string before = DataDirectory();
+    SetDataDirectory(dir.string());
+    auto launch = [](bool answer, bool consented) {
+        World w;
+        auto* t = GameObject::Create("Tracking")->AddComponent<AppTracking>();
+        t->Manual = true;
+        w.Frames(1);
+        t->ShowTracking();
+        w.Frames(3);
+        bool asked = SimulatedConsent::Of().formShowing();
+        if (asked && answer) SimulatedConsent::Of().Answer(consented);
+        w.Frames(3);
+        return std::pair{asked, SimulatedConsent::Of().consentGiven};
+    };
+    EXPECT_EQ(launch(true, false), std::pair(true, false));   // first launch: asked, declines
+    EXPECT_EQ(launch(false, false), std::pair(false, false));  // not asked again, still declined
+    {
+        std::ofstream(dir / "consent_decision") << "maybe\n";
+    }
+    EXPECT_EQ(launch(true, true), std::pair(true, true));  // asked again; consents
+    EXPECT_EQ(launch(false, false), std::pair(false, true));
+    SetDataDirectory(before);
+    fs::remove_all(dir);
 }
 
 TEST_F(ConsentCases, AnErrorAtEachStageIsLoggedOnceAndEndsTheFlow) {

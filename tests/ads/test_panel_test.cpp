@@ -127,38 +127,46 @@ TEST_F(Panel, TheSmartBannerKindMakesTheNextBannerRequestAnAdaptiveTopOne) {
 }
 
 TEST_F(Panel, EachUnitToggleSwitchesItsIdBetweenTheTestUnitAndEmpty) {
+    // Each toggle with its id, its state field and its button.
     struct Case {
-        void (AdsTestPanel::*toggle)();
+        void (*toggle)(AdsTestPanel&);
         std::string* id;
-        bool AdsTestPanel::*state;
-        Ref<Button> AdsTestPanel::*button;
+        bool& (*state)(AdsTestPanel&);
+        Ref<Button>& (*button)(AdsTestPanel&);
         const char* unit;
     };
     const Case cases[] = {
-        {&AdsTestPanel::ToggleBannerID, &AddIds::AdmobBannerId, &AdsTestPanel::BannerState, &AdsTestPanel::BannerButton,
+        {[](AdsTestPanel& p) { p.ToggleBannerID(); }, &AddIds::AdmobBannerId,
+         [](AdsTestPanel& p) -> bool& { return p.BannerState; }, [](AdsTestPanel& p) -> Ref<Button>& { return p.BannerButton; },
          "ca-app-pub-3940256099942544/6300978111"},
-        {&AdsTestPanel::ToggleInterstitialID, &AddIds::AdmobInterstitialId, &AdsTestPanel::InterstitialState,
-         &AdsTestPanel::InterstitialButton, "ca-app-pub-3940256099942544/1033173712"},
-        {&AdsTestPanel::ToggleRewardedID, &AddIds::AdmobRVId, &AdsTestPanel::RewardedState,
-         &AdsTestPanel::RewardedButton, "ca-app-pub-3940256099942544/5224354917"},
-        {&AdsTestPanel::ToggleRewardedInterID, &AddIds::AdmobRVInt, &AdsTestPanel::RewardedInterstitialState,
-         &AdsTestPanel::RewardedInterstitialButton, "ca-app-pub-3940256099942544/5354046379"},
-        {&AdsTestPanel::ToggleNativeBannerID, &AddIds::AdmobNativeBannerId, &AdsTestPanel::NativeState,
-         &AdsTestPanel::NativeButton, "ca-app-pub-3940256099942544/6300978111"},
+        {[](AdsTestPanel& p) { p.ToggleInterstitialID(); }, &AddIds::AdmobInterstitialId,
+         [](AdsTestPanel& p) -> bool& { return p.InterstitialState; },
+         [](AdsTestPanel& p) -> Ref<Button>& { return p.InterstitialButton; }, "ca-app-pub-3940256099942544/1033173712"},
+        {[](AdsTestPanel& p) { p.ToggleRewardedID(); }, &AddIds::AdmobRVId,
+         [](AdsTestPanel& p) -> bool& { return p.RewardedState; },
+         [](AdsTestPanel& p) -> Ref<Button>& { return p.RewardedButton; }, "ca-app-pub-3940256099942544/5224354917"},
+        {[](AdsTestPanel& p) { p.ToggleRewardedInterID(); }, &AddIds::AdmobRVInt,
+         [](AdsTestPanel& p) -> bool& { return p.RewardedInterstitialState; },
+         [](AdsTestPanel& p) -> Ref<Button>& { return p.RewardedInterstitialButton; },
+         "ca-app-pub-3940256099942544/5354046379"},
+        {[](AdsTestPanel& p) { p.ToggleNativeBannerID(); }, &AddIds::AdmobNativeBannerId,
+         [](AdsTestPanel& p) -> bool& { return p.NativeState; },
+         [](AdsTestPanel& p) -> Ref<Button>& { return p.NativeButton; }, "ca-app-pub-3940256099942544/6300978111"},
     };
     Build();
     for (const Case& c : cases) {
         *c.id = "ca-app-pub-2222222222222222/2222222222";
         Open();
-        EXPECT_FALSE(panel->*c.state) << "toggles start off whatever id is in use";
-        (panel->*c.toggle)();
-        EXPECT_TRUE(panel->*c.state);
+        AdsTestPanel& p = *panel;
+        EXPECT_FALSE(c.state(p)) << "toggles start off whatever id is in use";
+        c.toggle(p);
+        EXPECT_TRUE(c.state(p));
         EXPECT_EQ(*c.id, c.unit);
-        EXPECT_TRUE(Is(panel->*c.button, kGreen));
-        (panel->*c.toggle)();
-        EXPECT_FALSE(panel->*c.state);
+        EXPECT_TRUE(Is(c.button(p), kGreen));
+        c.toggle(p);
+        EXPECT_FALSE(c.state(p));
         EXPECT_EQ(*c.id, "");
-        EXPECT_TRUE(Is(panel->*c.button, kRed));
+        EXPECT_TRUE(Is(c.button(p), kRed));
     }
     Open();
     const std::string rect = AddIds::AdmobNativeBannerId;

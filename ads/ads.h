@@ -8,6 +8,7 @@ namespace zk {
 class TypeRegistry;
 
 // AddIds, Adds, AddsCalling, AdmobAdsManager, AppLovinAdsManager, IH_AdsManager, AdsProvider,
-// CrossPromoController, NativeAdsManager.
+// CrossPromoController, the ad-visibility components (NativeAdsManager and the screens' ones),
+// AdsManager, AdsTestPanel, AdsTestMenuItem and AdsTestPanelKey.
 void RegisterAdsTypes(TypeRegistry& r);
 }  // namespace zk

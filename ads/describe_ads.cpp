@@ -4,6 +4,7 @@
 #include "ads/adds_calling.h"
 #include "ads/admob_ads_manager.h"
 #include "ads/ads.h"
+#include "ads/ads_test_panel.h"
 #include "ads/ads_platform.h"
 #include "ads/ads_provider.h"
 #include "ads/applovin_ads_manager.h"
@@ -350,7 +351,97 @@ void IH_AdsManager::Describe(Schema<IH_AdsManager>& s) {
         .Field("InHouseAd", &IH_AdsManager::InHouseAd);
 }
 
-void NativeAdsManager::Describe(Schema<NativeAdsManager>& s) { s.Field("CanShowBanner", &NativeAdsManager::CanShowBanner); }
+void NativeAdsManager::Describe(Schema<NativeAdsManager>& s) {
+    s.Field("CheckBanner", &NativeAdsManager::CheckBanner)
+        .Field("CheckNative", &NativeAdsManager::CheckNative)
+        .Field("CanShowBanner", &NativeAdsManager::CanShowBanner);
+    // Whether the reset task runs.
+    s.Property<bool>("co", [](const NativeAdsManager& m) { return m.co != 0; }, nullptr);
+    s.Op("Reset", &NativeAdsManager::Reset);
+}
+
+void NativeAdsController::Describe(Schema<NativeAdsController>&) {}
+void HideBanner::Describe(Schema<HideBanner>&) {}
+void TimelineAdsController::Describe(Schema<TimelineAdsController>&) {}
+void AdmobNativeAds::Describe(Schema<AdmobNativeAds>& s) { s.Field("NativeAds", &AdmobNativeAds::NativeAds); }
+
+void PauseOnShow::Describe(Schema<PauseOnShow>& s) {
+    s.Field("currentTimeScale", &PauseOnShow::currentTimeScale).Op("PauseApp", &PauseOnShow::PauseApp);
+}
+
+void LevelsAdsHandler::Describe(Schema<LevelsAdsHandler>& s) {
+    s.Field("m_ScrollRect", &LevelsAdsHandler::m_ScrollRect)
+        .Field("m_ScrollViewAdd", &LevelsAdsHandler::m_ScrollViewAdd)
+        .Field("c", &LevelsAdsHandler::c);
+    // Still detached, waiting for its window.
+    s.Property<bool>("waiting", [](const LevelsAdsHandler& h) { return h.waiting(); }, nullptr);
+}
+
+void AdsManager::Describe(Schema<AdsManager>& s) {
+    using A = AdsManager;
+    auto forward = [](void (*fn)()) {
+        return [fn](A&, const Json&) {
+            fn();
+            return Json();
+        };
+    };
+    s.Op("Interstitial_Ad", ArgKind::None, forward(&A::Interstitial_Ad))
+        .Op("Rewarded_Ad", ArgKind::None, forward(&A::Rewarded_Ad))
+        .Op("Analytics", ArgKind::String,
+            [](A&, const Json& str) {
+                A::Analytics(str.get<std::string>());
+                return Json();
+            })
+        .Op("Rate_Us", ArgKind::None, forward(&A::Rate_Us))
+        .Op("MoreGames", ArgKind::None, forward(&A::MoreGames))
+        .Op("Unload_Resources", ArgKind::None, forward(&A::Unload_Resources));
+}
+
+void AdsTestPanel::Describe(Schema<AdsTestPanel>& s) {
+    using P = AdsTestPanel;
+    s.Field("NativeAdsController", &P::NativeAdsController)
+        .Field("NativeAdsControllerState", &P::NativeAdsControllerState)
+        .Field("AdmobLoggerState", &P::AdmobLoggerState)
+        .Field("BannerState", &P::BannerState)
+        .Field("InterstitialState", &P::InterstitialState)
+        .Field("RewardedState", &P::RewardedState)
+        .Field("RewardedInterstitialState", &P::RewardedInterstitialState)
+        .Field("NativeState", &P::NativeState)
+        .Field("AdmobNativeState", &P::AdmobNativeState)
+        .Field("AppOpenButton", &P::AppOpenButton)
+        .Field("BannerButton", &P::BannerButton)
+        .Field("InterstitialButton", &P::InterstitialButton)
+        .Field("RewardedButton", &P::RewardedButton)
+        .Field("RewardedInterstitialButton", &P::RewardedInterstitialButton)
+        .Field("NativeButton", &P::NativeButton)
+        .Field("AdmobNativeButton", &P::AdmobNativeButton)
+        .Field("ShowTopBanner", &P::ShowTopBanner)
+        .Field("ShowSmartBanner", &P::ShowSmartBanner)
+        .Field("DisableBanner", &P::DisableBanner)
+        .Op("ToggleAppOpenID", &P::ToggleAppOpenID)
+        .Op("ToggleBannerID", &P::ToggleBannerID)
+        .Op("ToggleInterstitialID", &P::ToggleInterstitialID)
+        .Op("ToggleRewardedID", &P::ToggleRewardedID)
+        .Op("ToggleRewardedInterID", &P::ToggleRewardedInterID)
+        .Op("ToggleNativeBannerID", &P::ToggleNativeBannerID)
+        .Op("ToggleAdmobNativeID", &P::ToggleAdmobNativeID)
+        .Op("ToggleBanner", &P::ToggleBanner)
+        .Op("ToggleNativeAdsController", &P::ToggleNativeAdsController)
+        .Op("ToggleAdmobLogger", &P::ToggleAdmobLogger)
+        .Op("ShowInhouse", &P::ShowInhouse)
+        .Op("RateUs", &P::RateUs)
+        .Op("CheckAOstatus", &P::CheckAOstatus)
+        .Op("CheckBannerStatus", &P::CheckBannerStatus);
+}
+
+void AdsTestMenuItem::Describe(Schema<AdsTestMenuItem>&) {}
+
+void AdsTestPanelKey::Describe(Schema<AdsTestPanelKey>& s) {
+    s.Field("Panel", &AdsTestPanelKey::Panel)
+        .Field("Key", &AdsTestPanelKey::Key)
+        .Field("NeedControl", &AdsTestPanelKey::NeedControl)
+        .Field("NeedShift", &AdsTestPanelKey::NeedShift);
+}
 
 void RegisterAdsTypes(TypeRegistry& r) {
     r.Register<AddIds>("AddIds");
@@ -363,6 +454,16 @@ void RegisterAdsTypes(TypeRegistry& r) {
     r.Register<CrossPromoController>("CrossPromoController");
     r.Register<AdsProvider>("AdsProvider");
     r.Register<NativeAdsManager>("NativeAdsManager");
+    r.Register<NativeAdsController>("NativeAdsController");
+    r.Register<HideBanner>("HideBanner");
+    r.Register<TimelineAdsController>("TimelineAdsController");
+    r.Register<AdmobNativeAds>("AdmobNativeAds");
+    r.Register<PauseOnShow>("PauseOnShow");
+    r.Register<LevelsAdsHandler>("LevelsAdsHandler");
+    r.Register<AdsManager>("AdsManager");
+    r.Register<AdsTestPanel>("AdsTestPanel");
+    r.Register<AdsTestMenuItem>("AdsTestMenuItem");
+    r.Register<AdsTestPanelKey>("AdsTestPanelKey");
 }
 
 }  // namespace zk

@@ -79,7 +79,7 @@ zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
 # in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS core platform sdk net ui picture)
+zk_declare_room(ads DIR ads NEEDS core platform sdk net ui picture audio input)
 # The menus: the start scene, main menu, settings and music, level selection and the garage.
 # Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
 # is reached through game/ads_hook.h like level play's own asks.

@@ -1,0 +1,230 @@
+#include "ads/native_ads_manager.h"
+
+#include <exception>
+
+#include "ads/adds.h"
+#include "ads/adds_calling.h"
+#include "ads/admob_ads_manager.h"
+#include "ads/ih_ads_manager.h"
+#include "engine/audio/audio.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/widgets.h"
+
+namespace zk {
+
+namespace {
+
+bool NoBannerKind() {
+    Adds* adds = Adds::Instance;
+    return adds && adds->Banner == Adds::BannerType::None;
+}
+
+CrossPromoController* Placement(Ref<CrossPromoController> IH_AdsManager::*which) {
+    IH_AdsManager* ih = IH_AdsManager::Instance;
+    return ih ? (ih->*which).get() : nullptr;
+}
+
+void HidePlacement(Ref<CrossPromoController> IH_AdsManager::*which) {
+    if (CrossPromoController* p = Placement(which)) p->HideInhouseAd();
+}
+
+void ShowPlacement(Ref<CrossPromoController> IH_AdsManager::*which) {
+    if (CrossPromoController* p = Placement(which)) p->ShowAd();
+}
+
+void RequestBanner() {
+    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowBanner();
+}
+
+void HideNetworkBanner() {
+    if (AdmobAdsManager* admob = AdmobAdsManager::Instance) admob->HideBanner();
+}
+
+}  // namespace
+
+// --- NativeAdsManager ------------------------------------------------------------------------
+
+bool NativeAdsManager::OnScreen(const CrossPromoController* placement) {
+    return placement && placement->PromoWindow && placement->PromoWindow->activeInHierarchy();
+}
+
+void NativeAdsManager::Update() {
+    if (CheckBanner && NoBannerKind()) {
+        CrossPromoController* smart = Placement(&IH_AdsManager::SmartBanner);
+        if (OnScreen(smart)) {
+            smart->HideInhouseAd();
+            CheckBanner = false;
+        }
+    }
+    if (CheckNative) {
+        CrossPromoController* native = Placement(&IH_AdsManager::Native);
+        if (OnScreen(native)) {
+            native->HideInhouseAd();
+            CheckNative = false;
+        }
+    }
+}
+
+void NativeAdsManager::Reset() {
+    if (co) StopCoroutine(co);
+    co = 0;
+    // A hidden manager runs no task: the checks then stay as they are.
+    if (isActiveAndEnabled()) co = StartCoroutine(ResetTask());
+}
+
+Task NativeAdsManager::ResetTask() {
+    co_await WaitForSecondsRealtime(5.0f);
+    CheckBanner = false;
+    CheckNative = false;
+    co = 0;
+}
+
+// --- NativeAdsController ---------------------------------------------------------------------
+
+void NativeAdsController::OnEnable() {
+    if (NativeAdsManager* m = NativeAdsManager::Instance) {
+        m->CheckBanner = false;
+        m->CheckNative = false;
+    }
+    HideNetworkBanner();
+    HidePlacement(&IH_AdsManager::TopBanner);
+    HidePlacement(&IH_AdsManager::SmartBanner);
+    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowNativeAd();
+    if (NoBannerKind()) ShowPlacement(&IH_AdsManager::SmartBanner);
+}
+
+void NativeAdsController::OnDisable() {
+    NativeAdsManager* m = NativeAdsManager::Instance;
+    if (m) {
+        m->CheckBanner = true;
+        m->CheckNative = true;
+    }
+    RequestBanner();
+    HidePlacement(&IH_AdsManager::Native);
+    if (AdmobAdsManager* admob = AdmobAdsManager::Instance)
+        if (admob->NativeStatus()) admob->HideNativeBanner();
+    if (NoBannerKind()) HidePlacement(&IH_AdsManager::SmartBanner);
+    if (m) m->Reset();
+}
+
+// --- HideBanner ------------------------------------------------------------------------------
+
+void HideBanner::OnEnable() {
+    if (NativeAdsManager* m = NativeAdsManager::Instance) m->CanShowBanner = false;
+    HideNetworkBanner();
+    HidePlacement(&IH_AdsManager::TopBanner);
+    HidePlacement(&IH_AdsManager::SmartBanner);
+}
+
+void HideBanner::OnDisable() {
+    // One flag for all such screens: the first to close lets the banner back.
+    if (NativeAdsManager* m = NativeAdsManager::Instance) m->CanShowBanner = true;
+    RequestBanner();
+}
+
+// --- TimelineAdsController -------------------------------------------------------------------
+
+void TimelineAdsController::OnEnable() {
+    if (!NoBannerKind()) return;
+    if (AdmobAdsManager* admob = AdmobAdsManager::Instance) admob->RequestAdaptiveBanner();
+}
+
+void TimelineAdsController::OnDisable() {
+    if (NoBannerKind()) HideNetworkBanner();
+}
+
+// --- AdmobNativeAds --------------------------------------------------------------------------
+
+void AdmobNativeAds::Start() { StartCoroutine(ShowLater()); }
+
+Task AdmobNativeAds::ShowLater() {
+    co_await WaitForSeconds(0.1f);
+    if (NativeAds) NativeAds->SetActive(true);
+}
+
+// --- PauseOnShow -----------------------------------------------------------------------------
+
+void PauseOnShow::PauseApp(bool state) {
+    if (state) {
+        AudioListener::SetPause(true);
+        currentTimeScale = Time::timeScale;
+        Time::timeScale = 0.0001f;
+    } else {
+        AudioListener::SetPause(false);
+        Time::timeScale = currentTimeScale;
+    }
+}
+
+// --- LevelsAdsHandler ------------------------------------------------------------------------
+
+void LevelsAdsHandler::Awake() {
+    Transform* self = transform();
+    Transform* parent = self->parent();
+    m_ScrollRect = Ref<ScrollRect>(parent ? parent->GetComponentInParent<ScrollRect>() : nullptr);
+    m_ScrollViewAdd = Ref<CrossPromoController>(GetComponent<CrossPromoController>());
+    if (m_ScrollViewAdd && m_ScrollViewAdd->PromoWindow) m_ScrollViewAdd->PromoWindow->SetActive(false);
+    c = self->GetSiblingIndex();
+    self->SetParent(nullptr, false);
+    task_ = StartCoroutine(WaitForWindow());
+}
+
+Task LevelsAdsHandler::WaitForWindow() {
+    while (!NativeAdsManager::OnScreen(m_ScrollViewAdd.get())) co_await NextFrame{};
+    task_ = 0;
+    ScrollRect* list = m_ScrollRect.get();
+    // A tile outside any scroll list (or one whose list lost its content) stays where it is.
+    if (!list || !list->content) co_return;
+    Transform* self = transform();
+    self->SetParent(list->content->transform(), false);
+    self->SetSiblingIndex(c);
+    self->SetLocalScale(Vector3(1.0f));
+}
+
+// --- AdsManager ------------------------------------------------------------------------------
+
+namespace {
+template <class F>
+void Swallowed(F&& call) {
+    try {
+        call();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void AdsManager::Interstitial_Ad() {
+    Swallowed([] {
+        if (AddsCalling* calling = AddsCalling::Instance) calling->ShowAds();
+    });
+}
+
+void AdsManager::Rewarded_Ad() {
+    Swallowed([] {
+        if (AddsCalling* calling = AddsCalling::Instance) calling->ShowRewardedAds();
+    });
+}
+
+// The screen-name logger is not part of this build: the call has nowhere to go, as when the
+// logger is missing.
+void AdsManager::Analytics(const std::string& /*str*/) {}
+
+void AdsManager::Rate_Us() {
+    Swallowed([] {
+        if (AddsCalling* calling = AddsCalling::Instance) calling->ShowRating();
+    });
+}
+
+void AdsManager::MoreGames() {
+    Swallowed([] {
+        if (AddsCalling* calling = AddsCalling::Instance) calling->MoreGames();
+    });
+}
+
+// Pictures, sounds and scenes are freed as soon as nothing holds them, so there is nothing
+// left over to collect.
+void AdsManager::Unload_Resources() {}
+
+}  // namespace zk

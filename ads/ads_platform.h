@@ -22,6 +22,9 @@ struct AdsPlatform final : EngineSystem {
     std::string storeAddress = "https://play.google.com";
     // Opens a page in the platform's browser; without one the address is logged.
     std::function<void(const std::string& url)> openUrl;
+    // The player services' screen-name log (the program wires it when that room is built);
+    // without one a screen name goes nowhere.
+    std::function<void(const std::string& screen)> logScreen;
 
     // The device's local time in seconds (the app-open ad's expiry); tests set their own clock.
     std::function<double()> localClock;

@@ -5,6 +5,7 @@
 #include "ads/adds.h"
 #include "ads/adds_calling.h"
 #include "ads/admob_ads_manager.h"
+#include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/audio/audio.h"
 #include "engine/core/gameobject.h"
@@ -207,9 +208,13 @@ void AdsManager::Rewarded_Ad() {
     });
 }
 
-// The screen-name logger is not part of this build: the call has nowhere to go, as when the
-// logger is missing.
-void AdsManager::Analytics(const std::string& /*str*/) {}
+void AdsManager::Analytics(const std::string& str) {
+    Swallowed([&str] {
+        if (!World::Exists()) return;
+        if (auto* platform = World::Current().FindSystem<AdsPlatform>(); platform && platform->logScreen)
+            platform->logScreen(str);
+    });
+}
 
 void AdsManager::Rate_Us() {
     Swallowed([] {

@@ -67,6 +67,7 @@
 #include "flight/flight.h"
 #endif
 #if ZK_HAVE_SERVICES
+#include "services/analytics_logger.h"
 #include "services/services.h"
 #endif
 #include "engine/platform/platform_forms.h"
@@ -177,6 +178,13 @@ void InstallRuntimeSystems(World& world, bool headless) {
 #endif
 #if ZK_HAVE_ADS
     world.GetSystem<AdsPlatform>().openUrl = [](const std::string& url) { Application::OpenURL(url); };
+#endif
+#if ZK_HAVE_ADS && ZK_HAVE_SERVICES
+    // The ad buttons' screen names go to the player services' screen-name log, when the scene
+    // has one.
+    world.GetSystem<AdsPlatform>().logScreen = [](const std::string& screen) {
+        if (AnalyticsLogger* logger = AnalyticsLogger::Instance.get()) logger->LogScreen(screen);
+    };
 #endif
     (void)world;
     (void)headless;

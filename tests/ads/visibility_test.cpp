@@ -3,6 +3,11 @@
 // in-house tile of a scroll list and the dispatcher's static facade.
 #include "ads/native_ads_manager.h"
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ads/ads_platform.h"
 #include "engine/audio/audio.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
@@ -294,6 +299,15 @@ TEST_F(Visibility, TheStaticFacadeForwardsAndSwallowsAMissingDispatcher) {
     EXPECT_FALSE(calls.Starting("show ").empty());
     AdsManager::MoreGames();
     EXPECT_EQ(opened.size(), 1u) << "the developer page";
+
+    // A screen name goes to the screen-name log the program wires in; one that throws is
+    // swallowed like a missing dispatcher.
+    std::vector<std::string> screens;
+    World::Current().GetSystem<AdsPlatform>().logScreen = [&](const std::string& s) { screens.push_back(s); };
+    AdsManager::Analytics("Level Selection");
+    EXPECT_EQ(screens, std::vector<std::string>{"Level Selection"});
+    World::Current().GetSystem<AdsPlatform>().logScreen = [](const std::string&) { throw std::runtime_error("gone"); };
+    AdsManager::Analytics("MainMenu");
 }
 
 }  // namespace

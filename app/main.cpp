@@ -53,7 +53,9 @@ const char* kUsage =
     "                     inside its measured time, so the figure includes the rasterising\n"
     "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
     "                     the scene's frame rate), for measuring\n"
-    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n";
+    "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n"
+    "  --autopilot        the levels drive themselves along their routes, level after level\n"
+    "                     (with a window, an attract mode to watch)\n";
 
 struct Options {
     bool headless = false;
@@ -153,6 +155,8 @@ int main(int argc, char** argv) {
             opt.readBack = true;
         } else if (a == "--keep-log") {
             opt.keepLog = true;
+        } else if (a == "--autopilot") {
+            if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());

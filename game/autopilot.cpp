@@ -102,8 +102,9 @@ void Autopilot::Update() {
         Input::ReleaseAxis("Vertical");
         Input::ReleaseAxis("Horizontal");
         // A moment on the panel, then "next", as a player would.
-        if (playOn && nextButton && ++waitFrames_ > 60) {
-            waitFrames_ = 0;
+        // Once: the panel stays up while the next level loads.
+        if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60) {
+            nextPressed_ = true;
             ui::Click(nextButton.get());
         }
         return;

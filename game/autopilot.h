@@ -65,6 +65,7 @@ private:
     int tapKey_ = 0;  // a KeyCode held down for one frame (0: none)
     int routeOf_ = -1;
     int waitFrames_ = 0;
+    bool nextPressed_ = false;
 };
 
 }  // namespace zk

@@ -63,7 +63,6 @@ private:
     Ref<GameObject> pressed_;
     Vector3 lastPos_{0.0f};
     int tapKey_ = 0;  // a KeyCode held down for one frame (0: none)
-    int routeOf_ = -1;
     int waitFrames_ = 0;
     bool nextPressed_ = false;
 };

@@ -55,7 +55,9 @@ const char* kUsage =
     "                     the scene's frame rate), for measuring\n"
     "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n"
     "  --offline          send no request over the network: each fails at once (also when\n"
-    "                     ZELKORA_OFFLINE is set to 1; the tests run so)\n";
+    "                     ZELKORA_OFFLINE is set to 1; the tests run so)\n"
+    "  --autopilot        the levels drive themselves along their routes, level after level\n"
+    "                     (with a window, an attract mode to watch)\n";
 
 struct Options {
     bool headless = false;
@@ -158,6 +160,8 @@ int main(int argc, char** argv) {
             opt.keepLog = true;
         } else if (a == "--offline") {
             opt.offline = true;
+        } else if (a == "--autopilot") {
+            if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
                    a == "--screenshot") {
             auto v = value(a.c_str());

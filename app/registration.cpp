@@ -38,6 +38,7 @@
 #endif
 #if ZK_HAVE_GAME
 #include "game/ads_hook.h"
+#include "game/autopilot.h"
 #include "game/game.h"
 #include "game/menu_hook.h"
 #endif
@@ -188,6 +189,15 @@ void InstallRuntimeSystems(World& world, bool headless) {
 #endif
     (void)world;
     (void)headless;
+}
+
+bool RequestAutopilot() {
+#if ZK_HAVE_GAME
+    Autopilot::requested = true;
+    return true;
+#else
+    return false;
+#endif
 }
 
 ScriptHooks MakeScriptHooks() {

@@ -13,6 +13,9 @@ class World;
 void RegisterAllTypes(TypeRegistry& r);
 void InstallRuntimeSystems(World& world, bool headless);
 ScriptHooks MakeScriptHooks();
+// Every level's autopilot starts switched on (zelkora --autopilot); false when the game has no
+// level play to drive.
+bool RequestAutopilot();
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
 // No request leaves the machine (zelkora --offline).

@@ -12,9 +12,11 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/car_settings.h"
 #include "game/actual_hover_controller.h"
+#include "game/autopilot.h"
 #include "game/car_functionality.h"
 #include "game/car_health.h"
 #include "game/check_point.h"
+#include "game/cut_scene.h"
 #include "game/damage_ai_car.h"
 #include "game/drop_item_trigger.h"
 #include "game/fill_bar.h"
@@ -304,6 +306,9 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<DropItemTrigger>("DropItemTrigger");
     r.Register<PickUpItem>("PickUpItem");
     r.Register<TrafficData>("TrafficData");
+    r.Register<CutScene>("CutScene");
+    r.Register<AutopilotRoute>("AutopilotRoute");
+    r.Register<Autopilot>("Autopilot");
 }
 
 }  // namespace zk

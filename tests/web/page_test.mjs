@@ -1,6 +1,7 @@
-// The page in headless Chromium (software WebGL2), driven as a player would: it draws the
-// first scene as the desktop build draws it, a key held drives the car, taps and several
-// fingers press the on-screen controls, a stored value survives a reload, the canvas follows
+// The page in headless Chromium (software WebGL2), driven as a player would. The game itself
+// goes from its start scene to the main menu, level selection and the first level. On the
+// sample scene (index.html?scene=Sample): it draws as the desktop build draws it, a key held
+// drives the car, taps and several fingers press the on-screen controls, a stored value survives a reload, the canvas follows
 // the window and its pixel ratio, and sound starts at the first key.
 //
 //   ZK_WEB_SITE=build-web/site ZK_NATIVE_ZELKORA=build/app/zelkora ZK_PUPPETEER=DIR \
@@ -47,14 +48,14 @@ after(async () => {
 });
 
 // A page of the game in a context of its own (its own IndexedDB), at a given window size.
-async function open({ width = 1280, height = 720, ratio = 1, context = null, frames = 5 } = {}) {
+async function open({ width = 1280, height = 720, ratio = 1, context = null, frames = 5, query = '?scene=Sample' } = {}) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
   page.zkLog = [];
   page.on('console', (m) => page.zkLog.push(m.text()));
   page.on('pageerror', (e) => page.zkLog.push('page error: ' + e.message));
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
-  await page.goto(url);
+  await page.goto(url + query);
   await waitFrames(page, frames);
   return { ctx, page };
 }
@@ -81,7 +82,32 @@ async function expectHolds(page, line) {
   assert.match(out, /^1 passed, 0 failed$/m, `${line}\n${out}`);
 }
 
-test('the first scene draws as the desktop build draws it', async () => {
+// Waits (in real time, as the page runs) until a script expectation holds.
+async function eventually(page, line, ms = 20000) {
+  const end = Date.now() + ms;
+  let out = '';
+  while (Date.now() < end) {
+    out = await command(page, line);
+    if (/^1 passed, 0 failed$/m.test(out)) return;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  assert.fail(`${line} did not come to hold in ${ms} ms\n${out}\n${page.zkLog.join('\n')}`);
+}
+
+test('the game starts at its start scene and leads to the main menu and a level', async () => {
+  const { ctx, page } = await open({ query: '' });
+  await expectHolds(page, 'expect scene Start');
+  await eventually(page, 'expect scene MainMenu');
+  await run(page, 'click Canvas/MainPanel/PlayBtn');
+  await eventually(page, 'expect scene LevelSelection');
+  await run(page, 'click Canvas/Levels/Btn0');
+  await eventually(page, 'expect scene Controller', 30000);
+  await eventually(page, 'expect active Levels/Level0 true');
+  await expectHolds(page, 'expect active Canvas/CarControls true');
+  await ctx.close();
+});
+
+test('the sample scene draws as the desktop build draws it', async () => {
   const { ctx, page } = await open({ frames: kFramesBeforePicture });
   const web = join(work, 'page.png');
   await page.screenshot({ path: web });
@@ -89,7 +115,7 @@ test('the first scene draws as the desktop build draws it', async () => {
 
   const native = join(work, 'native.png');
   execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', process.env.ZK_NATIVE_ZELKORA,
-                            '--data-dir', join(work, 'native-data'), '--frames', String(kFramesBeforePicture),
+                            '--data-dir', join(work, 'native-data'), '--scene', 'Sample', '--frames', String(kFramesBeforePicture),
                             '--screenshot', native],
                { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'inherit'] });
   const out = execFileSync('/usr/bin/python3', [join(here, 'compare.py'), web, native]).toString();

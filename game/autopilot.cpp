@@ -1,0 +1,178 @@
+#include "game/autopilot.h"
+
+#include <cmath>
+
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/event_trigger.h"
+#include "game/car_functionality.h"
+#include "game/flying.h"
+#include "game/game_controller.h"
+#include "game/level_detail.h"
+#include "game/tutorial.h"
+#include "game/ui_manager.h"
+
+namespace zk {
+
+void AutopilotPoint::Describe(Schema<AutopilotPoint>& s) {
+    s.Field("target", &AutopilotPoint::target)
+        .Field("speed", &AutopilotPoint::speed)
+        .Field("fly", &AutopilotPoint::fly)
+        .Field("grab", &AutopilotPoint::grab)
+        .Field("hold", &AutopilotPoint::hold);
+}
+
+void AutopilotRoute::Describe(Schema<AutopilotRoute>& s) {
+    s.Field("Points", &AutopilotRoute::Points).Field("arriveRadius", &AutopilotRoute::arriveRadius);
+}
+
+void Autopilot::Describe(Schema<Autopilot>& s) {
+    s.Field("on", &Autopilot::on)
+        .Field("playOn", &Autopilot::playOn)
+        .Field("steerAngle", &Autopilot::steerAngle)
+        .Field("nextButton", &Autopilot::nextButton)
+        .Field("currentPoint", &Autopilot::currentPoint)
+        .Field("held", &Autopilot::held)
+        .Field("speed", &Autopilot::speed);
+}
+
+float Autopilot::HeadingError(Vector3 forward, Vector3 to) {
+    const float fx = forward.x, fz = forward.z, tx = to.x, tz = to.z;
+    if ((fx == 0.0f && fz == 0.0f) || (tx == 0.0f && tz == 0.0f)) return 0.0f;
+    // y of forward x to: positive when the target lies to the right (x right, z forward).
+    const float cross = fz * tx - fx * tz;
+    const float dot = fx * tx + fz * tz;
+    return std::atan2(cross, dot) * 57.29578f;
+}
+
+void Autopilot::Awake() {
+    if (requested) on = true;
+}
+
+void Autopilot::OnDisable() { LetGo(); }
+
+void Autopilot::LetGo() {
+    Input::ReleaseAxis("Vertical");
+    Input::ReleaseAxis("Horizontal");
+    if (tapKey_) Input::SetKeyState(static_cast<KeyCode>(tapKey_), false);
+    tapKey_ = 0;
+    if (pressed_) ui::Release(pressed_.get());
+    pressed_ = nullptr;
+}
+
+void Autopilot::Tap(int key) {
+    if (tapKey_) return;
+    tapKey_ = key;
+    Input::SetKeyState(static_cast<KeyCode>(key), true);
+}
+
+bool Autopilot::PressTutorial() {
+    Tutorial* t = Tutorial::instance;
+    if (!t || t->currentPos < 0 || static_cast<size_t>(t->currentPos) >= t->currentTutorial.size()) return false;
+    const TutorialItem& step = t->currentTutorial[static_cast<size_t>(t->currentPos)];
+    if (!step.Arrow || !step.Arrow->activeInHierarchy() || !step.TargetBtn) return false;
+    GameObject* target = step.TargetBtn->gameObject();
+    if (!target->activeInHierarchy()) return false;
+    // Pressed one frame, let go the next, as a finger taps.
+    ui::Press(target);
+    pressed_ = target;
+    return true;
+}
+
+void Autopilot::Update() {
+    // A key held down last frame and the button pressed last frame are let go first.
+    if (tapKey_) {
+        Input::SetKeyState(static_cast<KeyCode>(tapKey_), false);
+        tapKey_ = 0;
+    }
+    if (pressed_) {
+        ui::Release(pressed_.get());
+        pressed_ = nullptr;
+        return;
+    }
+    if (!on) return;
+    GameController* gc = GameController::instance;
+    UI_manager* ui = UI_manager::instance;
+    if (!gc || !ui) return;
+
+    if (ui->LevelCompletePanel && ui->LevelCompletePanel->activeInHierarchy()) {
+        Input::ReleaseAxis("Vertical");
+        Input::ReleaseAxis("Horizontal");
+        // A moment on the panel, then "next", as a player would.
+        // Once: the panel stays up while the next level loads.
+        if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60) {
+            nextPressed_ = true;
+            ui::Click(nextButton.get());
+        }
+        return;
+    }
+    if (ui->outofFuelPanel && ui->outofFuelPanel->activeInHierarchy()) {
+        if (ui->continueBtn && ui->continueBtn->activeInHierarchy()) ui::Click(ui->continueBtn.get());
+        return;
+    }
+    if (PressTutorial()) return;
+
+    CarFunctionality* car = gc->carFunc;
+    LevelDetail* level = gc->currentLevel;
+    AutopilotRoute* route = level ? level->gameObject()->GetComponent<AutopilotRoute>() : nullptr;
+    if (!car || !route || !car->gameObject()->activeInHierarchy()) {
+        Input::ReleaseAxis("Vertical");
+        Input::ReleaseAxis("Horizontal");
+        return;
+    }
+    Transform* body = car->transform();
+    const float dt = Time::deltaTime;
+    const Vector3 pos = body->position();
+    if (lastCar_.get() != body) {
+        lastCar_ = body;
+        lastPos_ = pos;
+    }
+    if (dt > 0.0f) {
+        const Vector3 d = pos - lastPos_;
+        speed = std::sqrt(d.x * d.x + d.z * d.z) / dt * 3.6f;
+    }
+    lastPos_ = pos;
+    if (dt <= 0.0f) return;  // frozen: nothing to steer
+
+    const int n = static_cast<int>(route->Points.size());
+    if (currentPoint >= n) {
+        Input::HoldAxis("Vertical", speed > 3.0f ? -1.0f : 0.0f);
+        Input::HoldAxis("Horizontal", 0.0f);
+        return;
+    }
+    const AutopilotPoint& p = route->Points[static_cast<size_t>(currentPoint)];
+    const bool flying = car->flyingComponent && car->flyingComponent->isFlying;
+    if (p.fly != flying) Tap(static_cast<int>(KeyCode::T));
+    if (!p.target) {
+        ++currentPoint;
+        return;
+    }
+    const Vector3 to = p.target->position() - pos;
+    const float dist = std::sqrt(to.x * to.x + to.z * to.z);
+    if (dist < route->arriveRadius || held > 0.0f) {
+        held += dt;
+        if (held >= p.hold) {
+            // Stood long enough (a zone filled, the grab in reach): grab, then on.
+            if (p.grab) Tap(static_cast<int>(KeyCode::P));
+            held = 0.0f;
+            ++currentPoint;
+        } else {
+            Input::HoldAxis("Vertical", speed > 3.0f ? -1.0f : 0.0f);
+            Input::HoldAxis("Horizontal", 0.0f);
+            return;
+        }
+        if (currentPoint >= n) return;
+    }
+    const float err = HeadingError(body->forward(), to);
+    Input::HoldAxis("Horizontal", Clamp(err / steerAngle, -1.0f, 1.0f));
+    float want = p.speed;
+    // Sharp turns slowly.
+    if (std::fabs(err) > 45.0f) want = std::fmin(want, 25.0f);
+    float throttle = speed < want - 3.0f ? 1.0f : speed > want + 8.0f ? -1.0f : 0.3f;
+    Input::HoldAxis("Vertical", throttle);
+}
+
+}  // namespace zk

@@ -1,0 +1,70 @@
+// The autopilot: drives the player's car along the route its level carries, as a player with a
+// stick would (the "Horizontal" and "Vertical" axes held, T to fly, P to grab), through the same
+// input the keyboard and the pad feed. It presses the tutorial's pointed button, takes the free
+// refuel, and on the complete panel presses "next" (playOn) so that it plays level after level.
+// Nothing here meets an objective: the car has to reach the triggers itself.
+#pragma once
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/describe.h"
+#include "engine/core/object.h"
+#include "engine/math/math.h"
+
+namespace zk {
+class Transform;
+class GameObject;
+
+// One point of a level's route: where to go, how fast (km/h), whether to be flying from it on,
+// how many game seconds to stand there once reached, and whether to press grab after that.
+struct AutopilotPoint {
+    static void Describe(Schema<AutopilotPoint>& s);
+    Ref<Transform> target;
+    float speed = 60.0f;
+    bool fly = false;
+    bool grab = false;
+    float hold = 0.0f;
+};
+
+// The route of a level, on the level object next to its LevelDetail.
+class AutopilotRoute final : public Component {
+public:
+    static void Describe(Schema<AutopilotRoute>& s);
+    std::vector<AutopilotPoint> Points;
+    float arriveRadius = 6.0f;  // metres on the ground plane
+};
+
+class Autopilot final : public Component {
+public:
+    static void Describe(Schema<Autopilot>& s);
+    // Set by `zelkora --autopilot`: every autopilot of the run starts switched on.
+    static inline bool requested = false;
+
+    bool on = false;
+    bool playOn = true;          // press "next" on the complete panel
+    float steerAngle = 30.0f;    // degrees off the target that steer fully
+    Ref<GameObject> nextButton;  // the complete panel's "next"
+    int currentPoint = 0;        // runtime
+    float held = 0.0f;           // runtime: game seconds stood at the current point
+    float speed = 0.0f;          // runtime: km/h over the ground
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // The signed angle (degrees, positive to the right) from `forward` to `to`, on the ground.
+    static float HeadingError(Vector3 forward, Vector3 to);
+
+private:
+    void LetGo();
+    void Tap(int key);
+    bool PressTutorial();
+    Ref<Transform> lastCar_;
+    Ref<GameObject> pressed_;
+    Vector3 lastPos_{0.0f};
+    int tapKey_ = 0;  // a KeyCode held down for one frame (0: none)
+    int waitFrames_ = 0;
+    bool nextPressed_ = false;
+};
+
+}  // namespace zk

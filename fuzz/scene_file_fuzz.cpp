@@ -1,7 +1,8 @@
 // Scene files and templates, built with every component type of the game registered: a
 // broken file is refused with a message naming the file, never a crash.
 // An input is a scene file, then optionally a line "//template" and the template "T" it may
-// name ({"name": "A", "template": "T"}).
+// name ({"name": "A", "template": "T"}). A scene that builds is then played for a few frames:
+// whatever values a file gives the fields, the components start and run without a crash.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,7 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     zk::SceneFiles files(setup.content, 5000);
     std::string error;
-    if (!files.CheckSceneFile(scenePath, error) && error.empty()) std::abort();
+    if (!files.CheckSceneFile(scenePath, error)) {
+        if (error.empty()) std::abort();
+    } else {
+        std::string why;
+        const bool loaded = setup.world->LoadSceneNow(
+            "F", [&](zk::Scene& s, std::string& e) { return files.BuildSceneFile(scenePath, s, e); },
+            zk::LoadSceneMode::Single, &why);
+        if (!loaded) std::abort();  // it built a moment ago
+        setup.world->Frames(3);
+    }
     // A template on its own, as a spawn makes it.
     if (tmpl.data()) {
         std::string why;

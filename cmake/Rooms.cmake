@@ -21,6 +21,17 @@ if(ZK_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ZK_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZK_BUILD_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  if(ZK_SANITIZE)
+    message(FATAL_ERROR "ZK_BUILD_FUZZ brings its own sanitizers: leave ZK_SANITIZE off")
+  endif()
+  target_compile_options(zk_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # --- the rooms -------------------------------------------------------------------------------
 # The one place that says which room stands on which. Each room is the library zk_<room>, built

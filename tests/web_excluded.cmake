@@ -14,7 +14,7 @@ function(zk_web_exclude why reason)
 endfunction()
 
 zk_web_exclude(needs-fork "it runs part of itself in a child process, and a node program cannot fork"
-  "^PrefsFileTest\\.WritesReportedBeforeAKillSurviveIt$"
+  "^PrefsFileTest\\.WritesReportedBeforeAKillSurviveIt$" "^PrefsFileTest\\.RandomKillsLoseNoReportedWrite$"
   "^PrefsFacadeTest\\.AnInMemoryStoreServesBeforeAnyIsChosen$"
   "^Folders/PrefsUnusableTest\\.FallsBackToMemoryAndSaysSo/ReadOnlyFolder$" "^Files/PrefsReadOnlyTest\\.")
 zk_web_exclude(needs-file-times "it sets a file's modification time back, which node's file system under the browser build does not do"

@@ -18,8 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -300,6 +303,121 @@ TEST_F(PrefsFileTest, WritesReportedBeforeAKillSurviveIt) {
     const int32_t last = s->GetInt("last", -1);
     EXPECT_GE(last, static_cast<int32_t>(reported) - 1);
     EXPECT_LE(last, static_cast<int32_t>(reported));
+}
+
+// Progress written over many sessions, each killed at a random moment: while opening the store,
+// in the middle of a write, just after one, or while the store's thread folds the log back.
+// Each session opens what the last one left, overwrites and deletes keys the earlier sessions
+// wrote, and reports each write once it has returned. After every kill the store opens as it
+// is (nothing moved aside) and holds every reported write; the one write under way at the kill
+// is either wholly there or not at all.
+TEST_F(PrefsFileTest, RandomKillsLoseNoReportedWrite) {
+    constexpr int kSessions = 200;
+    constexpr uint32_t kKeys = 48;
+    using Value = std::variant<std::monostate, int32_t, float, std::string>;  // monostate: deleted
+    // What write `i` of session `session` does; the same in the child and here.
+    struct Write {
+        std::string key;
+        Value value;
+    };
+    const auto nth = [](int session, uint32_t i) {
+        uint32_t h = static_cast<uint32_t>(session) * 2654435761u ^ (i * 40503u + 0x9e37u);
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        Write w{"p" + std::to_string(h % kKeys), {}};
+        switch ((h >> 8) % 7) {
+            case 0: break;  // deleted
+            case 1: case 2: w.value = static_cast<int32_t>(h ^ i); break;
+            case 3: case 4: w.value = static_cast<float>(session) + static_cast<float>(i) / 8.0f; break;
+            default: w.value = "s" + std::to_string(session) + "." + std::string(h % 300, 'x'); break;
+        }
+        return w;
+    };
+    const auto apply = [](PrefStore& s, const Write& w) {
+        if (auto* n = std::get_if<int32_t>(&w.value)) s.SetInt(w.key, *n);
+        else if (auto* f = std::get_if<float>(&w.value)) s.SetFloat(w.key, *f);
+        else if (auto* t = std::get_if<std::string>(&w.value)) s.SetString(w.key, *t);
+        else s.DeleteKey(w.key);
+    };
+    const auto holds = [](const PrefStore& s, const std::string& key, const Value& v) {
+        if (auto* n = std::get_if<int32_t>(&v)) return s.HasKey(key) && s.GetInt(key, ~*n) == *n;
+        if (auto* f = std::get_if<float>(&v)) return s.HasKey(key) && s.GetFloat(key, *f + 1.0f) == *f;
+        if (auto* t = std::get_if<std::string>(&v)) return s.HasKey(key) && s.GetString(key, *t + "?") == *t;
+        return !s.HasKey(key);
+    };
+
+    std::map<std::string, Value> stored;  // every reported write, the latest per key
+    std::mt19937 rng(20261224);
+    uint64_t reportedInAll = 0;
+    int killedWhileOpening = 0;
+    for (int session = 0; session < kSessions; ++session) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            auto s = PrefStore::OpenInDirectory(dir_);
+            if (s->Path().empty() || !s->MovedAsidePath().empty()) _exit(3);
+            for (uint32_t i = 0;; ++i) {
+                apply(*s, nth(session, i));
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+            }
+        }
+        close(fds[1]);
+        // Where this session dies: after some number of reported writes (none: while it opens
+        // the store or makes its first write), then a random few microseconds more.
+        const uint32_t killAfter = rng() % 4 == 0 ? 0 : rng() % 400;
+        const auto extra = std::chrono::microseconds(rng() % 300);
+        uint32_t reported = 0;
+        std::vector<char> pending;
+        const auto readSome = [&] {
+            char buf[4096];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) return false;
+            pending.insert(pending.end(), buf, buf + n);
+            std::size_t used = 0;
+            for (; used + sizeof(uint32_t) <= pending.size(); used += sizeof(uint32_t)) ++reported;
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+            return true;
+        };
+        while (reported < killAfter && readSome()) {
+        }
+        std::this_thread::sleep_for(extra);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        while (readSome()) {
+        }
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "session " << session << ": the writer ended by itself, status " << status;
+        killedWhileOpening += reported == 0;
+        reportedInAll += reported;
+        for (uint32_t i = 0; i < reported; ++i) {
+            Write w = nth(session, i);
+            stored[w.key] = std::move(w.value);
+        }
+
+        auto s = Open();
+        ASSERT_EQ(s->MovedAsidePath(), "") << "session " << session;
+        ASSERT_FALSE(s->ReadOnly()) << "session " << session;
+        ASSERT_EQ(ErrorCount(), 0) << "session " << session;
+        const Write inFlight = nth(session, reported);
+        for (uint32_t k = 0; k < kKeys; ++k) {
+            const std::string key = "p" + std::to_string(k);
+            auto it = stored.find(key);
+            const Value before = it == stored.end() ? Value() : it->second;
+            const bool ok = holds(*s, key, before) || (key == inFlight.key && holds(*s, key, inFlight.value));
+            ASSERT_TRUE(ok) << "session " << session << ", key " << key << ", after " << reported << " reported writes";
+        }
+        // The write under way may have landed: what it wrote is then what the store holds.
+        if (holds(*s, inFlight.key, inFlight.value)) stored[inFlight.key] = inFlight.value;
+    }
+    // The kills fell both before any write and well into the sessions' writing.
+    EXPECT_GT(killedWhileOpening, 10);
+    EXPECT_GT(reportedInAll, 100u * kSessions);
 }
 
 // With automatic checkpoints off, only the store's own thread moves writes from the log into

@@ -97,24 +97,30 @@ struct Game {
     }
 };
 
-// Allocations of each of 1,000 frames after `settle` seconds, one run of them per iteration.
+// Allocations of each of 1,000 frames after `settle` seconds, one run of them per iteration;
+// with the share of those frames the player's car spent in the air.
 void CountSteadyFrames(benchmark::State& state, Game& game, double settle) {
     game.world.Seconds(settle);
+    GameObject* car = GameObject::Find("Car0");
+    const zk::Flying* flying = car ? car->GetComponentInChildren<zk::Flying>() : nullptr;
     double perFrame = 0.0;
     double moved = 0.0;
-    bool flying = false;
+    int inAir = 0;
     for (auto _ : state) {
         Vector3 from = game.CarAt();
+        inAir = 0;
         std::uint64_t before = bench::AllocationCount();
-        game.world.Frames(kSteadyFrames);
+        for (int i = 0; i < kSteadyFrames; ++i) {
+            game.world.Frames(1);
+            if (flying && flying->isFlying) ++inAir;
+        }
         perFrame = static_cast<double>(bench::AllocationCount() - before) / kSteadyFrames;
         moved = static_cast<double>(glm::length(game.CarAt() - from));
-        flying = game.Flying();
     }
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["scenes"] = static_cast<double>(game.world.scenes().size());
     state.counters["car_moved_m"] = moved;
-    state.counters["flying_at_end"] = flying ? 1 : 0;
+    state.counters["frames_flying"] = inAir;
 }
 
 void BM_MainMenuAllocations(benchmark::State& state) {

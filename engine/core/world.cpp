@@ -252,6 +252,9 @@ TaskId World::StartTask(Component* owner, Task task) {
         slot = static_cast<uint32_t>(tasks_.size());
         tasks_.emplace_back();
         liveIds_.push_back(0);
+        // Every slot may come back free at once: the list has room for all of them, so that a
+        // task ending (in play) does not allocate; only a task starting does.
+        freeTaskSlots_.reserve(tasks_.capacity());
     } else {
         Debug::LogError("A task could not start: too many tasks are running");
         return 0;

@@ -123,6 +123,13 @@ struct PhysicsWorld::Impl {
         // Only moving objects need their bounds refreshed each step; static ones are
         // refreshed here when their transform moves.
         world.setForceUpdateAllAabbs(false);
+        // Room for the contacts of a busy level from the start, so that the pair lists do not
+        // grow (allocate) in play each time the traffic makes a few more contacts than before.
+        constexpr size_t kPairs = 256;
+        prev.reserve(kPairs);
+        present.reserve(kPairs);
+        kept.reserve(kPairs);
+        events.reserve(kPairs);
     }
 
     ~Impl() {

@@ -1,5 +1,6 @@
 // What scene files and scripts may set and read on animation and effect components.
 #include "engine/core/describe.h"
+#include "engine/effects/animator_swing.h"
 #include "engine/effects/effects.h"
 
 namespace zk {
@@ -31,10 +32,23 @@ void TrailRenderer::Describe(Schema<TrailRenderer>& s) {
         .Op("Clear", &TrailRenderer::Clear);
 }
 
+void AnimatorSwing::Describe(Schema<AnimatorSwing>& s) {
+    s.Field("animator", &AnimatorSwing::animator)
+        .Field("whileTrue", &AnimatorSwing::whileTrue)
+        .Field("unlessTrue", &AnimatorSwing::unlessTrue)
+        .Field("axis", &AnimatorSwing::axis)
+        .Field("amplitude", &AnimatorSwing::amplitude)
+        .Field("frequency", &AnimatorSwing::frequency)
+        .Field("returnSpeed", &AnimatorSwing::returnSpeed)
+        .Property<float>("angle", [](const AnimatorSwing& w) { return w.angle(); }, nullptr)
+        .Property<bool>("swinging", [](const AnimatorSwing& w) { return w.swinging(); }, nullptr);
+}
+
 void RegisterEffectsTypes(TypeRegistry& r) {
     r.Register<Animator>("Animator");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<TrailRenderer>("TrailRenderer");
+    r.Register<AnimatorSwing>("AnimatorSwing");
 }
 
 }  // namespace zk

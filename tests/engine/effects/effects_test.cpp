@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/camera.h"
 #include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/effects/animator_swing.h"
 
 namespace zk {
 namespace {
@@ -21,6 +27,51 @@ TEST(Animator, KeepsNamedBoolParameters) {
     EXPECT_FALSE(a->GetBool("never set"));
     EXPECT_FALSE(a->HasParameter("never set"));
     EXPECT_EQ(a->parameters.size(), 3u);
+}
+
+// A wing flaps while its flyer flies, holds still at rest while it glides, and eases back to
+// the rotation it started with when it lands.
+TEST(AnimatorSwing, SwingsWhileItsFlagSaysSoAndEasesBackToRest) {
+    World world;
+    auto* a = GameObject::Create("Bird")->AddComponent<Animator>();
+    GameObject* wing = GameObject::Create("Wing");
+    wing->transform()->SetLocalEulerAngles(Vector3(0, 90, 0));
+    const Quaternion rest = wing->transform()->localRotation();
+    auto* w = wing->AddComponent<AnimatorSwing>();
+    w->animator = a;
+    w->whileTrue = "IdleToFly";
+    w->unlessTrue = "FlyToGlide";
+    w->amplitude = 30.0f;
+    w->frequency = 2.0f;
+    world.Frames(10, 0.02);
+    EXPECT_FALSE(w->swinging());
+    EXPECT_EQ(w->angle(), 0.0f);
+
+    a->SetBool("IdleToFly", true);
+    float lowest = 0.0f, highest = 0.0f;
+    for (int i = 0; i < 50; ++i) {  // one second: two whole swings
+        world.Frames(1, 0.02);
+        lowest = std::min(lowest, w->angle());
+        highest = std::max(highest, w->angle());
+    }
+    EXPECT_TRUE(w->swinging());
+    EXPECT_NEAR(highest, 30.0f, 0.5f);
+    EXPECT_NEAR(lowest, -30.0f, 0.5f);
+    const float off = AngleBetween(rest, wing->transform()->localRotation());
+    EXPECT_NEAR(off, std::fabs(w->angle()), 0.05f);
+
+    a->SetBool("FlyToGlide", true);  // gliding: back to rest, 180 degrees a second at most
+    world.Frames(1, 0.02);
+    EXPECT_FALSE(w->swinging());
+    world.Frames(10, 0.02);
+    EXPECT_EQ(w->angle(), 0.0f);
+    EXPECT_NEAR(AngleBetween(rest, wing->transform()->localRotation()), 0.0f, 0.05f);
+
+    Time::timeScale = 0.0f;  // frozen game: the wing stays where it is
+    a->SetBool("FlyToGlide", false);
+    world.Frames(5, 0.02);
+    EXPECT_EQ(w->angle(), 0.0f);
+    Time::timeScale = 1.0f;
 }
 
 TEST(Effects, ParticlesEmitWhileShownAndPlayingAndTrailsFollowTheirObject) {

@@ -8,6 +8,13 @@
 
 namespace zk {
 
+namespace {
+// The placements the program ships a starter list and pictures for.
+using InHouse = CrossPromoController::InHouse;
+constexpr InHouse kShippedKinds[] = {InHouse::Icon, InHouse::TopBanner, InHouse::SmartBanner,
+                                     InHouse::Big, InHouse::Native, InHouse::InhouseAd};
+}  // namespace
+
 int SeedPromoStarterCache(const std::string& promoContentDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -15,9 +22,14 @@ int SeedPromoStarterCache(const std::string& promoContentDir) {
     int copied = 0;
     for (const auto& entry : fs::directory_iterator(promoContentDir, ec)) {
         const std::string name = entry.path().filename().string();
-        const bool descriptor = name == "Icon_MoreApps.json";
-        const bool picture = name.rfind("IconImage", 0) == 0 && entry.path().extension() == ".png" &&
-                             CrossPromoController::IsPlainPackageId(name.substr(9, name.size() - 13));
+        bool descriptor = false, picture = false;
+        for (InHouse kind : kShippedKinds) {
+            const std::string prefix = CrossPromoController::KindName(kind) + "Image";
+            if (name == CrossPromoController::KindName(kind) + "_MoreApps.json") descriptor = true;
+            if (name.size() > prefix.size() + 4 && name.rfind(prefix, 0) == 0 && entry.path().extension() == ".png" &&
+                CrossPromoController::IsPlainPackageId(name.substr(prefix.size(), name.size() - prefix.size() - 4)))
+                picture = true;
+        }
         if (!descriptor && !picture) continue;
         const std::string target = DataPath(name);
         if (DataFileExists(target)) continue;

@@ -253,7 +253,9 @@ TEST_F(CrossPromoTest, ScriptsReachThePlacementUnderItsOwnNames) {
 TEST_F(CrossPromoTest, AFirstRunWithoutNetworkOpensTheShippedStarterCache) {
     const std::string promo = std::string(ZK_SOURCE_DIR) + "/content/promo";
     data.Write("IconImagecom.vorlin.SkyRally.png", "already downloaded");
-    EXPECT_EQ(SeedPromoStarterCache(promo), 3);  // the descriptor and two of three pictures
+    // Icon: the descriptor and two of three pictures; the five other kinds: a descriptor and
+    // three pictures each.
+    EXPECT_EQ(SeedPromoStarterCache(promo), 3 + 5 * 4);
     EXPECT_EQ(data.Read("IconImagecom.vorlin.SkyRally.png"), "already downloaded") << "a stored file was replaced";
     EXPECT_EQ(SeedPromoStarterCache(promo), 0);
     data.Write("IconImagecom.vorlin.SkyRally.png", MakePng(4, 4));
@@ -267,6 +269,17 @@ TEST_F(CrossPromoTest, AFirstRunWithoutNetworkOpensTheShippedStarterCache) {
     EXPECT_TRUE(p.window->activeSelf());
     for (const auto& app : p.controller->Apps)
         EXPECT_NE(CrossPromoController::GetPromoSprite(Kind::Icon, app.Id), nullptr) << app.Id;
+
+    // The stand-ins for the networks' ads open from it too, each with its own pictures.
+    for (Kind kind : {Kind::TopBanner, Kind::SmartBanner, Kind::Big, Kind::Native, Kind::InhouseAd}) {
+        Placement stand_in = MakePlacement(kind, "StandIn" + CrossPromoController::KindName(kind));
+        stand_in.controller->UseOldFile = true;
+        stand_in.controller->ShowAdOnStart = true;
+        world.Frames(2);
+        EXPECT_EQ(stand_in.controller->Apps.size(), 3u) << CrossPromoController::KindName(kind);
+        EXPECT_TRUE(stand_in.window->activeSelf()) << CrossPromoController::KindName(kind);
+        ASSERT_NE(stand_in.image->sprite, nullptr) << CrossPromoController::KindName(kind);
+    }
 }
 
 }  // namespace

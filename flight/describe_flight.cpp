@@ -600,20 +600,18 @@ void TriggerVolume::Describe(Schema<TriggerVolume>& s) {
     s.Field("manager", &TriggerVolume::manager).Field("flyerId", &TriggerVolume::flyerId);
 }
 
-namespace {
 template <class B>
-void HoldButtonFields(Schema<B>& s) {
+void HoldButton::Describe(Schema<B>& s) {
     s.Field("manager", static_cast<Ref<Manager> B::*>(&HoldButton::manager))
         .Field("buttonDown", static_cast<bool B::*>(&HoldButton::buttonDown));
 }
-}  // namespace
 
-void Up::Describe(Schema<Up>& s) { HoldButtonFields(s); }
-void Down::Describe(Schema<Down>& s) { HoldButtonFields(s); }
-void TurnLeft::Describe(Schema<TurnLeft>& s) { HoldButtonFields(s); }
-void TurnRight::Describe(Schema<TurnRight>& s) { HoldButtonFields(s); }
-void RollLeft::Describe(Schema<RollLeft>& s) { HoldButtonFields(s); }
-void RollRight::Describe(Schema<RollRight>& s) { HoldButtonFields(s); }
+void Up::Describe(Schema<Up>& s) { HoldButton::Describe(s); }
+void Down::Describe(Schema<Down>& s) { HoldButton::Describe(s); }
+void TurnLeft::Describe(Schema<TurnLeft>& s) { HoldButton::Describe(s); }
+void TurnRight::Describe(Schema<TurnRight>& s) { HoldButton::Describe(s); }
+void RollLeft::Describe(Schema<RollLeft>& s) { HoldButton::Describe(s); }
+void RollRight::Describe(Schema<RollRight>& s) { HoldButton::Describe(s); }
 
 void Joystick::Describe(Schema<Joystick>& s) {
     s.Field("joystickBackgroundTransform", &Joystick::joystickBackgroundTransform)

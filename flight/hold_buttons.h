@@ -19,6 +19,11 @@ public:
     Ref<Manager> manager;
     bool buttonDown = false;
 
+    // The fields every hold button shows scene files and scripts (`manager`, `buttonDown`); each
+    // button's own Describe calls it.
+    template <class B>
+    static void Describe(Schema<B>& s);
+
     void Start() override;
     void Update() override;
     void OnPointerDown(const PointerEventData& e) override;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -54,6 +55,14 @@ public:
         std::lock_guard<std::mutex> hold(_lock);
         _instance.reset();
         applicationIsQuitting = false;
+    }
+
+    // What every T shows scene files and scripts: `Instance` (the single instance, made on
+    // first read as any access makes it) and `applicationIsQuitting`, both read-only. A T calls
+    // this from its own Describe before adding its own fields.
+    static void Describe(Schema<T>& s) {
+        s.template Property<Ref<T>>("Instance", [](const T&) { return Ref<T>(Instance()); }, nullptr)
+            .template Property<bool>("applicationIsQuitting", [](const T&) { return applicationIsQuitting; }, nullptr);
     }
 
     static inline Ref<T> _instance;

@@ -12,7 +12,10 @@ namespace zk {
 
 // A component that must exist once; outside any unnamed namespace, so that its full name reads
 // the same from every compiler.
-class Jukebox : public Singleton<Jukebox> {};
+class Jukebox : public Singleton<Jukebox> {
+public:
+    static void Describe(Schema<Jukebox>& s) { Singleton<Jukebox>::Describe(s); }
+};
 
 namespace {
 
@@ -171,6 +174,26 @@ TEST_F(SingletonTest, NoneAfterAnInstanceIsDestroyed) {
                                        "' already destroyed on application quit. Won't create again - returning "
                                        "null."});
     EXPECT_EQ(FindLiveComponents<Jukebox>().size(), 0u);  // and none was made
+}
+
+// Scripts read a singleton's instance and quitting flag by name; reading `Instance` makes the
+// instance as any access does.
+TEST_F(SingletonTest, ScriptsReadTheInstanceAndTheQuittingFlag) {
+    TypeRegistry::Get().Register<Jukebox>("Jukebox");
+    auto* placed = GameObject::Create("Music")->AddComponent<Jukebox>();
+    world.Frames(1);
+    Json value;
+    std::string why;
+    ASSERT_TRUE(GetField(placed, "Instance", value, why)) << why;
+    EXPECT_NE(value.dump().find("Music"), std::string::npos) << value.dump();
+    ASSERT_TRUE(GetField(placed, "applicationIsQuitting", value, why)) << why;
+    EXPECT_EQ(value, Json(false));
+    EXPECT_FALSE(SetField(placed, "applicationIsQuitting", Json(true), why));  // read-only
+    Jukebox* other = GameObject::Create("Other")->AddComponent<Jukebox>();
+    world.Destroy(placed->gameObject());
+    world.Frames(1);
+    ASSERT_TRUE(GetField(other, "applicationIsQuitting", value, why)) << why;
+    EXPECT_EQ(value, Json(true));
 }
 
 }  // namespace

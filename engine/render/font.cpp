@@ -115,6 +115,24 @@ bool Font::LoadFromMemory(std::vector<unsigned char> ttf, float bakePixels, std:
     return fail("cannot bake the font: glyphs too large");
 }
 
+void Font::ReleaseAtlas() { std::vector<std::uint8_t>().swap(atlas_); }
+
+std::vector<std::uint8_t> HalveCoverage(const std::vector<std::uint8_t>& pixels, int w, int h) {
+    const int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+    std::vector<std::uint8_t> out(static_cast<size_t>(hw) * static_cast<size_t>(hh));
+    if (w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return out;
+    auto at = [&](int x, int y) { return static_cast<unsigned>(pixels[static_cast<size_t>(y) * w + x]); };
+    for (int y = 0; y < hh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+            out[static_cast<size_t>(y) * hw + x] = static_cast<std::uint8_t>((sum + 2) / 4);
+        }
+    }
+    return out;
+}
+
 const Glyph& Font::Find(std::uint32_t cp) const {
     if (cp < kFirst || cp > kLast) cp = kFallback;
     return glyphs_[cp - kFirst];

@@ -56,6 +56,9 @@ public:
     int atlasHeight() const { return atlasH_; }
     // One byte of coverage per pixel, rows top first. A white block sits at whiteUV().
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    // Gives the atlas's pixels back once the renderer has them on the GPU; the size, the
+    // glyphs and the layout stay, and atlas() is empty from then on.
+    void ReleaseAtlas();
     Vector2 whiteUV() const { return white_; }
 
     // The glyph for a code point; '?' for one the atlas lacks.
@@ -80,6 +83,11 @@ private:
     // Scratch for Layout, so laying out HUD text every frame allocates nothing.
     mutable std::vector<std::pair<size_t, size_t>> lines_;
 };
+
+// The next mipmap level of a one-byte-per-pixel image of w x h (rows top first): max(1, w/2) x
+// max(1, h/2), each pixel the rounded mean of the 2x2 block it covers (an odd last row or
+// column is left out, as a box filter of a power-of-two size never meets one).
+std::vector<std::uint8_t> HalveCoverage(const std::vector<std::uint8_t>& pixels, int w, int h);
 
 // Decodes one code point from UTF-8 at `i` and moves past it; a bad byte reads as U+FFFD.
 std::uint32_t NextCodepoint(std::string_view s, size_t& i);

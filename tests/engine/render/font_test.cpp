@@ -154,6 +154,60 @@ TEST_F(FontTest, BadUtf8IsShownNotTrustedAndLayoutReusesItsBuffer) {
     EXPECT_EQ(i, s.size());
 }
 
+TEST(FontLoadTest, ReleasingTheAtlasKeepsTheLayout) {
+    Font f;
+    std::string error;
+    ASSERT_TRUE(f.Load(kDefaultFontPath, 48.0f, &error)) << error;
+    std::vector<GlyphQuad> before, after;
+    TextLayout how;
+    how.size = 20.0f;
+    f.Layout("Settings", 300.0f, 40.0f, how, before);
+    const int w = f.atlasWidth(), h = f.atlasHeight();
+    f.ReleaseAtlas();
+    EXPECT_TRUE(f.atlas().empty());
+    EXPECT_TRUE(f.loaded());
+    EXPECT_EQ(f.atlasWidth(), w);
+    EXPECT_EQ(f.atlasHeight(), h);
+    f.Layout("Settings", 300.0f, 40.0f, how, after);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].x0, before[i].x0);
+        EXPECT_EQ(after[i].u1, before[i].u1);
+    }
+}
+
+// The atlas's mipmap levels: each pixel the rounded mean of its 2x2 block.
+TEST(HalveCoverageTest, AveragesEachTwoByTwoBlock) {
+    struct Case {
+        const char* what;
+        int w, h;
+        std::vector<std::uint8_t> in, out;
+    };
+    const Case cases[] = {
+        {"2x2 to one rounded mean", 2, 2, {0, 255, 255, 255}, {191}},
+        {"a half rounds up", 2, 2, {0, 0, 1, 1}, {1}},
+        {"4x2: blocks side by side, rows top first", 4, 2, {10, 20, 200, 200, 30, 40, 100, 100}, {25, 150}},
+        {"one row: halved across, the height stays 1", 4, 1, {0, 100, 50, 50}, {50, 50}},
+        {"one column", 1, 4, {0, 100, 255, 255}, {50, 255}},
+        {"1x1 stays", 1, 1, {77}, {77}},
+        {"an odd last column is left out", 3, 2, {0, 0, 255, 0, 0, 255}, {0}},
+        {"too few bytes: zeros, never a read past the end", 2, 2, {255}, {0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HalveCoverage(c.in, c.w, c.h), c.out) << c.what;
+
+    // A whole chain from a checkerboard of 8x4 ends at one mid-grey pixel.
+    std::vector<std::uint8_t> level(32);
+    for (int i = 0; i < 32; ++i) level[static_cast<size_t>(i)] = ((i % 8 + i / 8) % 2) ? 255 : 0;
+    int w = 8, h = 4;
+    while (w > 1 || h > 1) {
+        level = HalveCoverage(level, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        ASSERT_EQ(level.size(), static_cast<size_t>(w * h));
+    }
+    EXPECT_EQ(level, std::vector<std::uint8_t>{128});
+}
+
 TEST(FontLoadTest, RefusesWhatIsNotAFont) {
     Font f;
     std::string error;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # bench/desktop_figures.sh [BUILD_DIR]: the figures of the game in a real window, under Xvfb
 # with the software renderer (llvmpipe), each from a fresh data folder:
-#   - start to the first drawn frame of the main menu, and the peak resident memory at the menu;
+#   - start to the first drawn frame of the main menu, and the peak resident memory at the menu,
+#     beside the floor under it: bench_gl_floor, an SDL2 window with the game's GL context, one
+#     shader and a triangle, none of the game's code (what SDL, the driver and the window cost);
 #   - frame time (median, 99th percentile) of level 0 with its traffic at 1280x720, driven by the
 #     autopilot, on all cores and on two (taskset -c 0,1).
 # Not part of the test suite: run it by hand on a quiet machine.
@@ -18,14 +20,23 @@ xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 # The peak resident memory of a run, in MiB, out of /usr/bin/time -v's report in $1.
 peak() { awk '/Maximum resident set size/ { printf "%.1f", $NF / 1024 }' "$1"; }
 
-echo "== main menu: first drawn frame and peak memory (5 runs) =="
+floor=$build/bench/bench_gl_floor
+echo "== main menu: first drawn frame and peak memory, and the window's floor (5 runs) =="
 for i in 1 2 3 4 5; do
   rm -rf "$tmp/data"
   xvfb /usr/bin/time -v -o "$tmp/time" "$game" --data-dir "$tmp/data" --scene MainMenu --frames 60 --stats \
     >"$tmp/out" 2>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
   first=$(sed -n 's/^first frame: \(.*\) after start/\1/p' "$tmp/out")
-  echo "run $i: first frame $first; peak resident $(peak "$tmp/time") MiB"
+  line="run $i: first frame $first; peak resident $(peak "$tmp/time") MiB"
+  if [ -x "$floor" ]; then
+    # The same threads for the software rasteriser as the game starts.
+    xvfb /usr/bin/time -v -o "$tmp/time" "$floor" --frames 60 --game-threads >"$tmp/out" 2>"$tmp/err" \
+      || { cat "$tmp/err" >&2; exit 1; }
+    line="$line; floor (window, context, one shader) $(peak "$tmp/time") MiB"
+  fi
+  echo "$line"
 done
+[ -x "$floor" ] || echo "(no $floor: the floor is built with the benchmarks)"
 
 echo "== from the start scene through to the menu (its 2 s wait included), 200 frames =="
 rm -rf "$tmp/data"

@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/camera.h"
+#include "engine/core/log.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -205,21 +206,53 @@ Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
 GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
 GlRenderer::~GlRenderer() { Shutdown(); }
 
-bool GlRenderer::Init(std::string* error) {
-    meshProgram_ = CompileProgram(kMeshVS, kMeshFS, error);
+bool GlRenderer::UseMeshProgram() {
+    if (!meshProgram_ && !meshProgramFailed_) {
+        std::string error;
+        meshProgram_ = CompileProgram(kMeshVS, kMeshFS, &error);
+        if (!meshProgram_) {
+            meshProgramFailed_ = true;
+            Debug::LogError("The 3D scene will not show: its shaders do not build: " + error);
+            return false;
+        }
+        uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
+        uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
+        uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
+        uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
+        uView_ = glGetUniformLocation(meshProgram_, "uView");
+        uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
+        uFog_ = glGetUniformLocation(meshProgram_, "uFog");
+    }
     if (!meshProgram_) return false;
+    glUseProgram(meshProgram_);
+    return true;
+}
+
+bool GlRenderer::UseFxProgram() {
+    if (!fxProgram_ && !fxProgramFailed_) {
+        std::string error;
+        fxProgram_ = CompileProgram(kFxVS, kFxFS, &error);
+        if (!fxProgram_) {
+            fxProgramFailed_ = true;
+            Debug::LogError("Particles and trails will not show: their shaders do not build: " + error);
+            return false;
+        }
+        uFxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
+    }
+    if (!fxProgram_) return false;
+    glUseProgram(fxProgram_);
+    return true;
+}
+
+bool GlRenderer::Init(std::string* error) {
+    // The UI's program is the one every screen draws with. The 3D scene's and the effects'
+    // are built the first time a frame has something for them (UseMeshProgram, UseFxProgram):
+    // the main menu has neither, and on a software renderer each program built stays in the
+    // driver's memory and costs start-up time.
+    meshProgram_ = fxProgram_ = 0;
+    meshProgramFailed_ = fxProgramFailed_ = false;
     uiProgram_ = CompileProgram(kUiVS, kUiFS, error);
     if (!uiProgram_) return false;
-    fxProgram_ = CompileProgram(kFxVS, kFxFS, error);
-    if (!fxProgram_) return false;
-    uFxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
-    uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
-    uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
-    uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
-    uAmbient_ = glGetUniformLocation(meshProgram_, "uAmbient");
-    uView_ = glGetUniformLocation(meshProgram_, "uView");
-    uFogColor_ = glGetUniformLocation(meshProgram_, "uFogColor");
-    uFog_ = glGetUniformLocation(meshProgram_, "uFog");
     uUiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
     uUiAlphaTex_ = glGetUniformLocation(uiProgram_, "uAlphaTex");
@@ -339,9 +372,10 @@ bool GlRenderer::Init(std::string* error) {
 void GlRenderer::Shutdown() {
     if (!ready_) return;
     ready_ = false;
-    glDeleteProgram(meshProgram_);
-    glDeleteProgram(uiProgram_);
-    glDeleteProgram(fxProgram_);
+    for (unsigned int* program : {&meshProgram_, &uiProgram_, &fxProgram_}) {
+        if (*program) glDeleteProgram(*program);
+        *program = 0;
+    }
     for (GLuint* vao : {&shapeVao_, &staticVao_, &uiVao_, &fxVao_}) glDeleteVertexArrays(1, vao);
     for (GLuint* b : {&shapeVbo_, &shapeIbo_, &staticVbo_, &staticIbo_, &uiVbo_, &uiIbo_, &fxVbo_, &fxIbo_,
                      &instanceVbo_, &plainInstanceVbo_})
@@ -423,7 +457,12 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    glUseProgram(meshProgram_);
+    const bool anyMoving = std::any_of(reg.slots().begin(), reg.slots().end(),
+                                       [](const MeshSlot& slot) { return !slot.baked; });
+    if ((staticIndexCount_ == 0 && !anyMoving) || !UseMeshProgram()) {
+        DrawEffects(v);
+        return;
+    }
     const glm::mat4 viewProj = v.projection * v.view;
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(v.view));
@@ -538,7 +577,11 @@ void GlRenderer::DrawEffects(const ViewSetup& v) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(fxProgram_);
+    if (!UseFxProgram()) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        return;
+    }
     const glm::mat4 viewProj = v.projection * v.view;
     glUniformMatrix4fv(uFxViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(fxVao_);

@@ -1,8 +1,9 @@
 // The OpenGL 3.3 renderer: what the rendering cameras see (flat-coloured meshes under one sun,
 // a sky colour and distance fog, with whatever stands still baked into one static batch drawn
 // in a few calls and the moving objects drawn one call per shape; particles and trails), then
-// the UI on top. Only what GLES 3.0 (WebGL2) also has is used. Shaders, shape meshes and the
-// font atlas are made once in Init; a steady frame allocates nothing.
+// the UI on top. Only what GLES 3.0 (WebGL2) also has is used. The UI's shaders, the shape
+// meshes and the font atlas are made once in Init, the 3D scene's and the effects' shaders the
+// first time they draw; a steady frame allocates nothing.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -103,10 +104,15 @@ private:
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 
+    // Bind the program, building it the first time; false (said once in the log) when the
+    // driver cannot build it, and that part of the picture is left out.
+    bool UseMeshProgram();
+    bool UseFxProgram();
     void DrawMoving(const RenderRegistry& reg, const Frustum& frustum);
     void DrawEffects(const ViewSetup& view);
 
     unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0;
+    bool meshProgramFailed_ = false, fxProgramFailed_ = false;
     unsigned int fxVao_ = 0, fxVbo_ = 0, fxIbo_ = 0;
     size_t fxVboCapacity_ = 0, fxIboCapacity_ = 0;
     int uFxViewProj_ = -1;

@@ -19,6 +19,7 @@ ClipRef MakeClick() {
     auto c = std::make_shared<AudioClip>();
     c->name = "click";
     int n = FramesOf(0.04f);
+    c->samples.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float env = std::exp(-static_cast<float>(i) / (0.006f * kAudioSampleRate));
         c->samples.push_back(0.6f * env * std::sin(Tau(1800.0f, i)));
@@ -38,6 +39,9 @@ ClipRef MakeMusic() {
                                 {196.0f, 246.94f, 293.66f}};
     const float note = 0.25f;  // seconds
     int perNote = FramesOf(note);
+    // Made to its length at once: grown a push at a time, the 1.3 MiB loop passed through
+    // buffers of 1 and 2 MiB.
+    c->samples.reserve(static_cast<size_t>(4 * 8 * perNote));
     for (int bar = 0; bar < 4; ++bar)
         for (int step = 0; step < 8; ++step) {
             float hz = chords[bar][step % 3] * (step >= 6 ? 2.0f : 1.0f);
@@ -58,6 +62,7 @@ ClipRef MakeEngine() {
     c->loopable = true;
     // One second holds whole cycles of every partial, so the loop joins seamlessly.
     int n = kAudioSampleRate;
+    c->samples.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float s = 0.35f * std::sin(Tau(55.0f, i)) + 0.2f * std::sin(Tau(110.0f, i)) +
                   0.1f * std::sin(Tau(165.0f, i)) + 0.05f * std::sin(Tau(330.0f, i));
@@ -85,6 +90,7 @@ ClipRef MakeJet() {
     }
     // Cross-fade the ends so the loop has no seam.
     int fade = FramesOf(0.1f);
+    c->samples.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float s = noise[static_cast<size_t>(i)];
         if (i < fade) {

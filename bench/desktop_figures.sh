@@ -4,6 +4,8 @@
 #   - start to the first drawn frame of the main menu, and the peak resident memory at the menu,
 #     beside the floor under it: bench_gl_floor, an SDL2 window with the game's GL context, one
 #     shader and a triangle, none of the game's code (what SDL, the driver and the window cost);
+#     on Mesa 22's llvmpipe that floor is about 98 MiB (libLLVM alone maps in 54 MiB), so a
+#     figure at the menu below it cannot be had on this renderer, whatever the game does;
 #   - frame time (median, 99th percentile) of level 0 with its traffic at 1280x720, driven by the
 #     autopilot, on all cores and on two (taskset -c 0,1).
 # Not part of the test suite: run it by hand on a quiet machine.
@@ -27,12 +29,15 @@ for i in 1 2 3 4 5; do
   xvfb /usr/bin/time -v -o "$tmp/time" "$game" --data-dir "$tmp/data" --scene MainMenu --frames 60 --stats \
     >"$tmp/out" 2>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
   first=$(sed -n 's/^first frame: \(.*\) after start/\1/p' "$tmp/out")
-  line="run $i: first frame $first; peak resident $(peak "$tmp/time") MiB"
+  game_mib=$(peak "$tmp/time")
+  line="run $i: first frame $first; peak resident $game_mib MiB"
   if [ -x "$floor" ]; then
     # The same threads for the software rasteriser as the game starts.
     xvfb /usr/bin/time -v -o "$tmp/time" "$floor" --frames 60 --game-threads >"$tmp/out" 2>"$tmp/err" \
       || { cat "$tmp/err" >&2; exit 1; }
-    line="$line; floor (window, context, one shader) $(peak "$tmp/time") MiB"
+    floor_mib=$(peak "$tmp/time")
+    line="$line; floor (window, context, one shader) $floor_mib MiB"
+    line="$line; the game's own $(awk -v g="$game_mib" -v f="$floor_mib" 'BEGIN { printf "%.1f", g - f }') MiB"
   fi
   echo "$line"
 done

@@ -1,80 +1,15 @@
 // The desktop's requests: libcurl's multi interface, moved on by a poll that never waits.
-// libcurl is opened (dlopen) with the first request, not linked: it brings a TLS stack and a
-// dozen libraries with it (about 5.6 MiB resident at start in a window on Debian), and a
-// session that never downloads anything (no consent, offline, a menu left alone) needs none
-// of it. A machine without libcurl still plays; its requests fail with the reason.
 #ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <string>
-#include <type_traits>
 
 #include "engine/net/http.h"
 
 namespace zk {
 namespace {
-
-// The libcurl calls the backend makes, looked up once in the opened library.
-struct CurlApi {
-    CURLcode (*globalInit)(long) = nullptr;
-    CURLM* (*multiInit)() = nullptr;
-    CURLMcode (*multiCleanup)(CURLM*) = nullptr;
-    CURLMcode (*multiAdd)(CURLM*, CURL*) = nullptr;
-    CURLMcode (*multiRemove)(CURLM*, CURL*) = nullptr;
-    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
-    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
-    CURL* (*easyInit)() = nullptr;
-    void (*easyCleanup)(CURL*) = nullptr;
-    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
-    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
-    const char* (*easyStrerror)(CURLcode) = nullptr;
-    std::string error;  // why it could not be opened; empty once it is
-};
-
-// Opens libcurl and starts it, once per process, on the first call; the library stays open.
-const CurlApi& Curl() {
-    static CurlApi api;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* lib = nullptr;
-        std::string why;
-        for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
-            lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-            if (lib) break;
-            if (const char* e = dlerror(); e && why.empty()) why = e;
-        }
-        if (!lib) {
-            api.error = "libcurl is not installed (" + why + ")";
-            return;
-        }
-        bool all = true;
-        auto get = [&](auto& fn, const char* symbol) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
-            if (!fn) all = false;
-        };
-        get(api.globalInit, "curl_global_init");
-        get(api.multiInit, "curl_multi_init");
-        get(api.multiCleanup, "curl_multi_cleanup");
-        get(api.multiAdd, "curl_multi_add_handle");
-        get(api.multiRemove, "curl_multi_remove_handle");
-        get(api.multiPerform, "curl_multi_perform");
-        get(api.multiInfoRead, "curl_multi_info_read");
-        get(api.easyInit, "curl_easy_init");
-        get(api.easyCleanup, "curl_easy_cleanup");
-        get(api.easySetopt, "curl_easy_setopt");
-        get(api.easyGetinfo, "curl_easy_getinfo");
-        get(api.easyStrerror, "curl_easy_strerror");
-        if (!all || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            api = CurlApi{};
-            api.error = "the installed libcurl cannot be used";
-        }
-    });
-    return api;
-}
 
 struct Transfer {
     std::shared_ptr<HttpRequest> request;
@@ -110,29 +45,22 @@ std::string NoProxyList() {
 
 class CurlBackend final : public HttpBackend {
 public:
-    CurlBackend() = default;
+    CurlBackend() {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi_ = curl_multi_init();
+    }
     ~CurlBackend() override {
-        if (!api_) return;
         for (auto& [easy, t] : transfers_) {
-            api_->multiRemove(multi_, easy);
-            api_->easyCleanup(easy);
+            curl_multi_remove_handle(multi_, easy);
+            curl_easy_cleanup(easy);
             t->request->Finish(false, 0, "cancelled: the game is closing");
         }
-        if (multi_) api_->multiCleanup(multi_);
+        if (multi_) curl_multi_cleanup(multi_);
     }
 
     void Start(std::shared_ptr<HttpRequest> request, const HttpSettings& s) override {
-        if (!api_) {
-            const CurlApi& api = Curl();
-            if (!api.error.empty()) {
-                request->Finish(false, 0, "cannot start a request: " + api.error);
-                return;
-            }
-            api_ = &api;
-            multi_ = api.multiInit();
-        }
-        const CurlApi& curl = *api_;
-        CURL* easy = multi_ ? curl.easyInit() : nullptr;
+        CURL* easy = multi_ ? curl_easy_init() : nullptr;
         if (!easy) {
             request->Finish(false, 0, "cannot start a request");
             return;
@@ -141,26 +69,26 @@ public:
         t->request = std::move(request);
         t->cap = s.maxBodyBytes;
         const char* protocols = s.allowLoopbackHttp ? "http,https" : "https";
-        curl.easySetopt(easy, CURLOPT_URL, t->request->url.c_str());
-        curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
-        curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl.easySetopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, Millis(s.timeoutSeconds));
-        curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(s.connectTimeoutSeconds));
-        curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBodyBytes));
-        curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!s.caFile.empty()) curl.easySetopt(easy, CURLOPT_CAINFO, s.caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, t->request->url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(s.timeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(s.connectTimeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBodyBytes));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!s.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, s.caFile.c_str());
         const std::string noProxy = NoProxyList();
-        curl.easySetopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-        curl.easySetopt(easy, CURLOPT_USERAGENT, "Zelkora");
-        curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
-        curl.easySetopt(easy, CURLOPT_WRITEDATA, t.get());
-        curl.easySetopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-        if (curl.multiAdd(multi_, easy) != CURLM_OK) {
-            curl.easyCleanup(easy);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Zelkora");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Receive);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
             t->request->Finish(false, 0, "cannot start a request");
             return;
         }
@@ -169,11 +97,10 @@ public:
 
     void Poll() override {
         if (transfers_.empty()) return;
-        const CurlApi& curl = *api_;
         int running = 0;
-        curl.multiPerform(multi_, &running);
+        curl_multi_perform(multi_, &running);
         int left = 0;
-        while (CURLMsg* msg = curl.multiInfoRead(multi_, &left)) {
+        while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             const CURLcode code = msg->data.result;
@@ -182,9 +109,9 @@ public:
             std::unique_ptr<Transfer> t = std::move(it->second);
             transfers_.erase(it);
             long status = 0;
-            curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-            curl.multiRemove(multi_, easy);
-            curl.easyCleanup(easy);
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            curl_multi_remove_handle(multi_, easy);
+            curl_easy_cleanup(easy);
             Finish(*t, code, status);
         }
     }
@@ -192,7 +119,7 @@ public:
     size_t InFlight() const override { return transfers_.size(); }
 
 private:
-    void Finish(Transfer& t, CURLcode code, long status) const {
+    static void Finish(Transfer& t, CURLcode code, long status) {
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             t.request->body.clear();
             t.request->Finish(false, status,
@@ -200,7 +127,7 @@ private:
             return;
         }
         if (code != CURLE_OK) {
-            std::string why = t.errorText[0] ? t.errorText : api_->easyStrerror(code);
+            std::string why = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
             t.request->Finish(false, status, why);
             return;
         }
@@ -211,7 +138,6 @@ private:
         t.request->Finish(true, status, "");
     }
 
-    const CurlApi* api_ = nullptr;  // set with the first request
     CURLM* multi_ = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
 };

@@ -187,6 +187,12 @@ void Autopilot::Update() {
     Input::HoldAxis("Vertical", throttle);
 }
 
+float Autopilot::FollowSpeed(float targetKmh, float dist, float gap, float maxKmh) {
+    if (dist < gap * 0.5f) return 0.0f;  // too close: stand back
+    // The target's pace, plus what closes the gap in about two seconds (or lets it open).
+    return Clamp(targetKmh + (dist - gap) * 1.8f, 0.0f, std::fmax(maxKmh, 0.0f));
+}
+
 void Autopilot::Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, float dt) {
     const Vector3 at = p.target->position();
     if (lastTarget_.get() != p.target.get()) {
@@ -206,10 +212,8 @@ void Autopilot::Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, fl
     const float dist = std::sqrt(to.x * to.x + to.z * to.z);
     const float err = HeadingError(forward, to);
     Input::HoldAxis("Horizontal", Clamp(err / steerAngle, -1.0f, 1.0f));
-    // The target's pace, plus what closes the gap in about two seconds (or lets it open).
-    float want = Clamp(targetSpeed + (dist - p.gap) * 1.8f, 0.0f, p.speed);
+    float want = FollowSpeed(targetSpeed, dist, p.gap, p.speed);
     if (std::fabs(err) > 45.0f) want = std::fmin(want, 25.0f);
-    if (dist < p.gap * 0.5f) want = 0.0f;  // too close: stand back
     const float throttle = want <= 0.5f ? (speed > 3.0f ? -1.0f : 0.0f) : Clamp(0.3f + (want - speed) * 0.1f, -1.0f, 1.0f);
     Input::HoldAxis("Vertical", throttle);
 }

@@ -60,6 +60,9 @@ public:
 
     // The signed angle (degrees, positive to the right) from `forward` to `to`, on the ground.
     static float HeadingError(Vector3 forward, Vector3 to);
+    // The speed (km/h) to tail a car going `targetKmh` at `dist` metres, `gap` behind it, never
+    // above `maxKmh`.
+    static float FollowSpeed(float targetKmh, float dist, float gap, float maxKmh);
 
 private:
     void LetGo();

@@ -48,6 +48,8 @@ const char* kUsage =
     "  --script FILE      headless: run the commands of FILE and exit 0 when every\n"
     "                     expectation passed, 1 when one failed, 2 on an error\n"
     "  --screenshot FILE  with a window: write a PNG of the frame after --frames N\n"
+    "  --size WxH         the window's size in pixels (default 1280x720), e.g. 800x360 as a\n"
+    "                     phone held sideways\n"
     "  --stats            print the median and 99th percentile frame time at exit\n"
     "  --read-back        with --stats: wait for each frame's drawing (a one-pixel read-back)\n"
     "                     inside its measured time, so the figure includes the rasterising\n"
@@ -72,6 +74,7 @@ struct Options {
     bool readBack = false;
     bool keepLog = false;
     bool offline = false;
+    int width = 0, height = 0;  // the window's; 0: the default
 };
 
 int Usage(const std::string& why) {
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
         } else if (a == "--autopilot") {
             if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
-                   a == "--screenshot") {
+                   a == "--screenshot" || a == "--size") {
             auto v = value(a.c_str());
             if (!v || v->empty()) return Usage(a + " needs a value");
             if (a == "--scene") opt.scene = *v;
@@ -171,6 +174,15 @@ int main(int argc, char** argv) {
             if (a == "--content-dir") opt.contentDir = *v;
             if (a == "--script") opt.script = *v;
             if (a == "--screenshot") opt.screenshot = *v;
+            if (a == "--size") {
+                const size_t x = v->find('x');
+                auto w = x == std::string::npos ? std::nullopt : ParseCount(v->substr(0, x));
+                auto h = x == std::string::npos ? std::nullopt : ParseCount(v->substr(x + 1));
+                if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192)
+                    return Usage("--size wants WIDTHxHEIGHT in pixels, 64 to 8192 each, not \"" + *v + "\"");
+                opt.width = *w;
+                opt.height = *h;
+            }
             if (a == "--frames") {
                 auto n = ParseCount(*v);
                 if (!n) return Usage("--frames wants a whole number of frames, not \"" + *v + "\"");
@@ -245,6 +257,8 @@ int main(int argc, char** argv) {
     window.stats = opt.stats;
     window.unpaced = opt.unpaced;
     window.readBack = opt.readBack;
+    window.width = opt.width;
+    window.height = opt.height;
 #ifdef __EMSCRIPTEN__
     zk::ExposeToPage(world, files);
     const int status = zk::RunWindowed(world, window);

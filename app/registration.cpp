@@ -250,6 +250,10 @@ int RunWindowed(World& world, const WindowOptions& options) {
     opt.stats = options.stats;
     opt.unpaced = options.unpaced;
     opt.readBack = options.readBack;
+    if (options.width > 0 && options.height > 0) {
+        opt.width = options.width;
+        opt.height = options.height;
+    }
     return RunDesktop(world, opt);
 #else
     (void)world;

@@ -151,8 +151,8 @@ private:
         static constexpr Command kCommands[] = {
             {"scene", 1, 2, "scene [NAME|file.json]", &Runner::SceneCmd},
             {"pref", 4, 4, "pref int|float|string KEY VALUE", &Runner::PrefCmd},
-            {"frames", 2, 2, "frames N", &Runner::FramesCmd},
-            {"seconds", 2, 2, "seconds S", &Runner::SecondsCmd},
+            {"frames", 2, 3, "frames N [FPS]", &Runner::FramesCmd},
+            {"seconds", 2, 3, "seconds S [FPS]", &Runner::SecondsCmd},
             {"key", 3, 3, "key down|up|tap KEY", &Runner::KeyCmd},
             {"axis", 3, 3, "axis NAME VALUE", &Runner::AxisCmd},
             {"pad", 3, 5, "pad plug|unplug ID, pad axis ID AXIS VALUE, pad down|up|tap ID BUTTON", &Runner::PadCmd},
@@ -214,16 +214,25 @@ private:
         }
     }
 
+    // The real seconds of one frame: 1/60, or one over the frame rate a third word asks for,
+    // so a script can play the game as a slower or a faster device does.
+    double FrameStep(const Words& w) {
+        if (w.size() < 3) return 1.0 / 60.0;
+        const double fps = Number(w[2], "frames per second");
+        if (!(fps >= 1.0 && fps <= 1000.0)) Throw("the frame rate wants a number from 1 to 1000");
+        return 1.0 / fps;
+    }
+
     void FramesCmd(const Words& w) {
         double n = Number(w[1], "frames");
         if (n < 0 || std::floor(n) != n || n > INT_MAX) Throw("frames wants a whole number");
-        world_.Frames(static_cast<int>(n));
+        world_.Frames(static_cast<int>(n), FrameStep(w));
     }
 
     void SecondsCmd(const Words& w) {
         double s = Number(w[1], "seconds");
         if (s < 0) Throw("seconds wants a number of seconds");
-        world_.Seconds(s);
+        world_.Seconds(s, FrameStep(w));
     }
 
     void KeyCmd(const Words& w) {

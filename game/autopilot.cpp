@@ -22,7 +22,9 @@ void AutopilotPoint::Describe(Schema<AutopilotPoint>& s) {
         .Field("speed", &AutopilotPoint::speed)
         .Field("fly", &AutopilotPoint::fly)
         .Field("grab", &AutopilotPoint::grab)
-        .Field("hold", &AutopilotPoint::hold);
+        .Field("hold", &AutopilotPoint::hold)
+        .Field("follow", &AutopilotPoint::follow)
+        .Field("gap", &AutopilotPoint::gap);
 }
 
 void AutopilotRoute::Describe(Schema<AutopilotRoute>& s) {
@@ -36,7 +38,8 @@ void Autopilot::Describe(Schema<Autopilot>& s) {
         .Field("nextButton", &Autopilot::nextButton)
         .Field("currentPoint", &Autopilot::currentPoint)
         .Field("held", &Autopilot::held)
-        .Field("speed", &Autopilot::speed);
+        .Field("speed", &Autopilot::speed)
+        .Field("targetSpeed", &Autopilot::targetSpeed);
 }
 
 float Autopilot::HeadingError(Vector3 forward, Vector3 to) {
@@ -129,12 +132,17 @@ void Autopilot::Update() {
     if (lastCar_.get() != body) {
         lastCar_ = body;
         lastPos_ = pos;
+        window_ = 0.0f;
     }
-    if (dt > 0.0f) {
+    // The speed over the last tenth of a second or more: the car moves in physics steps, so a
+    // frame shorter than one moves it by nothing or by a whole step, and a frame's own step
+    // would read 0 or double at 120 frames a second.
+    if (dt > 0.0f && (window_ += dt) >= kSpeedWindow) {
         const Vector3 d = pos - lastPos_;
-        speed = std::sqrt(d.x * d.x + d.z * d.z) / dt * 3.6f;
+        speed = std::sqrt(d.x * d.x + d.z * d.z) / window_ * 3.6f;
+        lastPos_ = pos;
+        window_ = 0.0f;
     }
-    lastPos_ = pos;
     if (dt <= 0.0f) return;  // frozen: nothing to steer
 
     const int n = static_cast<int>(route->Points.size());
@@ -146,8 +154,12 @@ void Autopilot::Update() {
     const AutopilotPoint& p = route->Points[static_cast<size_t>(currentPoint)];
     const bool flying = car->flyingComponent && car->flyingComponent->isFlying;
     if (p.fly != flying) Tap(static_cast<int>(KeyCode::T));
-    if (!p.target) {
+    if (!p.target || (p.follow && !p.target->gameObject()->activeInHierarchy())) {
         ++currentPoint;
+        return;
+    }
+    if (p.follow) {
+        Follow(p, pos, body->forward(), dt);
         return;
     }
     const Vector3 to = p.target->position() - pos;
@@ -172,6 +184,37 @@ void Autopilot::Update() {
     // Sharp turns slowly.
     if (std::fabs(err) > 45.0f) want = std::fmin(want, 25.0f);
     float throttle = speed < want - 3.0f ? 1.0f : speed > want + 8.0f ? -1.0f : 0.3f;
+    Input::HoldAxis("Vertical", throttle);
+}
+
+float Autopilot::FollowSpeed(float targetKmh, float dist, float gap, float maxKmh) {
+    if (dist < gap * 0.5f) return 0.0f;  // too close: stand back
+    // The target's pace, plus what closes the gap in about two seconds (or lets it open).
+    return Clamp(targetKmh + (dist - gap) * 1.8f, 0.0f, std::fmax(maxKmh, 0.0f));
+}
+
+void Autopilot::Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, float dt) {
+    const Vector3 at = p.target->position();
+    if (lastTarget_.get() != p.target.get()) {
+        lastTarget_ = p.target;
+        lastTargetPos_ = at;
+        targetWindow_ = 0.0f;
+    }
+    // The target's pace, measured as the car's own.
+    if ((targetWindow_ += dt) >= kSpeedWindow) {
+        const Vector3 moved = at - lastTargetPos_;
+        targetSpeed = std::sqrt(moved.x * moved.x + moved.z * moved.z) / targetWindow_ * 3.6f;
+        lastTargetPos_ = at;
+        targetWindow_ = 0.0f;
+    }
+
+    const Vector3 to = at - pos;
+    const float dist = std::sqrt(to.x * to.x + to.z * to.z);
+    const float err = HeadingError(forward, to);
+    Input::HoldAxis("Horizontal", Clamp(err / steerAngle, -1.0f, 1.0f));
+    float want = FollowSpeed(targetSpeed, dist, p.gap, p.speed);
+    if (std::fabs(err) > 45.0f) want = std::fmin(want, 25.0f);
+    const float throttle = want <= 0.5f ? (speed > 3.0f ? -1.0f : 0.0f) : Clamp(0.3f + (want - speed) * 0.1f, -1.0f, 1.0f);
     Input::HoldAxis("Vertical", throttle);
 }
 

@@ -17,6 +17,9 @@ class GameObject;
 
 // One point of a level's route: where to go, how fast (km/h), whether to be flying from it on,
 // how many game seconds to stand there once reached, and whether to press grab after that.
+// A point that follows has a moving target (a car to tail): the autopilot drives after it,
+// `gap` metres behind at its pace and never faster than `speed`, as a player tails a car,
+// until the target is hidden (the level over).
 struct AutopilotPoint {
     static void Describe(Schema<AutopilotPoint>& s);
     Ref<Transform> target;
@@ -24,6 +27,8 @@ struct AutopilotPoint {
     bool fly = false;
     bool grab = false;
     float hold = 0.0f;
+    bool follow = false;
+    float gap = 10.0f;  // metres behind a followed target
 };
 
 // The route of a level, on the level object next to its LevelDetail.
@@ -47,6 +52,7 @@ public:
     int currentPoint = 0;        // runtime
     float held = 0.0f;           // runtime: game seconds stood at the current point
     float speed = 0.0f;          // runtime: km/h over the ground
+    float targetSpeed = 0.0f;    // runtime: km/h of a followed target
 
     void Awake() override;
     void Update() override;
@@ -54,14 +60,23 @@ public:
 
     // The signed angle (degrees, positive to the right) from `forward` to `to`, on the ground.
     static float HeadingError(Vector3 forward, Vector3 to);
+    // The speed (km/h) to tail a car going `targetKmh` at `dist` metres, `gap` behind it, never
+    // above `maxKmh`.
+    static float FollowSpeed(float targetKmh, float dist, float gap, float maxKmh);
 
 private:
     void LetGo();
     void Tap(int key);
     bool PressTutorial();
+    void Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, float dt);
     Ref<Transform> lastCar_;
     Ref<GameObject> pressed_;
     Vector3 lastPos_{0.0f};
+    static constexpr float kSpeedWindow = 0.1f;  // game seconds a speed is measured over
+    float window_ = 0.0f;                         // game seconds since lastPos_
+    Ref<Transform> lastTarget_;
+    Vector3 lastTargetPos_{0.0f};
+    float targetWindow_ = 0.0f;
     int tapKey_ = 0;  // a KeyCode held down for one frame (0: none)
     int waitFrames_ = 0;
     bool nextPressed_ = false;

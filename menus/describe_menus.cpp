@@ -18,6 +18,8 @@ void MusicController::Describe(Schema<MusicController>& s) {
         .Op("ClickSound", &MusicController::ClickSound);
 }
 
+void MusicFallback::Describe(Schema<MusicFallback>& s) { s.Field("musicTemplate", &MusicFallback::musicTemplate); }
+
 void SettingControl::Describe(Schema<SettingControl>& s) {
     s.Field("SoundSlider", &SettingControl::SoundSlider)
         .Field("MusicSlider", &SettingControl::MusicSlider)
@@ -97,6 +99,7 @@ void RegisterMenusTypes(TypeRegistry& r) {
     r.Register<MainMenuController>("MainMenuController");
     r.Register<SettingControl>("SettingControl");
     r.Register<MusicController>("MusicController");
+    r.Register<MusicFallback>("MusicFallback");
     r.Register<EnableOnClick>("EnableOnClick");
     r.Register<onEnableCheck>("onEnableCheck");
     r.Register<ButtonTest>("ButtonTest");

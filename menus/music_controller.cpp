@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/prefs.h"
+#include "engine/core/scene_file.h"
 #include "game/menu_hook.h"
 
 namespace zk {
@@ -35,6 +36,12 @@ void MusicController::ClickSound() {
 
 void MusicController::Click() {
     if (MusicController* m = instance) m->ClickSound();
+}
+
+void MusicFallback::Awake() {
+    if (MusicController::instance || musicTemplate.empty()) return;
+    // A missing or broken template logs its error; the scene then runs silent, as before.
+    InstantiateTemplate(musicTemplate);
 }
 
 }  // namespace zk

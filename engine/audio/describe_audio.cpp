@@ -6,12 +6,15 @@
 namespace zk {
 
 // Nothing beyond `enabled`, which every component has.
-// The global volume and pause, reached through any listener (the settings screen's sound).
+// The global volume and pause, reached through any listener (the settings screen's sound), and
+// the loudest sample of the last frame's mix: 0 when nothing was heard.
 void AudioListener::Describe(Schema<AudioListener>& s) {
     s.Property<float>("volume", [](const AudioListener&) { return AudioListener::volume(); },
                       [](AudioListener&, float v) { AudioListener::SetVolume(v); })
         .Property<bool>("pause", [](const AudioListener&) { return AudioListener::pause(); },
-                        [](AudioListener&, bool p) { AudioListener::SetPause(p); });
+                        [](AudioListener&, bool p) { AudioListener::SetPause(p); })
+        .Property<float>("peak", [](const AudioListener& l) { return l.world().GetSystem<AudioSystem>().lastPeak(); },
+                         nullptr);
 }
 
 void AudioSource::Describe(Schema<AudioSource>& s) {
@@ -28,6 +31,7 @@ void AudioSource::Describe(Schema<AudioSource>& s) {
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .Property<bool>("isPlaying", [](const AudioSource& a) { return a.isPlaying(); }, nullptr)
+        .Property<float>("time", [](const AudioSource& a) { return a.time(); }, nullptr)
         .Op("Play", &AudioSource::Play)
         .Op("Stop", &AudioSource::Stop)
         .Op("PlayOneShot", ArgKind::String, [](AudioSource& a, const Json& j) {

@@ -1,5 +1,5 @@
 // The autopilot's steering error: which way and how far the target lies off the car's nose,
-// on the ground plane, whatever the heights.
+// on the ground plane, whatever the heights; and the speed it tails a moving car at.
 #include <gtest/gtest.h>
 
 #include "game/autopilot.h"
@@ -26,6 +26,25 @@ TEST(AutopilotTest, HeadingErrorIsSignedDegreesToTheRight) {
     for (const Case& c : cases)
         EXPECT_NEAR(Autopilot::HeadingError(c.forward, c.to), c.degrees, 0.01f)
             << c.forward.x << "," << c.forward.z << " -> " << c.to.x << "," << c.to.z;
+}
+
+TEST(AutopilotTest, FollowSpeedHoldsTheGapAtTheTargetsPace) {
+    struct Case {
+        float targetKmh, dist, gap, maxKmh, want;
+    };
+    const Case cases[] = {
+        {35, 12, 12, 60, 35},    // at the gap: the target's pace
+        {35, 22, 12, 60, 53},    // behind: faster, to close 10 m in about two seconds
+        {35, 40, 12, 60, 60},    // far behind: no faster than the point allows
+        {35, 8, 12, 60, 27.8f},  // a little close: slower, the gap opens
+        {5, 7, 12, 60, 0},       // close behind a slow car: no reversing, just stop
+        {35, 5.9f, 12, 60, 0},   // nearer than half the gap: stand back whatever the pace
+        {0, 30, 12, 60, 32.4f},  // a stopped target still reached, to the gap
+        {35, 12, 12, -5, 0},     // a point with no speed allows none
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Autopilot::FollowSpeed(c.targetKmh, c.dist, c.gap, c.maxKmh), c.want, 0.01f)
+            << c.targetKmh << " km/h at " << c.dist << " m, gap " << c.gap;
 }
 
 }  // namespace

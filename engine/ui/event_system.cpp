@@ -62,6 +62,7 @@ void UiSystem::BeginFrame() {
     // Pointer events are handed over while input samples; make sure that happened this frame
     // even when this system's hook runs first.
     if (auto* in = World::Current().FindSystem<InputSystem>()) in->Sample();
+    navigator_.Frame(*this);
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
@@ -113,6 +114,8 @@ UiSystem::PressState* UiSystem::PressOf(int pointerId, bool make) {
 }
 
 void UiSystem::Dispatch(const PointerEvent& e) {
+    // The mouse or a finger at work: the pad's selection steps out of its way.
+    if (e.kind == PointerEvent::Kind::Down || e.kind == PointerEvent::Kind::Scroll) navigator_.PointerUsed();
     if (e.kind == PointerEvent::Kind::Scroll) {
         PointerEventData d;
         d.position = e.position;

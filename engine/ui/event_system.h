@@ -14,6 +14,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
 
 namespace zk {
 
@@ -33,6 +34,10 @@ public:
 
     // Pixels the held pointer must move before a drag begins.
     float dragThreshold = 10.0f;
+
+    // The pad's and the keys' selection (navigation.h), run each frame after input samples.
+    Navigator& navigation() { return navigator_; }
+    const Navigator& navigation() const { return navigator_; }
 
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
@@ -68,6 +73,7 @@ private:
     PressState pointer_;
     std::vector<Finger> fingers_;  // the fingers down, in the order they landed
     PressState scripted_;
+    Navigator navigator_;
 };
 
 namespace ui {

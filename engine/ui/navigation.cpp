@@ -102,7 +102,10 @@ const std::vector<Navigator::Candidate>& Navigator::Collect(UiSystem& sys) {
     for (const Candidate& c : everywhere_)
         if (!top || !top->modal || Inside(c.obj, top->gameObject())) candidates_.push_back(c);
     if (top != panel_.get()) {
-        if (MenuPanel* old = panel_.get(); old && selected_) Remember(old, selected_.get());
+        // Kept for a way back from panel to panel (the settings closed over the main menu);
+        // a menu that closed to the game opens afresh (a pause menu on its resume button).
+        if (MenuPanel* old = panel_.get(); old && top && selected_) Remember(old, selected_.get());
+        if (!top) memory_.clear();
         panel_ = Ref<MenuPanel>(top);
         selected_.reset();
     }

@@ -38,8 +38,9 @@ public:
     bool modal = true;
 
     static void Describe(Schema<MenuPanel>& s);
-    // The selection shown on this panel now (as a player would: firstSelected, else the
-    // top-left button; the last one selected on it when it was left for another panel).
+    // Shows the selection on this panel now, where a pad's first push would: the button last
+    // selected on it when it was left for another panel, else firstSelected, else its top-left
+    // one. Does nothing unless it is the open panel.
     void SelectFirst();
 };
 

@@ -90,15 +90,17 @@ void Navigator::Walk(GameObject* o, UiSystem& sys, bool root) {
     for (const auto& child : o->children()) Walk(child.get(), sys, false);
 }
 
-const std::vector<Navigator::Candidate>& Navigator::Collect(UiSystem& sys) {
+const std::vector<Navigator::Candidate>& Navigator::Collect(UiSystem& sys, bool forPadButtons) {
     panels_.clear();
     everywhere_.clear();
     candidates_.clear();
     for (Canvas* c : sys.SortedCanvases())
         if (c->SortsOnItsOwn()) Walk(c->gameObject(), sys, true);
+    MenuPanel* top = panels_.empty() ? nullptr : panels_.back();
+    // Driving with the pad, no menu open: nothing to reach unless a pad button went down.
+    if (!top && !forPadButtons) everywhere_.clear();
     // Only what a pointer would press at its centre: covered ones are out of reach.
     std::erase_if(everywhere_, [&](const Candidate& c) { return Pressable(sys.Raycast(c.rect.center())) != c.obj; });
-    MenuPanel* top = panels_.empty() ? nullptr : panels_.back();
     for (const Candidate& c : everywhere_)
         if (!top || !top->modal || Inside(c.obj, top->gameObject())) candidates_.push_back(c);
     if (top != panel_.get()) {
@@ -155,15 +157,14 @@ bool Navigator::Select(GameObject* obj, UiSystem& sys) {
     return true;
 }
 
-bool Navigator::Wake(UiSystem& sys) {
+bool Navigator::Wake() {
     if (selected_ && shown_) return false;
     shown_ = true;
     if (!selected_) selected_ = Ref<GameObject>(StartOf(panel_.get()));
-    (void)sys;
     return true;
 }
 
-void Navigator::Move(Dir d, UiSystem&) {
+void Navigator::Move(Dir d) {
     GameObject* sel = selected_.get();
     if (!sel || d == Dir::None) return;
     const Candidate* from = nullptr;
@@ -253,15 +254,15 @@ void Navigator::Frame(UiSystem& sys) {
             padPressed = padPressed || in->PadDown(static_cast<PadButton>(b));
     if (!step && !padSubmit && !keySubmit && !padPressed && !selected_ && !shown_) return;
 
-    Collect(sys);
+    Collect(sys, padPressed);
     MenuPanel* top = panel_.get();
     // The keys walk menus only while one is open: elsewhere the arrows drive.
     if (!fromPad && !top) step = false;
     bool used = false;
     if (top && (step || padSubmit || keySubmit)) {
         used = true;
-        if (!Wake(sys)) {
-            if (step) Move(d, sys);
+        if (!Wake()) {
+            if (step) Move(d);
             else Submit(sys);
         }
     }

@@ -66,19 +66,21 @@ public:
     // Selects `obj` (a candidate of the open panel, else nothing changes) and shows it.
     bool Select(GameObject* obj, UiSystem& sys);
     void Deselect() { selected_.reset(); }
-    // One step from the selection towards `d`, as a pad push makes it (no repeat logic).
-    void Move(Dir d, UiSystem& sys);
+    // One step from the selection towards `d` among the last collected candidates, as a pad
+    // push makes it (no repeat logic).
+    void Move(Dir d);
     // Presses the selected button as a tap on it would.
     void Submit(UiSystem& sys);
 
-    // What can be selected now, in drawing order (the open panel refreshed too).
+    // What can be selected now, in drawing order (the open panel refreshed too). With no menu
+    // panel shown, nothing, unless asked for what the pad's buttons reach.
     struct Candidate {
         GameObject* obj;
         Rect rect;
         Button* button;
         Slider* slider;
     };
-    const std::vector<Candidate>& Collect(UiSystem& sys);
+    const std::vector<Candidate>& Collect(UiSystem& sys, bool forPadButtons = false);
     // Where the selection starts on `panel`: remembered, firstSelected, else the top-left one.
     GameObject* StartOf(MenuPanel* panel) const;
 
@@ -88,7 +90,7 @@ private:
     void Remember(MenuPanel* panel, GameObject* obj);
     // Makes sure something is selected and shown; true when that needed doing (the push that
     // shows the selection does nothing else).
-    bool Wake(UiSystem& sys);
+    bool Wake();
 
     Ref<GameObject> selected_;
     Ref<MenuPanel> panel_;

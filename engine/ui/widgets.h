@@ -83,7 +83,9 @@ public:
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-    Color selectedColor{1.0f, 0.9f, 0.55f, 1.0f};
+    // The tint while the pad's selection is on it; white leaves the look to the renderer's
+    // yellow frame around it.
+    Color selectedColor{1.0f, 1.0f, 1.0f, 1.0f};
     // A pad button that presses this one whenever a pointer could (the pause button's Start, a
     // panel's close button's B); Count ("None" in files) for none.
     PadButton padButton = PadButton::Count;

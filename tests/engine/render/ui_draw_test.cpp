@@ -230,6 +230,7 @@ TEST_F(CanvasDrawTest, ThePadsSelectionIsTintedAndFramedOverItsLabel) {
     GameObject* button = Widget(canvas, "Play", {0, 0}, {200, 60});
     button->AddComponent<Image>();
     auto* b = button->AddComponent<Button>();
+    b->selectedColor = Color(1.0f, 0.9f, 0.5f, 1.0f);
     GameObject* label = Widget(button, "Label", {0, 0}, {200, 60});
     label->AddComponent<Image>()->raycastTarget = false;
     auto& sys = world.GetSystem<UiSystem>();

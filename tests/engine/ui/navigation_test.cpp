@@ -22,6 +22,7 @@ protected:
         exit = MakeButton(menu, "Exit", {0, -100}, {200, 60}, &clicks[2]);
         rate = MakeButton(menu, "Rate", {300, 10}, {100, 60}, &clicks[3]);
         panel->firstSelected = Ref<GameObject>(settings->gameObject());
+        for (Button* b : {play, settings, exit, rate}) b->selectedColor = Color(1.0f, 0.9f, 0.5f, 1.0f);
         Input::PlugPad(0);
         world.Frames(1);
     }

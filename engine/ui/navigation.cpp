@@ -213,7 +213,6 @@ void Navigator::Frame(UiSystem& sys) {
     const bool pads = in->padCount() > 0;
 
     Dir d = Dir::None;
-    bool fromPad = false;
     if (pads) {
         if (in->PadHeld(PadButton::DPadUp)) d = Dir::Up;
         else if (in->PadHeld(PadButton::DPadDown)) d = Dir::Down;
@@ -224,7 +223,6 @@ void Navigator::Frame(UiSystem& sys) {
             if (std::max(std::fabs(x), std::fabs(y)) >= stickPoint)
                 d = std::fabs(x) > std::fabs(y) ? (x > 0.0f ? Dir::Right : Dir::Left) : (y > 0.0f ? Dir::Up : Dir::Down);
         }
-        fromPad = d != Dir::None;
     }
     if (d == Dir::None) {
         if (in->Held(KeyCode::UpArrow)) d = Dir::Up;
@@ -256,8 +254,8 @@ void Navigator::Frame(UiSystem& sys) {
 
     Collect(sys, padPressed);
     MenuPanel* top = panel_.get();
-    // The keys walk menus only while one is open: elsewhere the arrows drive.
-    if (!fromPad && !top) step = false;
+    // Pushes and presses walk menus only while one is open: elsewhere the stick and the arrows
+    // drive.
     bool used = false;
     if (top && (step || padSubmit || keySubmit)) {
         used = true;

@@ -138,6 +138,16 @@ TEST_F(NavigationTest, WithoutAFirstSelectedItStartsTopLeft) {
     Tap(PadButton::A);
     EXPECT_EQ(Selected(), corner) << "the highest row's leftmost";
     EXPECT_EQ(clicks[0] + clicks[1] + clicks[2] + clicks[3], 0) << "the push that shows it presses nothing";
+    Tap(PadButton::DPadRight);
+    EXPECT_EQ(Selected(), play->gameObject());
+    // A scene or script puts it back where the panel starts.
+    panel->SelectFirst();
+    EXPECT_EQ(Selected(), corner);
+    GameObject* other = MakeRect(canvas, "Other", {0, 0}, {10, 10});
+    auto* closed = other->AddComponent<MenuPanel>();
+    other->SetActive(false);
+    closed->SelectFirst();
+    EXPECT_EQ(Selected(), corner) << "a panel not open takes nothing";
 }
 
 TEST_F(NavigationTest, AHeldPushRepeatsInRealTimeWhileTheGameIsFrozen) {

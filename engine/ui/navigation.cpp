@@ -246,29 +246,29 @@ void Navigator::Frame(UiSystem& sys) {
     }
     const bool padSubmit = pads && in->PadDown(PadButton::A);
     const bool keySubmit = in->Down(KeyCode::Return);
+    // Escape is the keyboard's B: back, close, resume, in an open menu.
+    const bool keyBack = in->Down(KeyCode::Escape);
     bool padPressed = false;
     if (pads)
         for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
             padPressed = padPressed || in->PadDown(static_cast<PadButton>(b));
-    if (!step && !padSubmit && !keySubmit && !padPressed && !selected_ && !shown_) return;
+    if (!step && !padSubmit && !keySubmit && !keyBack && !padPressed && !selected_ && !shown_) return;
 
     Collect(sys, padPressed);
     MenuPanel* top = panel_.get();
     // Pushes and presses walk menus only while one is open: elsewhere the stick and the arrows
     // drive.
-    bool used = false;
     if (top && (step || padSubmit || keySubmit)) {
-        used = true;
         if (!Wake()) {
             if (step) Move(d);
             else Submit(sys);
         }
+        return;
     }
-    if (!pads || used) return;
     // A pad button bound to a button in reach: the topmost such one is pressed.
     for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
         const auto b = static_cast<PadButton>(i);
-        if (!in->PadDown(b)) continue;
+        if (!(pads && in->PadDown(b)) && !(b == PadButton::B && keyBack && top)) continue;
         const Candidate* hit = nullptr;
         for (const Candidate& c : candidates_)
             if (c.button && c.button->padButton == b) hit = &c;

@@ -8,7 +8,8 @@
 // selection stays inside it. A move picks the nearest candidate whose centre lies ahead of the
 // selected one's, favouring straight lines; a slider takes left and right as value steps.
 // A button's `padButton` presses it from anywhere it can be reached (the pause button's Start,
-// a panel's close button's B), panel or none.
+// a panel's close button's B), panel or none. The keys do the same in an open menu: the arrows
+// move, Return presses, Escape presses what B would.
 //
 // The selection shows up when the pad or the keys are used (the first push only shows it, on
 // the open panel's `firstSelected`, else the panel's top-left candidate); a mouse press or

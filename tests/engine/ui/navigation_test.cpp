@@ -261,6 +261,19 @@ TEST_F(NavigationTest, TheArrowKeysWalkOnlyAnOpenMenu) {
     Input::TapKey(KeyCode::Return);
     world.Frames(1);
     EXPECT_EQ(clicks[0], 1);
+    // Escape is B, in an open menu only.
+    exit->padButton = PadButton::B;
+    Input::TapKey(KeyCode::Escape);
+    world.Frames(1);
+    EXPECT_EQ(clicks[2], 1);
+    menu->SetActive(false);
+    GameObject* hud = MakeCanvas("Hud", 1);
+    int hudClicks = 0;
+    MakeButton(hud, "Close", {0, 0}, {100, 100}, &hudClicks)->padButton = PadButton::B;
+    world.Frames(1);
+    Input::TapKey(KeyCode::Escape);
+    world.Frames(1);
+    EXPECT_EQ(hudClicks, 0);
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ void MenuPanel::Describe(Schema<MenuPanel>& s) {
         .Op("SelectFirst", &MenuPanel::SelectFirst);
 }
 
+void MenuPanel::OnEnable() {
+    if (World::Exists()) World::Current().GetSystem<UiSystem>().navigation().AddPanel(this);
+}
+
+void MenuPanel::OnDisable() {
+    if (UiSystem* sys = System()) sys->navigation().RemovePanel(this);
+}
+
 void MenuPanel::SelectFirst() {
     UiSystem* sys = System();
     if (!sys || !isActiveAndEnabled()) return;
@@ -70,6 +78,15 @@ void MenuPanel::SelectFirst() {
 }
 
 // --- Navigator --------------------------------------------------------------------------------
+
+void Navigator::AddPanel(MenuPanel* p) {
+    RemovePanel(p);
+    shownPanels_.emplace_back(p);
+}
+
+void Navigator::RemovePanel(MenuPanel* p) {
+    std::erase_if(shownPanels_, [p](const Ref<MenuPanel>& r) { return !r || r.get() == p; });
+}
 
 void Navigator::Walk(GameObject* o, UiSystem& sys, bool root) {
     if (!o->activeInHierarchy()) return;
@@ -94,15 +111,16 @@ const std::vector<Navigator::Candidate>& Navigator::Collect(UiSystem& sys, bool 
     panels_.clear();
     everywhere_.clear();
     candidates_.clear();
-    for (Canvas* c : sys.SortedCanvases())
+    sys.SortedCanvases(canvases_);
+    for (Canvas* c : canvases_)
         if (c->SortsOnItsOwn()) Walk(c->gameObject(), sys, true);
     MenuPanel* top = panels_.empty() ? nullptr : panels_.back();
     // Driving with the pad, no menu open: nothing to reach unless a pad button went down.
-    if (!top && !forPadButtons) everywhere_.clear();
+    if (top || forPadButtons)
+        for (const Candidate& c : everywhere_)
+            if (!top || !top->modal || Inside(c.obj, top->gameObject())) candidates_.push_back(c);
     // Only what a pointer would press at its centre: covered ones are out of reach.
-    std::erase_if(everywhere_, [&](const Candidate& c) { return Pressable(sys.Raycast(c.rect.center())) != c.obj; });
-    for (const Candidate& c : everywhere_)
-        if (!top || !top->modal || Inside(c.obj, top->gameObject())) candidates_.push_back(c);
+    std::erase_if(candidates_, [&](const Candidate& c) { return Pressable(sys.Raycast(c.rect.center())) != c.obj; });
     if (top != panel_.get()) {
         // Kept for a way back from panel to panel (the settings closed over the main menu);
         // a menu that closed to the game opens afresh (a pause menu on its resume button).
@@ -253,6 +271,13 @@ void Navigator::Frame(UiSystem& sys) {
         for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
             padPressed = padPressed || in->PadDown(static_cast<PadButton>(b));
     if (!step && !padSubmit && !keySubmit && !keyBack && !padPressed && !selected_ && !shown_) return;
+    // No menu shown and no pad button to look for: the level's own buttons are not walked.
+    bool anyPanel = false;
+    for (const auto& r : shownPanels_) anyPanel = anyPanel || (r && r->isActiveAndEnabled());
+    if (!anyPanel && !padPressed) {
+        if (panel_ || selected_) Collect(sys);  // lets go of the last menu's selection
+        return;
+    }
 
     Collect(sys, padPressed);
     MenuPanel* top = panel_.get();

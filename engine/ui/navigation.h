@@ -39,6 +39,8 @@ public:
     bool modal = true;
 
     static void Describe(Schema<MenuPanel>& s);
+    void OnEnable() override;
+    void OnDisable() override;
     // Shows the selection on this panel now, where a pad's first push would: the button last
     // selected on it when it was left for another panel, else firstSelected, else its top-left
     // one. Does nothing unless it is the open panel.
@@ -62,6 +64,10 @@ public:
 
     // One frame of the pad and keys (the UI system's BeginFrame, after input is sampled).
     void Frame(UiSystem& sys);
+    // The panels shown (MenuPanel's OnEnable / OnDisable), so a frame with none and no pad
+    // button pressed walks nothing.
+    void AddPanel(MenuPanel* p);
+    void RemovePanel(MenuPanel* p);
     // A mouse press or wheel turn: the selection stays but is hidden.
     void PointerUsed() { shown_ = false; }
     // Selects `obj` (a candidate of the open panel, else nothing changes) and shows it.
@@ -99,13 +105,15 @@ private:
     Dir held_ = Dir::None;
     double nextRepeat_ = 0.0;
     std::vector<Candidate> candidates_;
-    std::vector<Candidate> everywhere_;  // before the modal panel's limit
+    std::vector<Candidate> everywhere_;  // as walked, before the open panel's limit and the reach
     std::vector<MenuPanel*> panels_;
+    std::vector<Canvas*> canvases_;
     struct Memory {
         Ref<MenuPanel> panel;
         Ref<GameObject> selected;
     };
     std::vector<Memory> memory_;
+    std::vector<Ref<MenuPanel>> shownPanels_;
 };
 
 namespace ui {

@@ -88,7 +88,7 @@ void Navigator::RemovePanel(MenuPanel* p) {
     std::erase_if(shownPanels_, [p](const Ref<MenuPanel>& r) { return !r || r.get() == p; });
 }
 
-void Navigator::Walk(GameObject* o, UiSystem& sys, bool root) {
+void Navigator::Walk(GameObject* o, bool root) {
     if (!o->activeInHierarchy()) return;
     // The same subtrees the pointer reaches: a canvas that sorts on its own is walked in its
     // turn, a group that lets the pointer through hides its buttons from the pad as well.
@@ -104,7 +104,7 @@ void Navigator::Walk(GameObject* o, UiSystem& sys, bool root) {
         Rect r = ui::ScreenRect(o);
         if (!r.empty()) everywhere_.push_back(Candidate{o, r, b, s});
     }
-    for (const auto& child : o->children()) Walk(child.get(), sys, false);
+    for (const auto& child : o->children()) Walk(child.get(), false);
 }
 
 const std::vector<Navigator::Candidate>& Navigator::Collect(UiSystem& sys, bool forPadButtons) {
@@ -113,7 +113,7 @@ const std::vector<Navigator::Candidate>& Navigator::Collect(UiSystem& sys, bool 
     candidates_.clear();
     sys.SortedCanvases(canvases_);
     for (Canvas* c : canvases_)
-        if (c->SortsOnItsOwn()) Walk(c->gameObject(), sys, true);
+        if (c->SortsOnItsOwn()) Walk(c->gameObject(), true);
     MenuPanel* top = panels_.empty() ? nullptr : panels_.back();
     // Driving with the pad, no menu open: nothing to reach unless a pad button went down.
     if (top || forPadButtons)

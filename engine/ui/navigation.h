@@ -7,9 +7,10 @@
 // MenuPanel is shown; the topmost shown one is the open panel, and when it is modal the
 // selection stays inside it. A move picks the nearest candidate whose centre lies ahead of the
 // selected one's, favouring straight lines; a slider takes left and right as value steps.
-// A button's `padButton` presses it from anywhere it can be reached (the pause button's Start,
-// a panel's close button's B), panel or none. The keys do the same in an open menu: the arrows
-// move, Return presses, Escape presses what B would.
+// A button's `padButton` presses it wherever a pointer could (the pause button's Start, a
+// panel's close button's B), with no menu shown too; inside the open panel when that one is
+// modal. The keys do the same in an open menu: the arrows move, Return presses, Escape presses
+// what B would.
 //
 // The selection shows up when the pad or the keys are used (the first push only shows it, on
 // the open panel's `firstSelected`, else the panel's top-left candidate); a mouse press or
@@ -92,7 +93,7 @@ public:
     GameObject* StartOf(MenuPanel* panel) const;
 
 private:
-    void Walk(GameObject* o, UiSystem& sys, bool root);
+    void Walk(GameObject* o, bool root);
     bool IsCandidate(const GameObject* obj) const;
     void Remember(MenuPanel* panel, GameObject* obj);
     // Makes sure something is selected and shown; true when that needed doing (the push that

@@ -4,7 +4,7 @@
 // drives the player's car along the level's route through the same input the keyboard feeds.
 //
 // Steady frames should make no heap allocation: each figure counts them over 1,000 frames after
-// the scene has settled (allocs_per_frame). BM_LevelFramesPerSecond steps a level as fast as it
+// the scene has settled (allocs_per_frame), a game controller's menu selection at work too. BM_LevelFramesPerSecond steps a level as fast as it
 // goes (logic, physics, UI; nothing paced or drawn) and reports frames_per_second.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,9 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/platform/data_dir.h"
+#include "engine/ui/event_system.h"
 #include "game/autopilot.h"
 #include "game/flying.h"
 
@@ -130,6 +132,28 @@ void BM_MainMenuAllocations(benchmark::State& state) {
 }
 // Counted from 1 s after the menu came up (the ad networks still starting), and from 30 s.
 BENCHMARK(BM_MainMenuAllocations)->Arg(1)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with a game controller in use: plugged in and pushed once on the main menu, so its
+// selection is shown there (arg 0), and kept looking for menus on level 0 while the autopilot
+// drives (arg 1).
+void BM_PadInUseAllocations(benchmark::State& state) {
+    Game game;
+    if (!game.InScene("MainMenu", state)) return;
+    Input::PlugPad(0);
+    Input::SetPadButton(0, PadButton::DPadDown, true);
+    game.world.Frames(1);
+    Input::SetPadButton(0, PadButton::DPadDown, false);
+    game.world.Frames(1);
+    const Navigator& nav = game.world.GetSystem<UiSystem>().navigation();
+    if (!nav.shown()) {
+        state.SkipWithError("the pad shows no selection on the main menu");
+        return;
+    }
+    if (state.range(0) == 1 && !game.EnterLevel(0, state)) return;
+    CountSteadyFrames(state, game, state.range(0) == 1 ? 3.0 : 1.0);
+    state.counters["selection_shown"] = nav.shown() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_PadInUseAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Level 0 is driven on the ground (its fly toggle is hidden).
 void BM_LevelDrivingAllocations(benchmark::State& state) {

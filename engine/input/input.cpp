@@ -129,6 +129,17 @@ const std::vector<std::pair<PadControl, const char*>>& EnumNames<PadControl>::Li
     return list;
 }
 
+const std::vector<std::pair<PadButton, const char*>>& EnumNames<PadButton>::List() {
+    static const std::vector<std::pair<PadButton, const char*>> list = [] {
+        std::vector<std::pair<PadButton, const char*>> l;
+        for (size_t i = 0; i < std::size(kPadButtonNames); ++i)
+            l.emplace_back(static_cast<PadButton>(i), kPadButtonNames[i]);
+        l.emplace_back(PadButton::Count, "None");
+        return l;
+    }();
+    return list;
+}
+
 KeyCode KeyFromName(std::string_view name) {
     if (name.size() == 1) {
         char c = name[0];

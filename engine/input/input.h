@@ -75,6 +75,11 @@ std::string_view PadAxisName(PadAxis a);
 std::string_view PadButtonName(PadButton b);
 std::string_view PadControlName(PadControl c);
 
+// A pad button in scene files: the names above, and "None" for Count (no button).
+template <>
+struct EnumNames<PadButton> {
+    static const std::vector<std::pair<PadButton, const char*>>& List();
+};
 template <>
 struct EnumNames<PadControl> {
     static const std::vector<std::pair<PadControl, const char*>>& List();

@@ -10,6 +10,7 @@
 
 #if defined(ZK_HAVE_UI)
 #include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/widgets.h"
 #endif
 
@@ -99,6 +100,19 @@ Clip Within(const Clip& outer, const Rect& r) {
     return Clip{Rect{lo.x, lo.y, std::max(hi.x - lo.x, 0.0f), std::max(hi.y - lo.y, 0.0f)}, true};
 }
 
+// The pad's selection: a frame just outside the object, over its label and children.
+void DrawSelection(const GameObject& obj, UiBatch& batch) {
+    const Rect sr = ui::ScreenRect(&obj);
+    if (sr.empty()) return;
+    const float w = std::max(3.0f, 4.0f * ui::ScreenScale(&obj).y);
+    const Color c(1.0f, 0.85f, 0.2f, 1.0f);
+    const UiRect r = FromScreen(Rect{sr.x - w, sr.y - w, sr.width + 2.0f * w, sr.height + 2.0f * w}, batch);
+    batch.Rect(UiRect{r.x, r.y, r.w, w}, c);
+    batch.Rect(UiRect{r.x, r.y + r.h - w, r.w, w}, c);
+    batch.Rect(UiRect{r.x, r.y + w, w, r.h - 2.0f * w}, c);
+    batch.Rect(UiRect{r.x + r.w - w, r.y + w, w, r.h - 2.0f * w}, c);
+}
+
 void DrawTree(const GameObject& obj, float alpha, UiBatch& batch, bool isRoot, Clip clip = {}) {
     if (!obj.activeInHierarchy()) return;
     // A canvas inside a canvas draws in place, unless it sorts on its own (then in its turn).
@@ -121,6 +135,7 @@ void DrawTree(const GameObject& obj, float alpha, UiBatch& batch, bool isRoot, C
     if (const auto* scroll = obj.GetComponent<ScrollRect>(); scroll && scroll->isActiveAndEnabled())
         clip = Within(clip, scroll->viewport ? ui::ScreenRect(scroll->viewport->gameObject()) : ui::ScreenRect(&obj));
     for (const auto& child : obj.children()) DrawTree(*child, alpha, batch, false, clip);
+    if (ui::IsSelected(&obj)) DrawSelection(obj, batch);
 }
 
 void CollectCanvases(const GameObject& obj, std::vector<Component*>& out) {

@@ -62,6 +62,7 @@ void UiSystem::BeginFrame() {
     // Pointer events are handed over while input samples; make sure that happened this frame
     // even when this system's hook runs first.
     if (auto* in = World::Current().FindSystem<InputSystem>()) in->Sample();
+    navigator_.Frame(*this);
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
@@ -75,18 +76,26 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
     std::vector<Canvas*> out;
-    for (const auto& r : canvases_)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->shownOrder() < b->shownOrder();
-    });
+    SortedCanvases(out);
     return out;
 }
 
-std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
-    std::vector<GameObject*> hits;
-    for (Canvas* c : SortedCanvases()) {
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    // The shown order is unique, so the order is total and a plain sort (which needs no
+    // buffer) is as repeatable as a stable one.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->shownOrder() < b->shownOrder();
+    });
+}
+
+void UiSystem::CollectHits(Vector2 p, std::vector<GameObject*>& hits) const {
+    hits.clear();
+    SortedCanvases(canvasScratch_);
+    for (Canvas* c : canvasScratch_) {
         GameObject* root = c->gameObject();
         // A canvas inside another is laid out by the outer one, and hit as part of it unless
         // it sorts on its own.
@@ -94,13 +103,18 @@ std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
         const bool nested = root->parent() && ui::CanvasOf(root->parent());
         Collect(root, nested ? ui::SpaceOf(root) : ui::RootSpace(*c), p, hits);
     }
+}
+
+std::vector<GameObject*> UiSystem::RaycastAll(Vector2 p) const {
+    std::vector<GameObject*> hits;
+    CollectHits(p, hits);
     std::reverse(hits.begin(), hits.end());
     return hits;
 }
 
 GameObject* UiSystem::Raycast(Vector2 p) const {
-    auto hits = RaycastAll(p);
-    return hits.empty() ? nullptr : hits.front();
+    CollectHits(p, hitScratch_);
+    return hitScratch_.empty() ? nullptr : hitScratch_.back();
 }
 
 UiSystem::PressState* UiSystem::PressOf(int pointerId, bool make) {
@@ -113,6 +127,8 @@ UiSystem::PressState* UiSystem::PressOf(int pointerId, bool make) {
 }
 
 void UiSystem::Dispatch(const PointerEvent& e) {
+    // The mouse or a finger at work: the pad's selection steps out of its way.
+    if (e.kind == PointerEvent::Kind::Down || e.kind == PointerEvent::Kind::Scroll) navigator_.PointerUsed();
     if (e.kind == PointerEvent::Kind::Scroll) {
         PointerEventData d;
         d.position = e.position;

@@ -14,6 +14,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
 
 namespace zk {
 
@@ -34,11 +35,17 @@ public:
     // Pixels the held pointer must move before a drag begins.
     float dragThreshold = 10.0f;
 
+    // The pad's and the keys' selection (navigation.h), run each frame after input samples.
+    Navigator& navigation() { return navigator_; }
+    const Navigator& navigation() const { return navigator_; }
+
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
     uint64_t NextShownOrder() { return ++shownCounter_; }
-    // Shown canvases, bottom first.
+    // Shown canvases, bottom first; the second form fills `out` (no allocation once it has
+    // room).
     std::vector<Canvas*> SortedCanvases() const;
+    void SortedCanvases(std::vector<Canvas*>& out) const;
 
     // A press in progress: the pointer's, or a scripted one (ui::Press until ui::Release).
     struct PressState {
@@ -63,11 +70,18 @@ private:
         PressState press;
     };
 
+    // Every shown raycast-target object under a point, bottom first, into `hits`.
+    void CollectHits(Vector2 p, std::vector<GameObject*>& hits) const;
+
     std::vector<Ref<Canvas>> canvases_;
+    // Raycast's own lists, kept so the pad's per-frame reach checks allocate nothing.
+    mutable std::vector<GameObject*> hitScratch_;
+    mutable std::vector<Canvas*> canvasScratch_;
     uint64_t shownCounter_ = 0;
     PressState pointer_;
     std::vector<Finger> fingers_;  // the fingers down, in the order they landed
     PressState scripted_;
+    Navigator navigator_;
 };
 
 namespace ui {

@@ -14,6 +14,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<LayoutGroup>("LayoutGroup");
     r.Register<EventTrigger>("EventTrigger");
     r.Register<NavigationHud>("NavigationHud");
+    r.Register<MenuPanel>("MenuPanel");
 }
 
 }  // namespace zk

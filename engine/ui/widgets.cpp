@@ -6,6 +6,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/sprite_source.h"
 
 namespace zk {
@@ -74,6 +75,9 @@ void Button::Describe(Schema<Button>& s) {
         .Field("normalColor", &Button::normalColor)
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor)
+        .Field("selectedColor", &Button::selectedColor)
+        .Field("padButton", &Button::padButton)
+        .Property<bool>("selected", [](const Button& b) { return ui::IsSelected(b.gameObject()); }, nullptr)
         .Op("Press", &Button::Press);
 }
 
@@ -81,7 +85,8 @@ bool Button::IsInteractable() const { return interactable && ui::GroupsAllowInte
 
 Color Button::tint() const {
     if (!IsInteractable()) return disabledColor;
-    return pressed_ ? pressedColor : normalColor;
+    if (pressed_) return pressedColor;
+    return ui::IsSelected(gameObject()) ? selectedColor : normalColor;
 }
 
 void Button::Press() {
@@ -107,6 +112,7 @@ void Slider::Describe(Schema<Slider>& s) {
         .Field("fillRect", &Slider::fillRect)
         .Field("handleRect", &Slider::handleRect)
         .Field("onValueChanged", &Slider::onValueChanged)
+        .Property<bool>("selected", [](const Slider& sl) { return ui::IsSelected(sl.gameObject()); }, nullptr)
         .Property<float>("value", [](const Slider& sl) { return sl.value(); },
                          [](Slider& sl, float v) { sl.SetValue(v); });
 }

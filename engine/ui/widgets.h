@@ -6,7 +6,8 @@
 //   Text    draw `text` at `fontSize` (canvas units: times ui::ScreenScale) in `color`, placed
 //           in the rectangle by `alignment`.
 //   Button  no drawing of its own: it tints the Image on its object (tint()) — pressed while a
-//           pointer holds it, dimmed when not interactable.
+//           pointer holds it, dimmed when not interactable, `selectedColor` while the pad's
+//           selection is on it (navigation.h; the renderer outlines the selected object too).
 //   Slider  no drawing of its own: it sizes its fill and places its handle (RectTransforms
 //           below it) from its value.
 // Objects draw parents before children and siblings in order (later on top), canvases in
@@ -17,6 +18,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
+#include "engine/input/input.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/canvas.h"
 #include "engine/picture/picture.h"
@@ -81,6 +83,12 @@ public:
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // The tint while the pad's selection is on it; white leaves the look to the renderer's
+    // yellow frame around it.
+    Color selectedColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // A pad button that presses this one whenever a pointer could (the pause button's Start, a
+    // panel's close button's B); Count ("None" in files) for none.
+    PadButton padButton = PadButton::Count;
 
     static void Describe(Schema<Button>& s);
     bool IsInteractable() const;

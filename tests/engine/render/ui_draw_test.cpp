@@ -223,6 +223,36 @@ TEST_F(CanvasDrawTest, PressedButtonLooksPressedAndTextSitsInItsBox) {
     EXPECT_LT(Draw().vertices()[0].a, 255) << "an inert button is dimmed";
 }
 
+TEST_F(CanvasDrawTest, ThePadsSelectionIsTintedAndFramedOverItsLabel) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<MenuPanel>();
+    GameObject* button = Widget(canvas, "Play", {0, 0}, {200, 60});
+    button->AddComponent<Image>();
+    auto* b = button->AddComponent<Button>();
+    b->selectedColor = Color(1.0f, 0.9f, 0.5f, 1.0f);
+    GameObject* label = Widget(button, "Label", {0, 0}, {200, 60});
+    label->AddComponent<Image>()->raycastTarget = false;
+    auto& sys = world.GetSystem<UiSystem>();
+    ASSERT_EQ(Draw().vertices().size(), 8u) << "nothing selected yet";
+
+    ASSERT_TRUE(sys.navigation().Select(button, sys));
+    const UiBatch& framed = Draw();
+    ASSERT_EQ(framed.vertices().size(), 8u + 4u * 4u) << "the button, its label, the frame's four sides";
+    EXPECT_NEAR(framed.vertices()[0].b, std::lround(255 * b->selectedColor.b), 1) << "tinted";
+    Box frame = BoxOf(framed, 8);
+    EXPECT_LT(frame.x0, 540.0f);
+    EXPECT_GT(frame.x1, 740.0f);
+    EXPECT_LT(frame.y0, 330.0f);
+    EXPECT_GT(frame.y1, 390.0f);
+    EXPECT_GT(frame.x0, 530.0f) << "just outside the button";
+
+    sys.navigation().PointerUsed();
+    const UiBatch& hidden = Draw();
+    EXPECT_EQ(hidden.vertices().size(), 8u) << "hidden while the mouse is in use";
+    EXPECT_EQ(hidden.vertices()[0].b, 255);
+}
+
 TEST_F(CanvasDrawTest, HigherSortingOrderDrawsLater) {
     GameObject* top = GameObject::Create("Top");
     top->AddComponent<Canvas>()->sortingOrder = 5;

@@ -19,6 +19,11 @@ string(APPEND CMAKE_C_FLAGS " ${_web_flags}")
 # they are, by design of the compat header.
 string(APPEND CMAKE_CXX_FLAGS " ${_web_flags} -isystem ${PROJECT_SOURCE_DIR}/engine/platform/web/compat"
        " -Wno-deprecated-experimental-coroutine")
+# libc++'s smaller std::function: a small functor that copies as bytes (most of the lambdas the
+# component descriptions keep) shares one table of operations in place of seven functions of its
+# own. The descriptions hold thousands of them: 119 KB less gzipped .wasm. The toolchain leaves it
+# off for its own libc++, whose compiled part takes no std::function from us.
+string(APPEND CMAKE_CXX_FLAGS " -D_LIBCPP_ABI_OPTIMIZED_FUNCTION")
 # Every executable runs under node by default, on the real file system, exiting with main's
 # status; the page (app/web) sets its own.
 string(APPEND CMAKE_EXE_LINKER_FLAGS

@@ -64,9 +64,9 @@ try {
   await page.setViewport({ width: 1280, height: 720 });
   await page.goto(url + `?stats&read-back&frames=${kFrames}`);
   // The start scene hands over to the main menu at 2 s, and the ad networks start 3 s in and
-  // load their first ads by about 4 s (thousands of allocations, once): steady frames are those
-  // after 5 s, which at most 60 frames a second is frame 300 at the earliest. The start-up's
-  // are reported beside them.
+  // load their first ads by about 4 s (thousands of allocations, once). Steady frames are those
+  // after 5 s: the page draws at most 60 frames a second, so frame 300 comes no sooner. The
+  // start-up's allocations are reported beside them.
   const allocationsAt = async (frame) => {
     await page.waitForFunction((f) => window.Module && Module.zkFrames >= f, { timeout: 60000, polling: 20 }, frame);
     return page.evaluate(() => [Module._zk_allocations(), Module.zkFrames]);

@@ -19,15 +19,24 @@ string(APPEND CMAKE_C_FLAGS " ${_web_flags}")
 # they are, by design of the compat header.
 string(APPEND CMAKE_CXX_FLAGS " ${_web_flags} -isystem ${PROJECT_SOURCE_DIR}/engine/platform/web/compat"
        " -Wno-deprecated-experimental-coroutine")
+# libc++'s smaller std::function: a small functor that copies as bytes (most of the lambdas the
+# component descriptions keep) shares one table of operations in place of seven functions of its
+# own. The descriptions hold thousands of them: 119 KB less gzipped .wasm. The toolchain leaves it
+# off for its own libc++, whose compiled part takes no std::function from us.
+string(APPEND CMAKE_CXX_FLAGS " -D_LIBCPP_ABI_OPTIMIZED_FUNCTION")
 # Every executable runs under node by default, on the real file system, exiting with main's
 # status; the page (app/web) sets its own.
 string(APPEND CMAKE_EXE_LINKER_FLAGS
        " ${_web_flags} -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1"
        " --pre-js ${PROJECT_SOURCE_DIR}/engine/platform/web/node_env.js")
 
-# -O2: -O3 makes the page larger for no frame time the probe could see.
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+# Code for size (-Oz): the page downloads it, and the sample scene's frame time in the page is
+# the same as at -O2 (16.1 against 16.4 ms median, scripts/web-bench), while the gzipped .wasm
+# is 108 KB smaller. -O3 makes the page larger for no frame time the probe could see. The link
+# stays at -O2: binaryen's -Oz over the whole program gains little more.
+set(ZK_WEB_OPT "-Oz" CACHE STRING "The browser build's optimisation for code (-O2, -Os, -Oz)")
+set(CMAKE_CXX_FLAGS_RELEASE "${ZK_WEB_OPT} -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "${ZK_WEB_OPT} -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
 # emscripten's linker runs node tools that need Debian's acorn, which a node from elsewhere
 # does not see unless told.

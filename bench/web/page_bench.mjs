@@ -4,7 +4,7 @@
 //     llvmpipe under Xvfb, both pinned to two cores; and their ratio
 //   - the first frame, from the page's navigation start, served on loopback
 //   - everything the page downloads, gzipped (target: at most 1.5 MB)
-//   - heap allocations per steady frame in the page (target: 0)
+//   - heap allocations per steady frame in the page (target: 0), after the start-up's
 //
 //   ZK_WEB_SITE=build-web/site ZK_NATIVE_ZELKORA=build/app/zelkora ZK_PUPPETEER=DIR \
 //     node bench/web/page_bench.mjs            (scripts/web-bench sets these)
@@ -63,11 +63,17 @@ try {
   page.on('console', (m) => log.push(m.text()));
   await page.setViewport({ width: 1280, height: 720 });
   await page.goto(url + `?stats&read-back&frames=${kFrames}`);
-  await page.waitForFunction(() => window.Module && Module.zkFrames >= 120, { timeout: 60000, polling: 20 });
-  const a0 = await page.evaluate(() => [Module._zk_allocations(), Module.zkFrames]);
-  await page.waitForFunction(() => Module.zkFrames >= 420, { timeout: 60000, polling: 20 });
-  const a1 = await page.evaluate(() => [Module._zk_allocations(), Module.zkFrames]);
-  figures['page: heap allocations per steady frame'] = +((a1[0] - a0[0]) / (a1[1] - a0[1])).toFixed(3);
+  // The start scene hands over to the main menu at 2 s, and the ad networks start 3 s in and
+  // load their first ads by about 4 s (thousands of allocations, once). Steady frames are those
+  // after 5 s: the page draws at most 60 frames a second, so frame 300 comes no sooner. The
+  // start-up's allocations are reported beside them.
+  const allocationsAt = async (frame) => {
+    await page.waitForFunction((f) => window.Module && Module.zkFrames >= f, { timeout: 60000, polling: 20 }, frame);
+    return page.evaluate(() => [Module._zk_allocations(), Module.zkFrames]);
+  };
+  const a0 = await allocationsAt(60), a1 = await allocationsAt(300), a2 = await allocationsAt(560);
+  figures['page: heap allocations in start-up frames 60 to 300 (once)'] = a1[0] - a0[0];
+  figures['page: heap allocations per steady frame'] = +((a2[0] - a1[0]) / (a2[1] - a1[1])).toFixed(3);
   await page.waitForFunction(() => Module.zkFrames >= 600, { timeout: 60000, polling: 20 });
   for (let i = 0; i < 50 && !log.some((l) => l.startsWith('frame time:')); ++i) await new Promise((r) => setTimeout(r, 100));
   const pageLine = log.find((l) => l.startsWith('frame time:')) || '';

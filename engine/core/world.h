@@ -110,6 +110,8 @@ public:
     // --- used by components -----------------------------------------------------------------
     TaskId StartTask(Component* owner, Task task);
     void StopTask(Component* owner, TaskId id);
+    // Whether the task has neither finished nor been stopped (false for 0).
+    bool TaskRunning(TaskId id) const { return id != 0 && StillWaiting(id); }
     void StopTasksOf(Component* owner);
     void InvokeLater(Component* owner, std::function<void()> fn, float seconds);
     void CancelInvokesOf(Component* owner);

@@ -114,11 +114,11 @@ TEST_F(CrossPromoTest, ShownAppsRotateInRealTimeEvenWhileTheGameIsFrozen) {
     EXPECT_TRUE(p.window->activeSelf());
     ASSERT_NE(p.image->sprite, nullptr);
     EXPECT_TRUE(p.controller->rotating());
-    auto first = p.image->sprite;
+    const int first = p.controller->shows();
     world.Seconds(4.5);
-    EXPECT_EQ(p.image->sprite, first) << "rotated before its time";
+    EXPECT_EQ(p.controller->shows(), first) << "rotated before its time";
     world.Seconds(1.0);
-    EXPECT_NE(p.image->sprite, first) << "no rotation after 5 real seconds at time scale 0";
+    EXPECT_EQ(p.controller->shows(), first + 1) << "no rotation after 5 real seconds at time scale 0";
     // Hidden by other means, the next rotation shows it again.
     p.window->SetActive(false);
     world.Seconds(5.1);
@@ -136,11 +136,11 @@ TEST_F(CrossPromoTest, ShownAppsRotateInRealTimeEvenWhileTheGameIsFrozen) {
 TEST_F(CrossPromoTest, TheButtonsOpenTheShownAppsStorePageAndShowTheNext) {
     Placement p = Ready(Kind::InhouseAd, {"com.vorlin.A"});
     p.controller->ShowAd();
-    auto shown = p.image->sprite;
+    const int shown = p.controller->shows();
     p.play->onClick.Invoke();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://play.google.com/store/apps/details?id=com.vorlin.A");
-    EXPECT_NE(p.image->sprite, shown) << "the click did not show an app again";
+    EXPECT_EQ(p.controller->shows(), shown + 1) << "the click did not show an app again";
     p.ok->onClick.Invoke();
     EXPECT_EQ(opened.size(), 2u);
     // One listener each, however often the app changed.

@@ -235,12 +235,16 @@ void CrossPromoController::ShowAd() {
 
 Task CrossPromoController::Rotate() {
     for (;;) {
-        while (Time::realtimeSinceStartup < rotateAt_)
+        // At least one wait (a refresh time of 0 rotates once a frame); a showing in between
+        // moved the time on.
+        do {
             co_await WaitForSecondsRealtime(static_cast<float>(rotateAt_ - Time::realtimeSinceStartup));
+        } while (Time::realtimeSinceStartup < rotateAt_);
+        const int before = shows_;
         ShowAd();
         // A showing that did not happen (no app, in-house ads off, a picture gone) ends the
         // rotation, as it always has.
-        if (Time::realtimeSinceStartup >= rotateAt_) break;
+        if (shows_ == before) break;
     }
     rotation_ = 0;
 }

@@ -133,6 +133,42 @@ TEST_F(CrossPromoTest, ShownAppsRotateInRealTimeEvenWhileTheGameIsFrozen) {
     Time::timeScale = 1.0f;
 }
 
+// A rotation shows the app's picture as it was read, once: the file is not read again, and a
+// picture missing when looked for is looked for again at the next showing.
+TEST_F(CrossPromoTest, AnAppsPictureIsReadOnceAndAMissingOneIsLookedForAgain) {
+    Placement p = Ready(Kind::Big, {"com.vorlin.A"}, {"com.vorlin.A"});
+    const std::string file = CrossPromoController::KindName(Kind::Big) + "Imagecom.vorlin.A.png";
+    p.controller->ShowAd();
+    EXPECT_FALSE(p.window->activeSelf()) << "shown without its picture";
+    EXPECT_EQ(p.controller->shows(), 0);
+    data.Write(file, MakePng(8, 4));
+    p.controller->ShowAd();
+    EXPECT_TRUE(p.window->activeSelf()) << "the picture that arrived was not looked for";
+    auto shown = p.image->sprite;
+    ASSERT_NE(shown, nullptr);
+    std::filesystem::remove(data.Path(file));
+    world.Seconds(5.5);
+    EXPECT_EQ(p.controller->shows(), 2) << "the rotation needs the file again";
+    EXPECT_EQ(p.image->sprite, shown);
+}
+
+// A showing between rotations (a click) moves the next rotation to RefreshTime after it.
+TEST_F(CrossPromoTest, AShowingInBetweenMovesTheNextRotationOn) {
+    Placement p = Ready(Kind::Big, {"com.vorlin.A", "com.vorlin.B"});
+    p.controller->RefreshTime = 5.0f;
+    p.controller->ShowAd();
+    world.Seconds(3.0);
+    p.controller->ShowAd();
+    EXPECT_EQ(p.controller->shows(), 2);
+    world.Seconds(2.5);
+    EXPECT_EQ(p.controller->shows(), 2) << "rotated on the first showing's time";
+    world.Seconds(3.0);
+    EXPECT_EQ(p.controller->shows(), 3);
+    world.Seconds(5.0);
+    EXPECT_EQ(p.controller->shows(), 4) << "one rotation, every RefreshTime";
+    EXPECT_TRUE(p.controller->rotating());
+}
+
 TEST_F(CrossPromoTest, TheButtonsOpenTheShownAppsStorePageAndShowTheNext) {
     Placement p = Ready(Kind::InhouseAd, {"com.vorlin.A"});
     p.controller->ShowAd();

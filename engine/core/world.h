@@ -214,7 +214,9 @@ private:
     std::vector<uint32_t> runningSlots_;  // tasks whose steps are on the call stack, innermost last
     std::vector<Timer> gameTimers_, realTimers_, timerScratch_;  // min-heaps on `until`
     std::vector<DelayedCall> delayed_;
+    static constexpr size_t kDestroyRoom = 64;  // destroys in one frame before the lists grow
     std::vector<std::shared_ptr<ObjectLife>> pendingDestroy_;
+    std::vector<std::shared_ptr<ObjectLife>> destroyBatch_;  // the list a flush works through
 };
 
 }  // namespace zk

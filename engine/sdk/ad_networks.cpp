@@ -16,8 +16,8 @@
 namespace zk {
 
 namespace {
-// Loads a simulated network can have due in one frame before its list of them grows (one per
-// ad format is the most the game asks for at a time).
+// Loads a simulated network can have due in one frame, or ads it can play at once, before its
+// lists grow (one per ad format is the most the game asks for at a time).
 constexpr size_t kDueRoom = 8;
 
 bool Chance(std::mt19937& rng, double fill) {
@@ -68,7 +68,10 @@ void Executor(admob::ScriptedAdmob& a) {
 
 class AdNetworks::SimAdmob final : public admob::ScriptedAdmob {
 public:
-    explicit SimAdmob(const AdNetworkSettings* s) : s_(s) { due_.reserve(kDueRoom); }
+    explicit SimAdmob(const AdNetworkSettings* s) : s_(s) {
+        due_.reserve(kDueRoom);
+        playing_.reserve(kDueRoom);
+    }
 
     void Initialize(std::function<void()> onComplete) override {
         ScriptedAdmob::Initialize(std::move(onComplete));
@@ -78,7 +81,7 @@ public:
 
     void OnShow(const std::shared_ptr<admob::ScriptedFullScreenAd>& ad) override {
         ad->canShow = false;  // an ad is shown once
-        thread_.Call([ad] {
+        thread_.Call([&ad] {  // by reference: Call returns once it has run
             if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
             if (ad->OnAdImpressionRecorded) ad->OnAdImpressionRecorded();
         });
@@ -109,7 +112,7 @@ public:
             }
             std::shared_ptr<admob::ScriptedFullScreenAd> ad = playing_[i].ad;
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-            thread_.Call([ad] {
+            thread_.Call([&ad] {
                 if (ad->onReward) ad->onReward(admob::Reward{"coins", 1.0});
                 if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
             });
@@ -161,10 +164,15 @@ private:
 
 class AdNetworks::SimMax final : public max::ScriptedMax {
 public:
-    explicit SimMax(const AdNetworkSettings* s) : s_(s) { due_.reserve(kDueRoom); }
+    explicit SimMax(const AdNetworkSettings* s) : s_(s) {
+        due_.reserve(kDueRoom);
+        playing_.reserve(kDueRoom);
+    }
 
     void OnShow(const std::string& unit, max::Format format) override {
-        thread_.Call([this, unit] { FireDisplayed(unit); });
+        // Call returns once the action has run: what it reads by reference is still there, and
+        // a capture that small is kept inside the std::function rather than on the heap.
+        thread_.Call([this, &unit] { FireDisplayed(unit); });
         playing_.push_back({unit, format, Time::realtimeSinceStartup + s_->showSeconds});
     }
 
@@ -238,9 +246,9 @@ public:
                 ++i;
                 continue;
             }
-            Playing p = playing_[i];
+            Playing p = std::move(playing_[i]);
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-            thread_.Call([this, p] {
+            thread_.Call([this, &p] {
                 if (p.format == max::Format::Rewarded) FireReward(p.unit, 1);
                 FireHidden(p.unit);
             });

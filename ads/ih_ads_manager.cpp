@@ -106,6 +106,7 @@ void CrossPromoController::Start() {
             gameObject()->SetActive(false);
         return;
     }
+    BindButtons();
     StartCoroutine(UseOldFile ? CachedOpening() : DownloadTask());
 }
 
@@ -143,7 +144,10 @@ Task CrossPromoController::ResponseHandling(std::string json) {
         co_await DownloadPicture(i, &ok);
         const AppItem& item = descriptor.Items[static_cast<size_t>(i)];
         if (ok) {
-            if (!isAppInstalled(item.Id)) Apps.push_back(item);
+            if (!isAppInstalled(item.Id)) {
+                Apps.push_back(item);
+                SpriteOf(item);  // read now, while the placement opens, not when it shows
+            }
         } else if (LogOn) {
             Debug::LogError("CrossPromo: Failded to load image");
         }
@@ -183,32 +187,66 @@ Task CrossPromoController::CachedOpening() {
     }
     descriptor = Parse(ReadDataFile(path, kMaxDescriptorBytes).value_or(""));
     for (const AppItem& item : descriptor.Items)
-        if (!isAppInstalled(item.Id)) Apps.push_back(item);
+        if (!isAppInstalled(item.Id)) {
+            Apps.push_back(item);
+            SpriteOf(item);
+        }
     if (descriptor.AppsCount > 0 && ShowAdOnStart) ShowAd();
+}
+
+std::shared_ptr<Sprite> CrossPromoController::SpriteOf(const AppItem& app) {
+    auto it = sprites_.find(app.Id);
+    if (it != sprites_.end()) return it->second;
+    std::shared_ptr<Sprite> sprite = GetPromoSprite(inHouse, app.Id);
+    if (sprite) sprites_.emplace(app.Id, sprite);
+    return sprite;
+}
+
+void CrossPromoController::BindButtons() {
+    if (buttonsBound_) return;
+    buttonsBound_ = true;
+    if (PlayBtn) PlayBtn->onClick.SetListener(this, [this] { OnButton(); });
+    if (OkBtn) OkBtn->onClick.SetListener(this, [this] { OnButton(); });
+}
+
+void CrossPromoController::OnButton() {
+    if (shown_ >= Apps.size()) return;  // no app shown yet
+    getBtnAction(Apps[shown_].Id)();
 }
 
 void CrossPromoController::ShowAd() {
     if (Inhouse_Diabled()) return;
     if (Apps.empty()) return;
     std::uniform_int_distribution<size_t> pick(0, Apps.size() - 1);
-    const AppItem app = Apps[pick(picker_)];
-    if (PlayBtn) PlayBtn->onClick.SetListener(this, getBtnAction(app.Id));
-    if (OkBtn) OkBtn->onClick.SetListener(this, getBtnAction(app.Id));
+    const size_t index = pick(picker_);
+    BindButtons();
+    shown_ = index;
     if (inHouse == InHouse::AppOpen && AppName) AppName->text = AddIds::AppName;
-    std::shared_ptr<Sprite> sprite = GetPromoSprite(inHouse, app.Id);
+    std::shared_ptr<Sprite> sprite = SpriteOf(Apps[index]);
     if (!sprite) return;
-    if (PromoImage) PromoImage->sprite = sprite;
+    if (PromoImage) PromoImage->sprite = std::move(sprite);
     if (PromoWindow) PromoWindow->SetActive(true);
-    if (rotation_) StopCoroutine(rotation_);
-    rotation_ = 0;
-    rotation_ = StartCoroutine(Rotate());
+    ++shows_;
+    // The next app comes RefreshTime real seconds after this one, from the rotation that runs
+    // already (a click or a call moves it on) or from a new one.
+    rotateAt_ = Time::realtimeSinceStartup + static_cast<double>(RefreshTime);
+    if (!CoroutineRunning(rotation_)) rotation_ = StartCoroutine(Rotate());
 }
 
 Task CrossPromoController::Rotate() {
-    co_await WaitForSecondsRealtime(RefreshTime);
-    // This task is ending: the next one is the one ShowAd starts.
+    for (;;) {
+        // At least one wait (a refresh time of 0 rotates once a frame); a showing in between
+        // moved the time on.
+        do {
+            co_await WaitForSecondsRealtime(static_cast<float>(rotateAt_ - Time::realtimeSinceStartup));
+        } while (Time::realtimeSinceStartup < rotateAt_);
+        const int before = shows_;
+        ShowAd();
+        // A showing that did not happen (no app, in-house ads off, a picture gone) ends the
+        // rotation, as it always has.
+        if (shows_ == before) break;
+    }
     rotation_ = 0;
-    ShowAd();
 }
 
 void CrossPromoController::HideInhouseAd() {

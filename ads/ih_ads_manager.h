@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -108,14 +109,28 @@ public:
     static bool IsPlainPackageId(const std::string& id);
 
     // Whether the rotation is scheduled (tests, the ads test panel).
-    bool rotating() const { return rotation_ != 0; }
+    bool rotating() const { return rotation_ != 0 && CoroutineRunning(rotation_); }
+    // How many times an app was put in the window, rotations included (tests, the ads test
+    // panel): the picture alone does not tell a showing of the same app again.
+    int shows() const { return shows_; }
 
     static void Describe(Schema<CrossPromoController>& s);
 
 private:
     Task DownloadPicture(int index, bool* ok);
     Task Rotate();
+    // The app's picture, read from its file once and kept: a rotation only swaps sprites.
+    // Nothing (and nothing kept) while the file is missing or does not decode.
+    std::shared_ptr<Sprite> SpriteOf(const AppItem& app);
+    // The buttons act on whichever app is shown; bound once, not at every rotation.
+    void BindButtons();
+    void OnButton();
     TaskId rotation_ = 0;
+    double rotateAt_ = 0.0;  // real seconds: when the rotation shows the next app
+    size_t shown_ = static_cast<size_t>(-1);  // the index in Apps of the app shown
+    bool buttonsBound_ = false;
+    int shows_ = 0;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
     // Which app a rotation shows only has to look random to the player.
     std::mt19937 picker_{std::random_device{}()};
 };

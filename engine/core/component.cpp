@@ -33,6 +33,7 @@ void Component::SetEnabled(bool on) {
 
 TaskId Component::StartCoroutine(Task task) { return World::Current().StartTask(this, std::move(task)); }
 void Component::StopCoroutine(TaskId id) { World::Current().StopTask(this, id); }
+bool Component::CoroutineRunning(TaskId id) const { return World::Exists() && World::Current().TaskRunning(id); }
 void Component::StopAllCoroutines() {
     if (taskCount_ > 0) World::Current().StopTasksOf(this);
 }

@@ -49,6 +49,8 @@ public:
     // the object is hidden or destroyed, or when stopped here.
     TaskId StartCoroutine(Task task);
     void StopCoroutine(TaskId id);
+    // Whether a task this component started still runs (hiding the object ends its tasks).
+    bool CoroutineRunning(TaskId id) const;
     void StopAllCoroutines();
     // A one-shot call `seconds` of game time from now, while this component exists.
     void Invoke(std::function<void()> fn, float seconds);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -324,7 +325,40 @@ bool HasLiveLog(const std::string& path) {
 }  // namespace
 
 struct PrefStore::Impl {
-    std::map<std::string, Value, std::less<>> cache;
+    using Cache = std::map<std::string, Value, std::less<>>;
+    // Keys the game may write for the first time in play (a level's first completion, a new
+    // best time) before a new key costs an allocation, and the key length each one has room for.
+    static constexpr size_t kSpareKeys = 64;
+    static constexpr size_t kSpareKeyRoom = 48;
+
+    Cache cache;
+    // Entries made at opening and kept for keys not written yet: a new key takes one, and a
+    // removed key gives its entry back.
+    std::vector<Cache::node_type> spare;
+
+    Impl() {
+        spare.reserve(kSpareKeys);
+        Cache made;
+        for (size_t i = 0; i < kSpareKeys; ++i) {
+            std::string key;
+            key.reserve(kSpareKeyRoom);
+            key = std::to_string(i);
+            made.emplace(std::move(key), Value{});
+        }
+        while (!made.empty()) spare.push_back(made.extract(made.begin()));
+    }
+    Cache::iterator NewEntry(std::string_view key) {
+        if (spare.empty()) return cache.emplace(std::string(key), Value{}).first;
+        Cache::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.key().assign(key.data(), key.size());
+        node.mapped() = Value{};
+        return cache.insert(std::move(node)).position;
+    }
+    void DropEntry(Cache::iterator it) {
+        Cache::node_type node = cache.extract(it);
+        if (spare.size() < kSpareKeys) spare.push_back(std::move(node));
+    }
     std::string path;
     std::string movedAside;
     Db db;
@@ -358,7 +392,7 @@ struct PrefStore::Impl {
             return;
         }
         auto it = cache.find(key);
-        if (it == cache.end()) it = cache.emplace(std::string(key), Value{}).first;
+        if (it == cache.end()) it = NewEntry(key);
         it->second = std::move(value);
         Persist(key, it->second);
     }
@@ -380,7 +414,7 @@ struct PrefStore::Impl {
 
     void Remove(std::string_view key) {
         const auto it = cache.find(key);
-        if (it != cache.end()) cache.erase(it);
+        if (it != cache.end()) DropEntry(it);
         if (!db) return;
         ReportBackground();
         sqlite3_stmt* s = erase.get();

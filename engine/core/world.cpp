@@ -49,6 +49,8 @@ World::World() : clock_(std::make_unique<ManualClock>()), persistent_(std::make_
     Time::Reset();
     RebuildSearchOrder();
     persistent_->SetLive(true);
+    pendingDestroy_.reserve(kDestroyRoom);
+    destroyBatch_.reserve(kDestroyRoom);
 }
 
 World::~World() {
@@ -541,8 +543,12 @@ void World::Destroy(Component* c) {
 
 void World::FlushDestroyed() {
     // A destroyed component may destroy more in OnDestroy; those go in the same flush.
+    // The two lists trade places, so that the one taking the next destroys keeps its room: an
+    // object destroyed in play (a tutorial step, a pickup) allocates nothing here.
     while (!pendingDestroy_.empty()) {
         std::vector<std::shared_ptr<ObjectLife>> batch;
+        batch.swap(destroyBatch_);  // a flush inside this one gets a list of its own
+        batch.clear();
         batch.swap(pendingDestroy_);
         for (auto& life : batch) {
             Object* o = life->target;
@@ -552,6 +558,8 @@ void World::FlushDestroyed() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 DestroyComponentNow(c);
         }
+        batch.clear();
+        if (batch.capacity() > destroyBatch_.capacity()) destroyBatch_.swap(batch);
     }
 }
 

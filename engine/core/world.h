@@ -110,6 +110,8 @@ public:
     // --- used by components -----------------------------------------------------------------
     TaskId StartTask(Component* owner, Task task);
     void StopTask(Component* owner, TaskId id);
+    // Whether the task has neither finished nor been stopped (false for 0).
+    bool TaskRunning(TaskId id) const { return id != 0 && StillWaiting(id); }
     void StopTasksOf(Component* owner);
     void InvokeLater(Component* owner, std::function<void()> fn, float seconds);
     void CancelInvokesOf(Component* owner);
@@ -212,7 +214,9 @@ private:
     std::vector<uint32_t> runningSlots_;  // tasks whose steps are on the call stack, innermost last
     std::vector<Timer> gameTimers_, realTimers_, timerScratch_;  // min-heaps on `until`
     std::vector<DelayedCall> delayed_;
+    static constexpr size_t kDestroyRoom = 64;  // destroys in one frame before the lists grow
     std::vector<std::shared_ptr<ObjectLife>> pendingDestroy_;
+    std::vector<std::shared_ptr<ObjectLife>> destroyBatch_;  // the list a flush works through
 };
 
 }  // namespace zk

@@ -117,8 +117,12 @@ struct PhysicsWorld::Impl {
     std::vector<PairRecord> present;  // scratch
     std::vector<PairRecord> kept;     // scratch
     std::vector<PhysicsEvent> events; // scratch
+    // The trigger exits of a collider going, kept between removals: a checkpoint or a pickup
+    // switched off in play reports its exits without allocating.
+    std::vector<PairRecord> exits;
 
     Impl() {
+        exits.reserve(16);
         world.setGravity(ToBt(gravity));
         // Only moving objects need their bounds refreshed each step; static ones are
         // refreshed here when their transform moves.
@@ -585,8 +589,11 @@ void PhysicsWorld::Remove(Collider* c) {
     Impl& m = *impl_;
     auto& s = Access::Of(c);
     if (!s.registered) return;
-    // Triggers it was inside of (or that were around it) report the exit now.
+    // Triggers it was inside of (or that were around it) report the exit now. The exit
+    // calls may remove colliders in turn: each removal on the stack has its own list.
     std::vector<PairRecord> exits;
+    exits.swap(m.exits);
+    exits.clear();
     std::erase_if(m.prev, [&](const PairRecord& r) {
         // A pair whose other side has already gone goes too (its Ref reads empty).
         Collider* a = r.ca.get();
@@ -614,6 +621,8 @@ void PhysicsWorld::Remove(Collider* c) {
         SendTrigger(a, b, false);
         if (r.ca && r.cb) SendTrigger(b, a, false);
     }
+    exits.clear();
+    if (exits.capacity() > m.exits.capacity()) m.exits.swap(exits);
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {

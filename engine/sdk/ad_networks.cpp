@@ -16,6 +16,10 @@
 namespace zk {
 
 namespace {
+// Loads a simulated network can have due in one frame, or ads it can play at once, before its
+// lists grow (one per ad format is the most the game asks for at a time).
+constexpr size_t kDueRoom = 8;
+
 bool Chance(std::mt19937& rng, double fill) {
     std::uniform_real_distribution<double> d(0.0, 1.0);
     return d(rng) < fill;
@@ -64,7 +68,10 @@ void Executor(admob::ScriptedAdmob& a) {
 
 class AdNetworks::SimAdmob final : public admob::ScriptedAdmob {
 public:
-    explicit SimAdmob(const AdNetworkSettings* s) : s_(s) {}
+    explicit SimAdmob(const AdNetworkSettings* s) : s_(s) {
+        due_.reserve(kDueRoom);
+        playing_.reserve(kDueRoom);
+    }
 
     void Initialize(std::function<void()> onComplete) override {
         ScriptedAdmob::Initialize(std::move(onComplete));
@@ -74,7 +81,7 @@ public:
 
     void OnShow(const std::shared_ptr<admob::ScriptedFullScreenAd>& ad) override {
         ad->canShow = false;  // an ad is shown once
-        thread_.Call([ad] {
+        thread_.Call([&ad] {  // by reference: Call returns once it has run
             if (ad->OnAdFullScreenContentOpened) ad->OnAdFullScreenContentOpened();
             if (ad->OnAdImpressionRecorded) ad->OnAdImpressionRecorded();
         });
@@ -86,10 +93,17 @@ public:
             initPending_ = false;
             thread_.Call([this] { FireInitialized(); });
         }
-        for (const Load& l : Pending()) {
-            if (l.requestedAt + s_->latency > now) break;
-            const bool fill = Chance(rng_, s_->FillOf(admob::AdFormatName(l.format)));
-            thread_.Call([this, f = l.format, fill] { Complete(f, fill, "No fill"); });
+        // Looked at each frame while a load waits: the due ones are noted in a list that
+        // lives as long as the network, then answered outside the lock.
+        due_.clear();
+        ForEachPending([&](const Load& l) {
+            if (l.requestedAt + s_->latency > now) return false;
+            due_.push_back(l.format);
+            return true;
+        });
+        for (admob::AdFormat f : due_) {
+            const bool fill = Chance(rng_, s_->FillOf(admob::AdFormatName(f)));
+            thread_.Call([this, f, fill] { Complete(f, fill, "No fill"); });
         }
         for (size_t i = 0; i < playing_.size();) {
             if (playing_[i].closeAt > now) {
@@ -98,7 +112,7 @@ public:
             }
             std::shared_ptr<admob::ScriptedFullScreenAd> ad = playing_[i].ad;
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-            thread_.Call([ad] {
+            thread_.Call([&ad] {
                 if (ad->onReward) ad->onReward(admob::Reward{"coins", 1.0});
                 if (ad->OnAdFullScreenContentClosed) ad->OnAdFullScreenContentClosed();
             });
@@ -142,6 +156,7 @@ private:
     bool initPending_ = false;
     double initAt_ = 0.0;
     std::vector<Playing> playing_;
+    std::vector<admob::AdFormat> due_;
     SdkThread thread_;  // last: joined before the rest goes
 };
 
@@ -149,10 +164,15 @@ private:
 
 class AdNetworks::SimMax final : public max::ScriptedMax {
 public:
-    explicit SimMax(const AdNetworkSettings* s) : s_(s) {}
+    explicit SimMax(const AdNetworkSettings* s) : s_(s) {
+        due_.reserve(kDueRoom);
+        playing_.reserve(kDueRoom);
+    }
 
     void OnShow(const std::string& unit, max::Format format) override {
-        thread_.Call([this, unit] { FireDisplayed(unit); });
+        // Call returns once the action has run: what it reads by reference is still there, and
+        // a capture that small is kept inside the std::function rather than on the heap.
+        thread_.Call([this, &unit] { FireDisplayed(unit); });
         playing_.push_back({unit, format, Time::realtimeSinceStartup + s_->showSeconds});
     }
 
@@ -211,24 +231,24 @@ public:
             }
         }
         if (init) thread_.Call([this] { FireSdkInitialized(); });
-        std::vector<Waiting> due;
+        due_.clear();
         {
             std::lock_guard<std::mutex> lock(mutex);
             for (const Waiting& w : waiting)
-                if (w.requestedAt + s_->latency <= now) due.push_back(w);
+                if (w.requestedAt + s_->latency <= now) due_.push_back(w.format);
         }
-        for (const Waiting& w : due) {
-            const bool fill = Chance(rng_, s_->FillOf(max::FormatName(w.format)));
-            thread_.Call([this, f = w.format, fill] { Complete(f, fill, "No fill"); });
+        for (max::Format f : due_) {
+            const bool fill = Chance(rng_, s_->FillOf(max::FormatName(f)));
+            thread_.Call([this, f, fill] { Complete(f, fill, "No fill"); });
         }
         for (size_t i = 0; i < playing_.size();) {
             if (playing_[i].closeAt > now) {
                 ++i;
                 continue;
             }
-            Playing p = playing_[i];
+            Playing p = std::move(playing_[i]);
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
-            thread_.Call([this, p] {
+            thread_.Call([this, &p] {
                 if (p.format == max::Format::Rewarded) FireReward(p.unit, 1);
                 FireHidden(p.unit);
             });
@@ -244,6 +264,7 @@ private:
     const AdNetworkSettings* s_;
     std::mt19937 rng_{20262};
     std::vector<Playing> playing_;
+    std::vector<max::Format> due_;
     bool debuggerOpen_ = false;
     SdkThread thread_;
 };

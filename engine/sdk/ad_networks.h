@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,8 +31,8 @@ struct AdNetworkSettings {
     double fill = 1.0;         // share of loads that get an ad, 0..1
     double latency = 0.5;      // real seconds from a request to its answer
     double showSeconds = 3.0;  // real seconds a full-screen ad stays up
-    std::map<std::string, double> formatFill;  // by format name, before `fill`
-    double FillOf(const std::string& format) const {
+    std::map<std::string, double, std::less<>> formatFill;  // by format name, before `fill`
+    double FillOf(std::string_view format) const {
         auto it = formatFill.find(format);
         return it == formatFill.end() ? fill : it->second;
     }

@@ -176,6 +176,14 @@ public:
     std::vector<std::shared_ptr<ScriptedFullScreenAd>> shown;   // in the order shown
     // Loads not answered yet, oldest first (any thread may look, under `mutex`).
     std::vector<Load> Pending() const;
+    // Each load not answered yet, oldest first, under `mutex`, while `fn` returns true: a look
+    // that copies nothing.
+    template <class Fn>
+    void ForEachPending(Fn&& fn) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const Load& l : pending)
+            if (!fn(l)) return;
+    }
     size_t PendingCount(AdFormat f) const;
     std::vector<std::string> RequestedUnits(AdFormat f) const;
 

@@ -12,11 +12,10 @@ void MainThreadQueue::Channel::Post(std::function<void()> action) {
     if (open_) pending_.push_back(std::move(action));
 }
 
-std::vector<std::function<void()>> MainThreadQueue::Channel::Take() {
-    std::vector<std::function<void()>> out;
+void MainThreadQueue::Channel::TakeInto(std::vector<std::function<void()>>& into) {
+    into.clear();
     std::lock_guard<std::mutex> lock(mutex_);
-    out.swap(pending_);
-    return out;
+    into.swap(pending_);
 }
 
 void MainThreadQueue::Channel::Close() {
@@ -30,7 +29,11 @@ void MainThreadQueue::Channel::Close() {
 }
 
 size_t MainThreadQueue::Drain() {
-    std::vector<std::function<void()>> actions = channel_->Take();
+    // An action that drains again (a test stepping the world from a callback) finds the kept
+    // list taken and runs with a list of its own.
+    std::vector<std::function<void()>> actions;
+    actions.swap(running_);
+    channel_->TakeInto(actions);
     for (auto& a : actions) {
         try {
             a();
@@ -40,7 +43,10 @@ size_t MainThreadQueue::Drain() {
             Debug::LogError("An ad network event failed");
         }
     }
-    return actions.size();
+    const size_t ran = actions.size();
+    actions.clear();
+    if (actions.capacity() >= running_.capacity()) running_.swap(actions);
+    return ran;
 }
 
 }  // namespace zk

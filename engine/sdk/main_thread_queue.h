@@ -20,8 +20,11 @@ public:
     // dropped.
     class Channel {
     public:
+        Channel() { pending_.reserve(kRoom); }
         void Post(std::function<void()> action);
-        std::vector<std::function<void()>> Take();
+        // Swaps what was posted into `into` (emptied first), which leaves its room here for
+        // the next posts: the two lists trade places each frame and neither grows again.
+        void TakeInto(std::vector<std::function<void()>>& into);
         void Close();
 
     private:
@@ -30,7 +33,10 @@ public:
         bool open_ = true;
     };
 
-    MainThreadQueue() : channel_(std::make_shared<Channel>()) {}
+    // Actions one frame takes before its lists grow.
+    static constexpr size_t kRoom = 64;
+
+    MainThreadQueue() : channel_(std::make_shared<Channel>()) { running_.reserve(kRoom); }
     ~MainThreadQueue() override { channel_->Close(); }
 
     // Any thread.
@@ -46,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<Channel> channel_;
+    std::vector<std::function<void()>> running_;  // the list a drain runs, kept for its room
 };
 
 // A callback for an SDK to call on any thread: it copies its arguments and runs `fn` on the

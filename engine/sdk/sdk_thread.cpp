@@ -5,9 +5,12 @@
 namespace zk {
 
 #ifdef __EMSCRIPTEN__
+SdkThread::SdkThread() = default;
 SdkThread::~SdkThread() = default;
 void SdkThread::Call(std::function<void()> action) { action(); }
 #else
+SdkThread::SdkThread() { work_.reserve(8); }
+
 SdkThread::~SdkThread() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -29,10 +32,13 @@ void SdkThread::Call(std::function<void()> action) {
 void SdkThread::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !work_.empty(); });
-        if (work_.empty()) return;
-        std::function<void()> action = std::move(work_.front());
-        work_.pop_front();
+        wake_.wait(lock, [&] { return stop_ || next_ < work_.size(); });
+        if (next_ >= work_.size()) return;
+        std::function<void()> action = std::move(work_[next_++]);
+        if (next_ == work_.size()) {
+            work_.clear();
+            next_ = 0;
+        }
         lock.unlock();
         try {
             action();

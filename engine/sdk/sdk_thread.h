@@ -4,16 +4,16 @@
 // on the main loop, and still reaches game code only through the main-thread queue.
 #pragma once
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zk {
 
 class SdkThread {
 public:
-    SdkThread() = default;
+    SdkThread();
     ~SdkThread();
     SdkThread(const SdkThread&) = delete;
     SdkThread& operator=(const SdkThread&) = delete;
@@ -25,7 +25,10 @@ private:
     void Run();
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::deque<std::function<void()>> work_;
+    // A list rather than a deque, whose blocks come and go as calls pass through: every
+    // call waits for its action, so the list empties after each and its room is reused.
+    std::vector<std::function<void()>> work_;
+    size_t next_ = 0;  // the first action of work_ not yet run
     unsigned long long posted_ = 0, finished_ = 0;
     bool stop_ = false;
     std::thread thread_;

@@ -59,7 +59,12 @@ struct TweenCore {
     Ref<Object> target;
     bool hasTarget = false;
     std::vector<Ref<Object>> links;
-    std::function<void(float)> apply;  // the eased fraction from start (0) to end (1)
+    // What the eased fraction from start (0) to end (1) moves: one of the engine's own values
+    // of the target, between `from` and `to` (no callable to allocate), or any float through
+    // `apply`.
+    void (*set)(TweenCore&, float) = nullptr;
+    Vector3 from{0.0f}, to{0.0f};
+    std::function<void(float)> apply;
     float duration = 0.0f;
     float delay = 0.0f;
     double elapsed = 0.0;  // from -delay
@@ -81,9 +86,15 @@ struct TweenCore {
         return false;
     }
     void ApplyFraction(float t) {
-        if (!apply || Orphaned()) return;
+        if ((!set && !apply) || Orphaned()) return;
         // A setter that throws is logged once and its tween stops, rather than every frame.
-        if (!Guarded(target.get(), "A tween", [&] { apply(EaseValue(ease, t)); })) {
+        if (!Guarded(target.get(), "A tween", [&] {
+                const float f = EaseValue(ease, t);
+                if (set)
+                    set(*this, f);
+                else
+                    apply(f);
+            })) {
             killed = true;
             playing = false;
         }
@@ -127,6 +138,26 @@ struct TweenCore {
         complete = false;
         playing = false;
         ApplyFraction(0.0f);
+    }
+    // As made afresh, keeping the room of its lists, for the next tween the pool hands out.
+    void Reset() {
+        target = Ref<Object>();
+        hasTarget = false;
+        links.clear();
+        set = nullptr;
+        from = to = Vector3(0.0f);
+        apply = nullptr;
+        duration = delay = 0.0f;
+        elapsed = 0.0;
+        loops = 1;
+        loopType = LoopType::Restart;
+        ease = Ease::OutQuad;
+        unscaled = false;
+        playing = true;
+        complete = killed = false;
+        autoKill = true;
+        onComplete = nullptr;
+        completeOwner.reset();
     }
 };
 
@@ -202,59 +233,61 @@ float Tween::Duration() const { return core_ ? core_->duration : 0.0f; }
 
 namespace {
 
-Tween Make(Object* target, float duration, std::function<void(float)> apply) {
+Tween Make(Object* target, float duration, void (*set)(TweenCore&, float), Vector3 from, Vector3 to,
+           std::function<void(float)> apply = nullptr) {
     if (!World::Exists()) return Tween();
-    auto core = std::make_shared<TweenCore>();
+    TweenSystem& system = World::Current().GetSystem<TweenSystem>();
+    std::shared_ptr<TweenCore> core = system.Acquire();
     core->target = target;
     core->hasTarget = target != nullptr;
     core->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f;
+    core->set = set;
+    core->from = from;
+    core->to = to;
     core->apply = std::move(apply);
-    return World::Current().GetSystem<TweenSystem>().Add(std::move(core));
+    return system.Add(std::move(core));
+}
+
+// The engine's own values, reached through the tween's target (which the tween checked).
+void SetScale(TweenCore& c, float f) {
+    static_cast<Transform*>(c.target.get())->SetLocalScale(c.from + (c.to - c.from) * f);
+}
+void SetGraphicAlpha(TweenCore& c, float f) {
+    static_cast<Graphic*>(c.target.get())->color.a = LerpUnclamped(c.from.x, c.to.x, f);
+}
+void SetGroupAlpha(TweenCore& c, float f) {
+    static_cast<CanvasGroup*>(c.target.get())->alpha = LerpUnclamped(c.from.x, c.to.x, f);
+}
+void SetFill(TweenCore& c, float f) {
+    static_cast<Image*>(c.target.get())->fillAmount = Clamp01(LerpUnclamped(c.from.x, c.to.x, f));
 }
 
 }  // namespace
 
 Tween DOTo(Object* target, float from, float to, float duration, std::function<void(float)> set) {
     if (!set) return Tween();
-    return Make(target, duration, [from, to, set = std::move(set)](float t) { set(LerpUnclamped(from, to, t)); });
+    return Make(target, duration, nullptr, Vector3(0.0f), Vector3(0.0f),
+                [from, to, set = std::move(set)](float t) { set(LerpUnclamped(from, to, t)); });
 }
 
 Tween DOScale(Transform* t, float endValue, float duration) {
     if (!t) return Tween();
-    Vector3 from = t->localScale();
-    Vector3 to(endValue);
-    Ref<Transform> ref(t);
-    return Make(t, duration, [ref, from, to](float f) {
-        if (Transform* tr = ref.get()) tr->SetLocalScale(from + (to - from) * f);
-    });
+    return Make(t, duration, SetScale, t->localScale(), Vector3(endValue));
 }
 
 Tween DOFade(Graphic* g, float endValue, float duration) {
     if (!g) return Tween();
-    Ref<Graphic> ref(g);
-    float from = g->color.a;
-    return Make(g, duration, [ref, from, endValue](float f) {
-        if (Graphic* gr = ref.get()) gr->color.a = LerpUnclamped(from, endValue, f);
-    });
+    return Make(g, duration, SetGraphicAlpha, Vector3(g->color.a), Vector3(endValue));
 }
 
 Tween DOFade(CanvasGroup* g, float endValue, float duration) {
     if (!g) return Tween();
-    Ref<CanvasGroup> ref(g);
-    float from = g->alpha;
-    return Make(g, duration, [ref, from, endValue](float f) {
-        if (CanvasGroup* gr = ref.get()) gr->alpha = LerpUnclamped(from, endValue, f);
-    });
+    return Make(g, duration, SetGroupAlpha, Vector3(g->alpha), Vector3(endValue));
 }
 
 Tween DOFillAmount(Image* image, float endValue, float duration) {
     if (!image) return Tween();
-    Ref<Image> ref(image);
-    float from = image->fillAmount;
-    float to = Clamp01(endValue);
-    return Make(image, duration, [ref, from, to](float f) {
-        if (Image* im = ref.get()) im->fillAmount = Clamp01(LerpUnclamped(from, to, f));
-    });
+    return Make(image, duration, SetFill, Vector3(image->fillAmount), Vector3(Clamp01(endValue)));
 }
 
 namespace {
@@ -263,12 +296,7 @@ int ForTweensOf(Object* target, Fn&& fn) {
     if (!target || !World::Exists()) return 0;
     auto* sys = World::Current().FindSystem<TweenSystem>();
     if (!sys) return 0;
-    int n = 0;
-    for (auto& c : sys->Of(target)) {
-        fn(Tween(c));
-        ++n;
-    }
-    return n;
+    return sys->ForEachOf(target, [&](const std::shared_ptr<TweenCore>& c) { fn(Tween(c)); });
 }
 }  // namespace
 
@@ -279,9 +307,39 @@ int DOPause(Object* target) { return ForTweensOf(target, [](Tween t) { t.Pause()
 
 // --- the system ---------------------------------------------------------------------------
 
+TweenSystem::TweenSystem() {
+    tweens_.reserve(kPoolSize);
+    pool_.reserve(kPoolSize);
+    for (size_t i = 0; i < kPoolSize; ++i) {
+        pool_.push_back(std::make_shared<TweenCore>());
+        pool_.back()->links.reserve(2);
+    }
+}
+TweenSystem::~TweenSystem() = default;
+
+std::shared_ptr<TweenCore> TweenSystem::Acquire() {
+    if (pool_.empty()) return std::make_shared<TweenCore>();
+    std::shared_ptr<TweenCore> core = std::move(pool_.back());
+    pool_.pop_back();
+    return core;
+}
+
 Tween TweenSystem::Add(std::shared_ptr<TweenCore> core) {
     tweens_.push_back(core);
     return Tween(std::move(core));
+}
+
+int TweenSystem::ForEachOf(const Object* target, const std::function<void(const std::shared_ptr<TweenCore>&)>& fn) {
+    // The tweens there were at the call: what `fn` makes is left for the next look.
+    const size_t n = tweens_.size();
+    int touched = 0;
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<TweenCore> c = tweens_[i];
+        if (c->killed || !c->hasTarget || c->target.get() != target) continue;
+        fn(c);
+        ++touched;
+    }
+    return touched;
 }
 
 std::vector<std::shared_ptr<TweenCore>> TweenSystem::Of(const Object* target) const {
@@ -312,7 +370,22 @@ void TweenSystem::AfterUpdate() {
         c->elapsed += std::max(0.0f, dt);
         c->GoTo(c->elapsed);
     }
-    std::erase_if(tweens_, [](const std::shared_ptr<TweenCore>& c) { return c->killed; });
+    // A finished tween nobody holds a handle to goes back to the pool, cleared: the flashes
+    // and pulses of play reuse the same few.
+    size_t kept = 0;
+    for (size_t i = 0; i < tweens_.size(); ++i) {
+        std::shared_ptr<TweenCore>& c = tweens_[i];
+        if (c->killed) {
+            if (c.use_count() == 1 && pool_.size() < pool_.capacity()) {
+                c->Reset();
+                pool_.push_back(std::move(c));
+            }
+            continue;
+        }
+        if (kept != i) tweens_[kept] = std::move(c);
+        ++kept;
+    }
+    tweens_.resize(kept);
 }
 
 }  // namespace zk

@@ -95,13 +95,24 @@ int DOPause(Object* target);
 
 class TweenSystem final : public EngineSystem {
 public:
+    // Tweens made at once before the system allocates: the pool's size, made with the system.
+    static constexpr size_t kPoolSize = 32;
+
+    TweenSystem();
+    ~TweenSystem() override;
     void AfterUpdate() override;
+    // A cleared tween from the pool (a new one when the pool is empty).
+    std::shared_ptr<TweenCore> Acquire();
     Tween Add(std::shared_ptr<TweenCore> core);
     std::vector<std::shared_ptr<TweenCore>> Of(const Object* target) const;
+    // Calls `fn` with each live tween of `target` there is now; returns how many.
+    int ForEachOf(const Object* target, const std::function<void(const std::shared_ptr<TweenCore>&)>& fn);
     size_t activeCount() const;
+    size_t pooledCount() const { return pool_.size(); }
 
 private:
     std::vector<std::shared_ptr<TweenCore>> tweens_;
+    std::vector<std::shared_ptr<TweenCore>> pool_;
 };
 
 }  // namespace zk

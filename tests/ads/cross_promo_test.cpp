@@ -114,11 +114,11 @@ TEST_F(CrossPromoTest, ShownAppsRotateInRealTimeEvenWhileTheGameIsFrozen) {
     EXPECT_TRUE(p.window->activeSelf());
     ASSERT_NE(p.image->sprite, nullptr);
     EXPECT_TRUE(p.controller->rotating());
-    auto first = p.image->sprite;
+    const int first = p.controller->shows();
     world.Seconds(4.5);
-    EXPECT_EQ(p.image->sprite, first) << "rotated before its time";
+    EXPECT_EQ(p.controller->shows(), first) << "rotated before its time";
     world.Seconds(1.0);
-    EXPECT_NE(p.image->sprite, first) << "no rotation after 5 real seconds at time scale 0";
+    EXPECT_EQ(p.controller->shows(), first + 1) << "no rotation after 5 real seconds at time scale 0";
     // Hidden by other means, the next rotation shows it again.
     p.window->SetActive(false);
     world.Seconds(5.1);
@@ -133,14 +133,50 @@ TEST_F(CrossPromoTest, ShownAppsRotateInRealTimeEvenWhileTheGameIsFrozen) {
     Time::timeScale = 1.0f;
 }
 
+// A rotation shows the app's picture as it was read, once: the file is not read again, and a
+// picture missing when looked for is looked for again at the next showing.
+TEST_F(CrossPromoTest, AnAppsPictureIsReadOnceAndAMissingOneIsLookedForAgain) {
+    Placement p = Ready(Kind::Big, {"com.vorlin.A"}, {"com.vorlin.A"});
+    const std::string file = CrossPromoController::KindName(Kind::Big) + "Imagecom.vorlin.A.png";
+    p.controller->ShowAd();
+    EXPECT_FALSE(p.window->activeSelf()) << "shown without its picture";
+    EXPECT_EQ(p.controller->shows(), 0);
+    data.Write(file, MakePng(8, 4));
+    p.controller->ShowAd();
+    EXPECT_TRUE(p.window->activeSelf()) << "the picture that arrived was not looked for";
+    auto shown = p.image->sprite;
+    ASSERT_NE(shown, nullptr);
+    std::filesystem::remove(data.Path(file));
+    world.Seconds(5.5);
+    EXPECT_EQ(p.controller->shows(), 2) << "the rotation needs the file again";
+    EXPECT_EQ(p.image->sprite, shown);
+}
+
+// A showing between rotations (a click) moves the next rotation to RefreshTime after it.
+TEST_F(CrossPromoTest, AShowingInBetweenMovesTheNextRotationOn) {
+    Placement p = Ready(Kind::Big, {"com.vorlin.A", "com.vorlin.B"});
+    p.controller->RefreshTime = 5.0f;
+    p.controller->ShowAd();
+    world.Seconds(3.0);
+    p.controller->ShowAd();
+    EXPECT_EQ(p.controller->shows(), 2);
+    world.Seconds(2.5);
+    EXPECT_EQ(p.controller->shows(), 2) << "rotated on the first showing's time";
+    world.Seconds(3.0);
+    EXPECT_EQ(p.controller->shows(), 3);
+    world.Seconds(5.0);
+    EXPECT_EQ(p.controller->shows(), 4) << "one rotation, every RefreshTime";
+    EXPECT_TRUE(p.controller->rotating());
+}
+
 TEST_F(CrossPromoTest, TheButtonsOpenTheShownAppsStorePageAndShowTheNext) {
     Placement p = Ready(Kind::InhouseAd, {"com.vorlin.A"});
     p.controller->ShowAd();
-    auto shown = p.image->sprite;
+    const int shown = p.controller->shows();
     p.play->onClick.Invoke();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://play.google.com/store/apps/details?id=com.vorlin.A");
-    EXPECT_NE(p.image->sprite, shown) << "the click did not show an app again";
+    EXPECT_EQ(p.controller->shows(), shown + 1) << "the click did not show an app again";
     p.ok->onClick.Invoke();
     EXPECT_EQ(opened.size(), 2u);
     // One listener each, however often the app changed.

@@ -159,6 +159,30 @@ TEST_F(PrefsFileTest, OverwriteKeepsTheLastValue) {
     EXPECT_EQ(s->GetString("Car"), "blue");
 }
 
+// New keys take entries kept from the opening, and a deleted key gives its entry back: more
+// keys than are kept, long ones, and keys written again after a delete must all read as
+// written, in this session and the next, and a deleted key must read as never written.
+TEST_F(PrefsFileTest, ManyNewKeysAndReusedEntriesKeepTheirValues) {
+    auto key = [](int i) { return (i % 3 == 0 ? std::string(70, 'k') : std::string("Level")) + std::to_string(i); };
+    {
+        auto s = Open();
+        for (int i = 0; i < 150; ++i) s->SetInt(key(i), i);
+        for (int i = 0; i < 150; i += 2) s->DeleteKey(key(i));
+        for (int i = 0; i < 40; ++i) s->SetString("Best" + std::to_string(i), "time " + std::to_string(i));
+        s->SetInt(key(4), -4);  // written again after its delete
+        for (int i = 0; i < 150; ++i) {
+            if (i == 4) continue;
+            EXPECT_EQ(s->HasKey(key(i)), i % 2 == 1) << key(i);
+            EXPECT_EQ(s->GetInt(key(i), -1), i % 2 == 1 ? i : -1) << key(i);
+        }
+    }
+    auto s = Open();
+    EXPECT_EQ(s->GetInt(key(4)), -4);
+    EXPECT_FALSE(s->HasKey(key(6)));
+    for (int i = 1; i < 150; i += 2) EXPECT_EQ(s->GetInt(key(i)), i) << key(i);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(s->GetString("Best" + std::to_string(i)), "time " + std::to_string(i));
+}
+
 TEST_F(PrefsFileTest, AbsentKeysReadAsTheDefault) {
     auto s = Open();
     s->SetInt("Other", 3);

@@ -237,6 +237,41 @@ TEST_F(TweenTest, ASetterOrCallbackThatThrowsIsLoggedOnceAndTheOthersRunOn) {
     EXPECT_EQ(Debug::History().size(), 2u);
 }
 
+// Finished tweens go back to a pool and come out cleared: the next flash must not inherit the
+// last one's loops, ease, link, delay or callback, and a tween whose handle is still held is
+// never handed out again under it.
+TEST_F(TweenTest, PooledTweensComeBackClearedAndAHeldOneIsNeverReused) {
+    auto& tweens = world.GetSystem<TweenSystem>();
+    GameObject* owner = GameObject::Create("owner");
+    int firstCalls = 0;
+    DOFade(image, 1.0f, 0.1f)
+        .SetLoops(3, LoopType::Yoyo)
+        .SetEase(Ease::InCubic)
+        .SetDelay(0.05f)
+        .SetLink(owner)
+        .OnComplete(nullptr, [&] { ++firstCalls; });
+    Tween held = DOFade(image, 0.5f, 0.1f);
+    const size_t pooledWhileRunning = tweens.pooledCount();
+    world.Frames(60, 0.01);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(tweens.pooledCount(), pooledWhileRunning + 1) << "only the tween nobody holds goes back";
+    EXPECT_TRUE(held.IsComplete()) << "a held handle keeps reading its own tween";
+
+    // The reused tween: one plain cycle, default ease (out-quad), no delay, no callback, and
+    // not tied to the owner of the last one.
+    image->color.a = 0.0f;
+    Tween again = DOFade(image, 1.0f, 0.1f);
+    EXPECT_EQ(tweens.pooledCount(), pooledWhileRunning) << "taken from the pool";
+    Destroy(owner);
+    world.Frames(5, 0.01);
+    EXPECT_NEAR(image->color.a, EaseValue(Ease::OutQuad, 0.5f), 1e-4f) << "no delay, default ease, no link";
+    world.Frames(10, 0.01);
+    EXPECT_FLOAT_EQ(image->color.a, 1.0f) << "one cycle, no yoyo back";
+    EXPECT_TRUE(again.IsComplete());
+    EXPECT_EQ(firstCalls, 1) << "the last tween's callback is gone";
+    EXPECT_FALSE(held.IsActive());
+}
+
 TEST_F(TweenTest, DelayHoldsTheTweenBackAndZeroDurationFinishesAtOnce) {
     DOFade(image, 1.0f, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
     world.Seconds(0.4);

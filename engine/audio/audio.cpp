@@ -16,66 +16,59 @@ int FramesOf(float seconds) { return static_cast<int>(seconds * kAudioSampleRate
 float Tau(float hz, int i) { return 2.0f * kPi * hz * static_cast<float>(i) / kAudioSampleRate; }
 
 ClipRef MakeClick() {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "click";
     int n = FramesOf(0.04f);
-    c->samples.reserve(static_cast<size_t>(n));
+    std::vector<float> samples;
+    samples.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float env = std::exp(-static_cast<float>(i) / (0.006f * kAudioSampleRate));
-        c->samples.push_back(0.6f * env * std::sin(Tau(1800.0f, i)));
+        samples.push_back(0.6f * env * std::sin(Tau(1800.0f, i)));
     }
-    return c;
+    return std::make_shared<AudioClip>("click", false, std::move(samples));
 }
 
 // Four bars of a slow I-vi-IV-V arpeggio over a bass. Each note swells and fades to silence,
-// so notes and the loop itself join without clicks.
+// so notes and the loop itself join without clicks. Made as it plays: the Start scene starts
+// it on its first frame, and making it whole took a third of the scene's load in the page.
 ClipRef MakeMusic() {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "music";
-    c->loopable = true;
-    const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
-                                {220.0f, 261.63f, 329.63f},
-                                {174.61f, 220.0f, 261.63f},
-                                {196.0f, 246.94f, 293.66f}};
     const float note = 0.25f;  // seconds
-    int perNote = FramesOf(note);
-    // Made to its length at once: grown a push at a time, the 1.3 MiB loop passed through
-    // buffers of 1 and 2 MiB.
-    c->samples.reserve(static_cast<size_t>(4 * 8 * perNote));
-    for (int bar = 0; bar < 4; ++bar)
-        for (int step = 0; step < 8; ++step) {
+    const int perNote = FramesOf(note);
+    auto make = [perNote](float* out, size_t from, size_t to) {
+        static const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                                           {220.0f, 261.63f, 329.63f},
+                                           {174.61f, 220.0f, 261.63f},
+                                           {196.0f, 246.94f, 293.66f}};
+        const size_t per = static_cast<size_t>(perNote);
+        for (size_t k = from; k < to; ++k) {
+            const size_t noteIndex = k / per;
+            const int bar = static_cast<int>(noteIndex / 8), step = static_cast<int>(noteIndex % 8);
+            const int i = static_cast<int>(k % per);
             float hz = chords[bar][step % 3] * (step >= 6 ? 2.0f : 1.0f);
             float bass = chords[bar][0] * 0.5f;
-            for (int i = 0; i < perNote; ++i) {
-                float t = static_cast<float>(i) / static_cast<float>(perNote);
-                float env = std::sin(kPi * t);
-                float s = 0.25f * env * std::sin(Tau(hz, i)) + 0.12f * env * std::sin(Tau(bass, i));
-                c->samples.push_back(s);
-            }
+            float t = static_cast<float>(i) / static_cast<float>(perNote);
+            float env = std::sin(kPi * t);
+            *out++ = 0.25f * env * std::sin(Tau(hz, i)) + 0.12f * env * std::sin(Tau(bass, i));
         }
-    return c;
+    };
+    return std::make_shared<AudioClip>("music", true, static_cast<size_t>(4 * 8 * perNote), make);
 }
 
+// Made as it plays too: a level's cars start their engines at its first frame.
 ClipRef MakeEngine() {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "engine";
-    c->loopable = true;
     // One second holds whole cycles of every partial, so the loop joins seamlessly.
-    int n = kAudioSampleRate;
-    c->samples.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        float s = 0.35f * std::sin(Tau(55.0f, i)) + 0.2f * std::sin(Tau(110.0f, i)) +
-                  0.1f * std::sin(Tau(165.0f, i)) + 0.05f * std::sin(Tau(330.0f, i));
-        float throb = 0.8f + 0.2f * std::sin(Tau(11.0f, i));
-        c->samples.push_back(s * throb);
-    }
-    return c;
+    auto make = [](float* out, size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const int i = static_cast<int>(k);
+            float s = 0.35f * std::sin(Tau(55.0f, i)) + 0.2f * std::sin(Tau(110.0f, i)) +
+                      0.1f * std::sin(Tau(165.0f, i)) + 0.05f * std::sin(Tau(330.0f, i));
+            float throb = 0.8f + 0.2f * std::sin(Tau(11.0f, i));
+            *out++ = s * throb;
+        }
+    };
+    return std::make_shared<AudioClip>("engine", true, static_cast<size_t>(kAudioSampleRate), make);
 }
 
+// Made whole: it is scaled by its own loudest sample.
 ClipRef MakeJet() {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "jet";
-    c->loopable = true;
     int n = 2 * kAudioSampleRate;
     uint32_t seed = 0x2545F491u;
     float low = 0.0f;
@@ -90,23 +83,41 @@ ClipRef MakeJet() {
     }
     // Cross-fade the ends so the loop has no seam.
     int fade = FramesOf(0.1f);
-    c->samples.reserve(static_cast<size_t>(n));
+    std::vector<float> samples;
+    samples.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float s = noise[static_cast<size_t>(i)];
         if (i < fade) {
             float t = static_cast<float>(i) / static_cast<float>(fade);
             s = s * t + noise[static_cast<size_t>(n - fade + i)] * (1.0f - t);
         }
-        c->samples.push_back(2.5f * s + 0.08f * std::sin(Tau(220.0f, i)));
+        samples.push_back(2.5f * s + 0.08f * std::sin(Tau(220.0f, i)));
     }
-    c->samples.resize(static_cast<size_t>(n - fade));
+    samples.resize(static_cast<size_t>(n - fade));
     float peak = 0.0f;
-    for (float x : c->samples) peak = std::max(peak, std::fabs(x));
+    for (float x : samples) peak = std::max(peak, std::fabs(x));
     if (peak > 0.0f)
-        for (float& x : c->samples) x *= 0.7f / peak;
-    return c;
+        for (float& x : samples) x *= 0.7f / peak;
+    return std::make_shared<AudioClip>("jet", true, std::move(samples));
 }
 }  // namespace
+
+AudioClip::AudioClip(std::string clipName, bool loops, std::vector<float> whole)
+    : name(std::move(clipName)), loopable(loops), samples_(std::move(whole)), frames_(samples_.size()) {}
+
+AudioClip::AudioClip(std::string clipName, bool loops, size_t frames, Maker make)
+    : name(std::move(clipName)), loopable(loops), frames_(frames), make_(std::move(make)) {
+    samples_.reserve(frames_);
+}
+
+void AudioClip::Reach(size_t n) const {
+    n = std::min(n, frames_);
+    const size_t made = samples_.size();
+    if (n <= made || !make_) return;
+    samples_.resize(n);  // within the capacity reserved: what the mixer holds stays put
+    make_(samples_.data() + made, made, n);
+    if (n == frames_) make_ = nullptr;
+}
 
 ClipRef AudioClips::Get(std::string_view name) {
     static const ClipRef click = MakeClick();
@@ -214,9 +225,17 @@ void AudioSource::PlayOneShot(ClipRef oneShot, float volumeScale) {
 float AudioSource::time() const { return static_cast<float>(position_ / kAudioSampleRate); }
 
 bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pitch, bool loop, bool silent) {
-    const std::vector<float>& s = v.clip->samples;
-    const double n = static_cast<double>(s.size());
+    const AudioClip& c = *v.clip;
+    const size_t count = c.frames();
+    const double n = static_cast<double>(count);
     if (n < 1) return false;
+    if (!silent) {
+        // The samples this mix reads, and the next one for the blend; a loop that wraps reads
+        // from its start, which was made first.
+        const double last = v.position + static_cast<double>(frames) * static_cast<double>(pitch) + 2.0;
+        c.Reach(last >= n ? count : static_cast<size_t>(last));
+    }
+    const float* s = c.data();
     for (int f = 0; f < frames; ++f) {
         if (v.position >= n) {
             if (!loop) return false;
@@ -225,7 +244,7 @@ bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pi
         if (!silent) {
             size_t i = static_cast<size_t>(v.position);
             float frac = static_cast<float>(v.position - static_cast<double>(i));
-            size_t j = i + 1 < s.size() ? i + 1 : (loop ? 0 : i);
+            size_t j = i + 1 < count ? i + 1 : (loop ? 0 : i);
             float x = (s[i] + (s[j] - s[i]) * frac) * gain;
             out[2 * f] += x;
             out[2 * f + 1] += x;

@@ -4,7 +4,9 @@
 // runs and tests. All sound is heard flat (no distance fall-off): the game's sounds follow
 // the player's own car and the menus.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,12 +23,33 @@ class TypeRegistry;
 
 inline constexpr int kAudioSampleRate = 44100;
 
-// Mono samples in -1..1 at kAudioSampleRate.
+// Mono samples in -1..1 at kAudioSampleRate. A long clip can be made as it plays: the mixer
+// asks for the samples it is about to read, so a scene that starts its music on its first frame
+// does not wait for the whole loop to be made (the menu's loop is 1.4 MiB of sines).
 struct AudioClip {
+    // Fills out[0 .. to-from) with the samples from..to; called with ranges in order from 0.
+    using Maker = std::function<void(float* out, size_t from, size_t to)>;
+    AudioClip(std::string clipName, bool loops, std::vector<float> whole);
+    AudioClip(std::string clipName, bool loops, size_t frames, Maker make);
+
     std::string name;
-    std::vector<float> samples;
     bool loopable = false;  // made so its end meets its start without a click
-    float length() const { return static_cast<float>(samples.size()) / kAudioSampleRate; }
+    size_t frames() const { return frames_; }
+    float length() const { return static_cast<float>(frames_) / kAudioSampleRate; }
+    // Every sample, the rest made now if some were not yet.
+    const std::vector<float>& samples() const {
+        Reach(frames_);
+        return samples_;
+    }
+    // Makes the first `n` samples (at most frames()) if they are not made yet.
+    void Reach(size_t n) const;
+    // The samples made so far, the first of frames().
+    const float* data() const { return samples_.data(); }
+
+private:
+    mutable std::vector<float> samples_;  // its capacity is frames_ from the start: never moves
+    size_t frames_ = 0;
+    mutable Maker make_;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 

@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <typeindex>
 #include <vector>
 
@@ -330,6 +331,16 @@ template <class A> A ArgFrom(const Json& j) {
     if constexpr (std::is_same_v<D, std::string_view>) return j.get_ref<const std::string&>();
     else return j.get<D>();
 }
+// Whether a setter given to Schema::Property is there: an empty std::function or a null
+// pointer is none; a lambda always is.
+template <class S> struct IsStdFunction : std::false_type {};
+template <class F> struct IsStdFunction<std::function<F>> : std::true_type {};
+template <class S> bool IsSet(const S& s) {
+    if constexpr (std::is_pointer_v<S> || std::is_member_pointer_v<S> || IsStdFunction<S>::value)
+        return static_cast<bool>(s);
+    else
+        return true;
+}
 template <class R> Json ResultOf(R&& r) {
     if constexpr (std::is_same_v<std::decay_t<R>, bool> || std::is_arithmetic_v<std::decay_t<R>> ||
                   std::is_same_v<std::decay_t<R>, std::string>)
@@ -356,27 +367,33 @@ public:
         return *this;
     }
     // A value read and written through calls (the write may do more, e.g. a slider's value
-    // runs its listeners).
-    template <class V>
-    Schema& Property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+    // runs its listeners). `get` and `set` are anything callable on the component (lambdas,
+    // member functions); a null `set` (nullptr, an empty std::function) makes it read-only.
+    // The calls are kept as they are given, not wrapped in a std::function first: the game
+    // registers some 250 of these at start, and each wrapping copied and freed the callables
+    // (in the page, each copy was code run for the first time).
+    template <class V, class G, class S>
+    Schema& Property(std::string name, G get, S set) {
         FieldInfo f;
         f.name = std::move(name);
         f.type = TypeOf<V>();
         const ValueType* vt = f.type;
         f.get = [get, vt](const void* owner) {
-            V v = get(*static_cast<const T*>(owner));
+            V v = std::invoke(get, *static_cast<const T*>(owner));
             return vt->Get(&v);
         };
         // Without a setter the field is read-only: files, scripts and copies leave it alone.
-        if (set)
-            f.set = [get, set, vt](void* owner, const Json& j, std::string& why) {
-                T& t = *static_cast<T*>(owner);
-                V v = get(t);
-                LoadContext ctx;
-                if (!vt->Set(&v, j, ctx, why)) return false;
-                set(t, v);
-                return true;
-            };
+        if constexpr (!std::is_null_pointer_v<S>) {
+            if (detail::IsSet(set))
+                f.set = [get, set, vt](void* owner, const Json& j, std::string& why) {
+                    T& t = *static_cast<T*>(owner);
+                    V v = std::invoke(get, std::as_const(t));
+                    LoadContext ctx;
+                    if (!vt->Set(&v, j, ctx, why)) return false;
+                    std::invoke(set, t, std::move(v));
+                    return true;
+                };
+        }
         Add(std::move(f));
         return *this;
     }
@@ -388,12 +405,13 @@ public:
     Schema& Op(std::string name, R (T::*fn)(A)) { return Op1<R, A>(std::move(name), fn); }
     template <class R, class A>
     Schema& Op(std::string name, R (T::*fn)(A) const) { return Op1<R, A>(std::move(name), fn); }
-    // An operation written as a lambda over the component.
-    Schema& Op(std::string name, ArgKind arg, std::function<Json(T&, const Json&)> fn) {
+    // An operation written as a lambda over the component: Json(T&, const Json& arg).
+    template <class Fn>
+    Schema& Op(std::string name, ArgKind arg, Fn fn) {
         OpInfo o;
         o.name = std::move(name);
         o.arg = arg;
-        o.call = [fn](void* owner, const Json& j) { return fn(*static_cast<T*>(owner), j); };
+        o.call = [fn](void* owner, const Json& j) -> Json { return std::invoke(fn, *static_cast<T*>(owner), j); };
         AddOp(std::move(o));
         return *this;
     }

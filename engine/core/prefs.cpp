@@ -417,7 +417,8 @@ struct PrefStore::Impl {
         if (it != cache.end()) DropEntry(it);
         if (!db) return;
         ReportBackground();
-        sqlite3_stmt* s = erase.get();
+        sqlite3_stmt* s = Ready(erase, kErase, "delete", &key);
+        if (!s) return;
         sqlite3_reset(s);
         BindText(s, 1, key);
         Finish(s, "delete", &key);
@@ -427,9 +428,26 @@ struct PrefStore::Impl {
         cache.clear();
         if (!db) return;
         ReportBackground();
-        sqlite3_stmt* s = eraseAll.get();
+        sqlite3_stmt* s = Ready(eraseAll, kEraseAll, "delete all keys", nullptr);
+        if (!s) return;
         sqlite3_reset(s);
         Finish(s, "delete all keys", nullptr);
+    }
+
+    // The deletes are prepared when first wanted, not at open: most sessions delete nothing,
+    // and in the page preparing them ran SQLite's delete code for the first time before the
+    // first frame. The table is ours by then (made at open, or checked by Examine).
+    sqlite3_stmt* Ready(Stmt& stmt, const char* sql, const char* what, const std::string_view* key) {
+        if (stmt) return stmt.get();
+        const int rc = Prepare(db.get(), sql, stmt);
+        if (rc == SQLITE_OK) return stmt.get();
+        if (++writeFailures > kReportedWriteFailures) return nullptr;
+        std::string text = std::string("Prefs: could not ") + what;
+        if (key) text += " " + QuotedText(*key);
+        text += " in " + path + ": " + SqliteError(db.get(), rc);
+        if (IsDamage(rc)) text += "; the file is damaged, this session's values stay in memory";
+        LogErrorQuietly(text);
+        return nullptr;
     }
 
     // Runs a bound write (its own transaction, committed on return) and reports a failure.
@@ -633,10 +651,8 @@ Attempt PrefStore::Impl::OpenForWriting(bool fileExisted) {
                     " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "creating the table");
 
-    Stmt up, del, delAll;
-    if ((rc = Prepare(h, kUpsert, up)) != SQLITE_OK || (rc = Prepare(h, kErase, del)) != SQLITE_OK ||
-        (rc = Prepare(h, kEraseAll, delAll)) != SQLITE_OK)
-        return Classify(h, rc, fileExisted, "preparing the writes");
+    Stmt up;
+    if ((rc = Prepare(h, kUpsert, up)) != SQLITE_OK) return Classify(h, rc, fileExisted, "preparing the writes");
 
     if (ownCheckpoints) {
         try {
@@ -650,8 +666,6 @@ Attempt PrefStore::Impl::OpenForWriting(bool fileExisted) {
     }
     db = std::move(handle);
     upsert = std::move(up);
-    erase = std::move(del);
-    eraseAll = std::move(delAll);
     return {};
 }
 

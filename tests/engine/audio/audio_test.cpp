@@ -48,8 +48,8 @@ TEST_F(Audio, TheGamesSoundsAreMadeInCode) {
         ClipRef c = AudioClips::Get(name);
         ASSERT_TRUE(c);
         EXPECT_GT(c->length(), 0.01f);
-        EXPECT_GT(Peak(c->samples), 0.05f);
-        EXPECT_LE(Peak(c->samples), 1.0f);
+        EXPECT_GT(Peak(c->samples()), 0.05f);
+        EXPECT_LE(Peak(c->samples()), 1.0f);
     }
     EXPECT_TRUE(AudioClips::Get("music")->loopable);
     EXPECT_FALSE(AudioClips::Get("nonsense"));
@@ -133,6 +133,51 @@ TEST_F(Audio, PitchPlaysFaster) {
     source->pitch = 2.0f;
     world.Frames(6);  // 0.1 s of real time
     EXPECT_NEAR(source->time(), 0.2f, 0.005f);
+}
+
+// A clip made as it plays sounds exactly like the same clip made whole, at any pitch, across
+// its loop, and muted stretches skipped over: the mixer never reads a sample not yet made.
+TEST_F(Audio, AClipMadeAsItPlaysSoundsLikeTheWholeClip) {
+    const size_t frames = 5000;  // shorter than a frame's mix at 2x pitch, so the loop wraps
+    auto sample = [](size_t k) { return 0.5f + 0.4f * std::sin(static_cast<float>(k) * 0.01f); };
+    std::vector<float> whole(frames);
+    for (size_t k = 0; k < frames; ++k) whole[k] = sample(k);
+    size_t madeUpTo = 0;
+    bool inOrder = true;
+    auto lazy = std::make_shared<AudioClip>("lazy", true, frames, [&](float* dst, size_t from, size_t to) {
+        inOrder = inOrder && from == madeUpTo;
+        madeUpTo = to;
+        for (size_t k = from; k < to; ++k) *dst++ = sample(k);
+    });
+    struct Step { float pitch; bool mute; int frameCount; };
+    const Step steps[] = {{1.0f, false, 1}, {0.37f, false, 3}, {1.0f, true, 1}, {2.6f, false, 4}};
+    auto play = [&](ClipRef clip) {
+        out.clear();
+        source->clip = std::move(clip);
+        source->Play();
+        for (const Step& st : steps) {
+            source->pitch = st.pitch;
+            source->mute = st.mute;
+            world.Frames(st.frameCount, 1.0 / 240.0);
+        }
+        return out;
+    };
+    const std::vector<float> heardWhole = play(std::make_shared<AudioClip>("whole", true, whole));
+    const size_t madeAfterFirst = [&] {
+        out.clear();
+        source->clip = lazy;
+        source->Play();
+        source->pitch = 1.0f;
+        world.Frames(1, 1.0 / 240.0);
+        return madeUpTo;
+    }();
+    EXPECT_GT(madeAfterFirst, 0u);
+    EXPECT_LT(madeAfterFirst, frames);  // a 1/240 s mix made only what it read
+    const std::vector<float> heardLazy = play(lazy);
+    ASSERT_EQ(heardLazy.size(), heardWhole.size());
+    for (size_t i = 0; i < heardWhole.size(); ++i) ASSERT_EQ(heardLazy[i], heardWhole[i]) << "at " << i;
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(lazy->samples(), whole);
 }
 
 TEST(SilentOutput, KeepsTimeWithoutDrift) {

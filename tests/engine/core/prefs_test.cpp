@@ -928,6 +928,27 @@ TEST_F(PrefsFileTest, TextThatIsNotUtf8IsReadWholeAndLoggedEscaped) {
     for (const LogLine& l : Debug::History()) EXPECT_EQ(l.text.find('\xFF'), std::string::npos) << l.text;
 }
 
+// The deletes are prepared at their first use, long after the store opened: one whose table
+// has gone by then is reported with its key, and the session goes on from memory.
+TEST_F(PrefsFileTest, ADeleteWhoseTableHasGoneIsReported) {
+    auto s = Open();
+    s->SetInt("Coins", 1);
+    s->SetInt("Gems", 2);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 1000);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Debug::ClearHistory();
+    s->DeleteKey("Coins");
+    EXPECT_TRUE(LoggedError(R"(could not delete "Coins")"));
+    EXPECT_FALSE(s->HasKey("Coins"));
+    EXPECT_EQ(s->GetInt("Gems"), 2);
+    s->DeleteAll();
+    EXPECT_TRUE(LoggedError("could not delete all keys"));
+    EXPECT_FALSE(s->HasKey("Gems"));
+}
+
 // ---- the game-facing facade ---------------------------------------------------------------
 
 // Run in a child so that no earlier test has already handed the facade a store.

@@ -201,7 +201,7 @@ admob::AdSize AdmobAdsManager::AdaptiveSize() const {
 }
 
 void AdmobAdsManager::RequestBanner() {
-    const std::string id = AddIds::AdmobBannerId;
+    const std::string& id = AddIds::AdmobBannerId;
     ClearMemory();
     HideBanner();
     admob::AdSize size;
@@ -216,7 +216,7 @@ void AdmobAdsManager::RequestBanner() {
 }
 
 void AdmobAdsManager::RequestAdaptiveBanner() {
-    const std::string id = AddIds::AdmobBannerId;
+    const std::string& id = AddIds::AdmobBannerId;
     ClearMemory();
     HideBanner();
     AdaptivebannerView = Sdk().CreateBannerView(id, AdaptiveSize(), admob::AdPosition::Top);
@@ -258,7 +258,7 @@ void AdmobAdsManager::HideBanner() {
 }
 
 void AdmobAdsManager::RequestNativeBanner() {
-    const std::string id = AddIds::AdmobNativeBannerId;
+    const std::string& id = AddIds::AdmobNativeBannerId;
     ClearMemory();
     Destroy(NativebannerView);
     const admob::AdSize size = Tablet() ? admob::AdSize{360, 300, false} : admob::AdSize::MediumRectangle();

@@ -16,4 +16,13 @@ std::function<void(A...)> OnMain(M* self, F f) {
     });
 }
 
+// A handler that reads none of the event's data.
+template <class... A, class M, class F>
+std::function<void(A...)> OnMainDropping(M* self, F f) {
+    Ref<M> ref(self);
+    return OnMainThreadDropping<A...>([ref, f]() mutable {
+        if (M* m = ref.get()) f(*m);
+    });
+}
+
 }  // namespace zk

@@ -59,35 +59,38 @@ Task AppLovinAdsManager::InitialisationTask() {
 void AppLovinAdsManager::InterstitialSetUp() {
     max::AdEvents& e = Sdk().Interstitial;
     // These lines are written whatever ShowDebug says.
-    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) { Debug::Log("Loaded Inter"); });
-    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M&, std::string, Error er) { Debug::Log(ErrorText(er)); });
-    e.OnAdDisplayedEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) {
+    e.OnAdLoadedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) { Debug::Log("Loaded Inter"); });
+    e.OnAdLoadFailedEvent = OnMain<const std::string&, const Error&>(
+        this, [](M&, const std::string&, const Error& er) { Debug::Log(ErrorText(er)); });
+    e.OnAdDisplayedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M& m) {
         m.AppOpenState(false);
         HideInHouse(&IH_AdsManager::Big);
     });
-    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdHiddenEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) { m.LoadAds(); });
+    e.OnAdClickedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdHiddenEvent = OnMainDropping<const std::string&, const Info&>(this, [](M& m) { m.LoadAds(); });
     e.OnAdDisplayFailedEvent =
-        OnMain<std::string, Error, Info>(this, [](M& m, std::string, Error, Info) { m.LoadAds(); });
+        OnMainDropping<const std::string&, const Error&, const Info&>(this, [](M& m) { m.LoadAds(); });
     LoadInterstitial();
 }
 
 void AppLovinAdsManager::RewardedSetUp() {
     max::AdEvents& e = Sdk().Rewarded;
-    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) { Debug::Log("Loaded Rewarded"); });
-    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M&, std::string, Error er) { Debug::Log(ErrorText(er)); });
-    e.OnAdDisplayedEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) {
+    e.OnAdLoadedEvent =
+        OnMainDropping<const std::string&, const Info&>(this, [](M&) { Debug::Log("Loaded Rewarded"); });
+    e.OnAdLoadFailedEvent = OnMain<const std::string&, const Error&>(
+        this, [](M&, const std::string&, const Error& er) { Debug::Log(ErrorText(er)); });
+    e.OnAdDisplayedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M& m) {
         m.AppOpenState(false);
         HideInHouse(&IH_AdsManager::Big);
     });
-    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdRevenuePaidEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdHiddenEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) { m.LoadAds(); });
+    e.OnAdClickedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdRevenuePaidEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdHiddenEvent = OnMainDropping<const std::string&, const Info&>(this, [](M& m) { m.LoadAds(); });
     e.OnAdDisplayFailedEvent =
-        OnMain<std::string, Error, Info>(this, [](M& m, std::string, Error, Info) { m.LoadAds(); });
+        OnMainDropping<const std::string&, const Error&, const Info&>(this, [](M& m) { m.LoadAds(); });
     // The reward is not passed on.
     e.OnAdReceivedRewardEvent =
-        OnMain<std::string, max::Reward, Info>(this, [](M&, std::string, max::Reward, Info) {});
+        OnMainDropping<const std::string&, const max::Reward&, const Info&>(this, [](M&) {});
     LoadRewardedAd();
 }
 
@@ -146,19 +149,20 @@ void AppLovinAdsManager::ShowBanner() {
     HideBanner();
     Sdk().CreateBanner(bannerAdUnitId, max::AdViewPosition::TopCenter);
     max::AdEvents& e = Sdk().Banner;
-    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {
+    e.OnAdLoadedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {
         Debug::Log("Loaded Banner");
         HideInHouse(&IH_AdsManager::TopBanner);
         HideInHouse(&IH_AdsManager::SmartBanner);
     });
-    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M& m, std::string, Error er) {
+    e.OnAdLoadFailedEvent = OnMain<const std::string&, const Error&>(this, [](M& m, const std::string&,
+                                                                               const Error& er) {
         Debug::Log(ErrorText(er));
         m.StartCoroutine(m.ShowInHouseBanner());
     });
-    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdRevenuePaidEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdExpandedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdCollapsedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdClickedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdRevenuePaidEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdExpandedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdCollapsedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
     Sdk().ShowBanner(bannerAdUnitId);
 }
 
@@ -172,19 +176,20 @@ void AppLovinAdsManager::ShowNativeBanner() {
     HideNativeBanner();
     Sdk().CreateMRec(mrecAdUnitId, max::AdViewPosition::CenterLeft);
     max::AdEvents& e = Sdk().MRec;
-    e.OnAdLoadedEvent = OnMain<std::string, Info>(this, [](M& m, std::string, Info) {
+    e.OnAdLoadedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M& m) {
         m.Logger("Loaded MREC");
         HideInHouse(&IH_AdsManager::Native);
     });
-    e.OnAdLoadFailedEvent = OnMain<std::string, Error>(this, [](M& m, std::string, Error er) {
+    e.OnAdLoadFailedEvent = OnMain<const std::string&, const Error&>(this, [](M& m, const std::string&,
+                                                                               const Error& er) {
         Debug::Log(ErrorText(er));
         m.NativeState = false;
         m.StartCoroutine(m.ShowInHouseNative());
     });
-    e.OnAdClickedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdRevenuePaidEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdExpandedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
-    e.OnAdCollapsedEvent = OnMain<std::string, Info>(this, [](M&, std::string, Info) {});
+    e.OnAdClickedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdRevenuePaidEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdExpandedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
+    e.OnAdCollapsedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M&) {});
     Sdk().ShowMRec(mrecAdUnitId);
     NativeState = true;
 }

@@ -10,7 +10,11 @@ using consent::ConsentSdk;
 using consent::ConsentStatus;
 using consent::FormError;
 
-void AppTracking::Start() { StartCoroutine(AutoStart()); }
+void AppTracking::Start() {
+    // The consent SDK starts with the scene, not in the frame its first request goes out.
+    ConsentSdk::Of().Prepare();
+    StartCoroutine(AutoStart());
+}
 
 Task AppTracking::AutoStart() {
     if (Manual) co_return;

@@ -12,6 +12,7 @@
 // co_await, so a failure nobody catches ends every task above it.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -23,6 +24,17 @@
 namespace zk {
 
 using TaskId = uint64_t;
+
+// The storage of task frames. A finished task's frame is kept, by size, for the next task of
+// about that size started on the same thread, so that tasks started in play take no new
+// memory once their kind has run before; each size keeps a few frames at most and hands the
+// rest back. Sizes past the largest kept one go to the heap as usual.
+namespace task_frames {
+void* Allocate(std::size_t size);
+void Free(void* frame, std::size_t size) noexcept;
+// Frames kept now on this thread (tests).
+std::size_t Kept() noexcept;
+}  // namespace task_frames
 
 // Something that finishes later; the frame loop polls it.
 class AsyncOperation {
@@ -66,6 +78,9 @@ public:
             error = nullptr;
             return e;
         }
+
+        static void* operator new(std::size_t size) { return task_frames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { task_frames::Free(frame, size); }
 
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

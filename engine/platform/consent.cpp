@@ -23,13 +23,23 @@ namespace {
 constexpr const char* kDecisionFile = "consent_decision";
 }  // namespace
 
+void SimulatedConsent::Prepare() {
+    if (recalled_ || prepared_) return;
+    prepared_ = true;
+    if (std::string path = DataPath(kDecisionFile); !path.empty()) kept_ = ReadDataFile(path, 64);
+}
+
 void SimulatedConsent::RecallDecision() {
     if (recalled_) return;
     recalled_ = true;
-    std::string path = DataPath(kDecisionFile);
-    if (path.empty() || status != ConsentStatus::Required) return;
-    auto kept = ReadDataFile(path, 64);
-    if (!kept) return;
+    std::optional<std::string> kept;
+    if (prepared_) {
+        kept = std::move(kept_);
+        kept_.reset();
+    } else if (std::string path = DataPath(kDecisionFile); !path.empty() && status == ConsentStatus::Required) {
+        kept = ReadDataFile(path, 64);
+    }
+    if (!kept || status != ConsentStatus::Required) return;
     // Anything but the two words is not a decision: the player is asked again.
     if (*kept == "consented\n" || *kept == "declined\n") {
         consentGiven = *kept == "consented\n";
@@ -125,9 +135,14 @@ bool SimulatedConsent::Close() {
 
 void SimulatedConsent::BeginFrame() {
     if (queued_.empty()) return;
+    // The two lists trade places: what these answers queue goes to the next frame, and
+    // neither list gives up its room. An answer that steps the world runs a list of its own.
     std::vector<std::function<void()>> now;
+    now.swap(running_);
     now.swap(queued_);
     for (auto& fn : now) fn();
+    now.clear();
+    if (now.capacity() >= running_.capacity()) running_.swap(now);
 }
 
 }  // namespace zk::consent

@@ -54,6 +54,9 @@ public:
     virtual void LoadConsentForm(
         std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
+    // The SDK's start-up work (reading what it keeps on the device) done now, while the scene
+    // loads, so that the first update costs the frame it comes in nothing extra.
+    virtual void Prepare() {}
 
     // The SDK the game talks to in this world.
     static ConsentSdk& Of();
@@ -88,7 +91,13 @@ public:
     bool IsConsentFormAvailable() const override { return formAvailable; }
     void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) override;
     ConsentStatus GetConsentStatus() const override { return status; }
+    // Reads the kept decision now; the first update applies it as it would have read it.
+    void Prepare() override;
 
+    SimulatedConsent() {
+        queued_.reserve(kRoom);
+        running_.reserve(kRoom);
+    }
     void BeginFrame() override;
 
     // The simulated form (shared by every load, as it shows the one screen).
@@ -97,12 +106,16 @@ public:
 private:
     void RecallDecision();
     bool recalled_ = false;
+    bool prepared_ = false;
+    std::optional<std::string> kept_;  // the decision file as Prepare read it
+    static constexpr size_t kRoom = 8;  // answers one frame takes before its lists grow
     static std::optional<FormError> ErrorOf(const std::string& text) {
         if (text.empty()) return std::nullopt;
         return FormError{text};
     }
     // Answers arrive in the next frame, in the order given.
     std::vector<std::function<void()>> queued_;
+    std::vector<std::function<void()>> running_;  // the list a frame runs, kept for its room
     std::function<void(std::optional<FormError>)> waitingDismissal_;
 };
 

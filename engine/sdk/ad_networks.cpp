@@ -71,6 +71,7 @@ public:
     explicit SimAdmob(const AdNetworkSettings* s) : s_(s) {
         due_.reserve(kDueRoom);
         playing_.reserve(kDueRoom);
+        banners.reserve(kDueRoom);
     }
 
     void Initialize(std::function<void()> onComplete) override {
@@ -167,6 +168,7 @@ public:
     explicit SimMax(const AdNetworkSettings* s) : s_(s) {
         due_.reserve(kDueRoom);
         playing_.reserve(kDueRoom);
+        waiting.reserve(kDueRoom);
     }
 
     void OnShow(const std::string& unit, max::Format format) override {

@@ -70,6 +70,9 @@ std::shared_ptr<BannerView> ScriptedAdmob::CreateBannerView(const std::string& u
     v->size = size;
     v->position = position;
     std::lock_guard<std::mutex> lock(mutex);
+    // A destroyed view shows and reports nothing again: it goes, so that the list holds the
+    // views that may still come up rather than every one ever made.
+    std::erase_if(banners, [](const std::shared_ptr<ScriptedBannerView>& b) { return b->destroyed.load(); });
     banners.push_back(v);
     return v;
 }

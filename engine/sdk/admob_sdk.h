@@ -171,7 +171,7 @@ public:
     bool pauseOnBackground = false;
     RequestConfiguration configuration;
     int initializeCalls = 0;
-    std::vector<std::shared_ptr<ScriptedBannerView>> banners;  // every view created
+    std::vector<std::shared_ptr<ScriptedBannerView>> banners;  // the views created and not destroyed, oldest first
     std::vector<std::shared_ptr<ScriptedFullScreenAd>> ads;     // every ad handed out
     std::vector<std::shared_ptr<ScriptedFullScreenAd>> shown;   // in the order shown
     // Loads not answered yet, oldest first (any thread may look, under `mutex`).

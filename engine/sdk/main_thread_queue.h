@@ -66,4 +66,13 @@ std::function<void(A...)> OnMainThread(F fn) {
     };
 }
 
+// The same for a handler that needs none of the event's data: nothing of it is copied, and
+// `fn` runs with no arguments.
+template <class... A, class F>
+std::function<void(A...)> OnMainThreadDropping(F fn) {
+    std::shared_ptr<MainThreadQueue::Channel> ch = MainThreadQueue::Of().channel();
+    auto shared = std::make_shared<F>(std::move(fn));
+    return [ch, shared](A...) { ch->Post([shared] { (*shared)(); }); };
+}
+
 }  // namespace zk

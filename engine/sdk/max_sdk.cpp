@@ -1,6 +1,7 @@
 #include "engine/sdk/max_sdk.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/time.h"
 
@@ -147,7 +148,7 @@ bool ScriptedMax::Complete(Format format, bool fill, const std::string& error) {
         std::lock_guard<std::mutex> lock(mutex);
         auto it = std::find_if(waiting.begin(), waiting.end(), [format](const Waiting& w) { return w.format == format; });
         if (it == waiting.end()) return false;
-        unit = it->unit;
+        unit = std::move(it->unit);  // the entry goes
         waiting.erase(it);
         Unit& u = units[unit];
         u.loading = false;

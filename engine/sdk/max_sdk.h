@@ -30,16 +30,16 @@ struct Reward {
 
 // The events of one kind of unit; a kind registers those it uses.
 struct AdEvents {
-    std::function<void(std::string, AdInfo)> OnAdLoadedEvent;
-    std::function<void(std::string, ErrorInfo)> OnAdLoadFailedEvent;
-    std::function<void(std::string, AdInfo)> OnAdDisplayedEvent;
-    std::function<void(std::string, AdInfo)> OnAdClickedEvent;
-    std::function<void(std::string, AdInfo)> OnAdHiddenEvent;
-    std::function<void(std::string, ErrorInfo, AdInfo)> OnAdDisplayFailedEvent;
-    std::function<void(std::string, AdInfo)> OnAdRevenuePaidEvent;
-    std::function<void(std::string, Reward, AdInfo)> OnAdReceivedRewardEvent;
-    std::function<void(std::string, AdInfo)> OnAdExpandedEvent;
-    std::function<void(std::string, AdInfo)> OnAdCollapsedEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdLoadedEvent;
+    std::function<void(const std::string&, const ErrorInfo&)> OnAdLoadFailedEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdDisplayedEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdClickedEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdHiddenEvent;
+    std::function<void(const std::string&, const ErrorInfo&, const AdInfo&)> OnAdDisplayFailedEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdRevenuePaidEvent;
+    std::function<void(const std::string&, const Reward&, const AdInfo&)> OnAdReceivedRewardEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdExpandedEvent;
+    std::function<void(const std::string&, const AdInfo&)> OnAdCollapsedEvent;
 };
 
 class MaxSdk {

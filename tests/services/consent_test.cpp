@@ -141,6 +141,14 @@ TEST_F(ConsentCases, ADecisionIsKeptForTheNextLaunchAndNonsenseAsksAgain) {
     }
     EXPECT_EQ(launch(true, true), std::pair(true, true));  // asked again; consents
     EXPECT_EQ(launch(false, false), std::pair(false, true));
+    {
+        // Read at the first update too when nothing prepared the SDK at load.
+        World w;
+        SimulatedConsent::Of().Update({}, nullptr);
+        w.Frames(1);
+        EXPECT_EQ(SimulatedConsent::Of().status, ConsentStatus::Obtained);
+        EXPECT_TRUE(SimulatedConsent::Of().consentGiven);
+    }
     SetDataDirectory(before);
     fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // Timed tasks: the waits, and the rule that a task never outlives its object.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -494,6 +495,52 @@ TEST_F(Tasks, TasksStoppedInALongWaitLeaveNothingThatRuns) {
     EXPECT_EQ(steps, 121);
     EXPECT_EQ(world.runningTaskCount(), 1u);
     host->StopAllCoroutines();
+}
+
+// --- frame storage ---------------------------------------------------------------------------
+
+Task Counts(int* n) {
+    for (;;) {
+        ++*n;
+        co_await NextFrame{};
+    }
+}
+
+// A finished task's frame goes to the next task of its size, never to two tasks at once, and
+// what is kept of one size stays bounded.
+TEST(TaskFrames, AFreedFrameServesTheNextTaskAndOnlyOne) {
+    int n = 0;
+    Task::Handle first = Counts(&n).Release();
+    void* at = first.address();
+    Task::Free(first);
+    Task::Handle again = Counts(&n).Release();
+    EXPECT_EQ(again.address(), at) << "the kept frame is handed out again";
+    Task::Handle other = Counts(&n).Release();
+    EXPECT_NE(other.address(), again.address()) << "a frame in use is not handed out twice";
+    again.resume();
+    other.resume();
+    EXPECT_EQ(n, 2);
+    Task::Free(again);
+    Task::Free(other);
+
+    // Sizes apart: a frame of one size never serves a larger one.
+    void* small = task_frames::Allocate(40);
+    task_frames::Free(small, 40);
+    void* large = task_frames::Allocate(400);
+    EXPECT_NE(large, small);
+    std::memset(large, 0xab, 400);  // the whole size is usable (the sanitizer build checks)
+    task_frames::Free(large, 400);
+
+    std::vector<void*> many;
+    for (int i = 0; i < 200; ++i) many.push_back(task_frames::Allocate(100));
+    const std::size_t before = task_frames::Kept();
+    for (void* p : many) task_frames::Free(p, 100);
+    EXPECT_GT(task_frames::Kept(), before);
+    EXPECT_LE(task_frames::Kept() - before, 64u) << "a few frames of a size are kept, not every one";
+    // Frames too large to keep go straight back.
+    const std::size_t kept = task_frames::Kept();
+    task_frames::Free(task_frames::Allocate(1 << 16), 1 << 16);
+    EXPECT_EQ(task_frames::Kept(), kept);
 }
 
 }  // namespace

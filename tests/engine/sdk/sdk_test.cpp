@@ -55,6 +55,16 @@ TEST(MainThreadQueue, ACallbackCopiesItsArgumentsForTheMainThread) {
     }
     world.Frames(1);
     EXPECT_EQ(got, "Loaded Inter");
+
+    // One that needs none of the data runs all the same, once, in the next frame.
+    int runs = 0;
+    auto dropping = OnMainThreadDropping<const std::string&, const max::AdInfo&>([&] { ++runs; });
+    dropping("unit", max::AdInfo{"unit", "Simulated", 0.0});
+    EXPECT_EQ(runs, 0);
+    world.Frames(1);
+    EXPECT_EQ(runs, 1);
+    world.Frames(1);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(ScriptedAdmob, AnswersTheOldestLoadOfAFormatWithAnAdAnErrorOrNeither) {
@@ -89,6 +99,19 @@ TEST(ScriptedAdmob, ADestroyedBannerViewReportsNothing) {
     view->Destroy();
     EXPECT_TRUE(sdk.Complete(admob::AdFormat::Banner, true));
     EXPECT_EQ(events, 0);
+
+    // The fake lets destroyed views go when it makes the next: a banner shown again and again
+    // does not pile up views.
+    std::weak_ptr<admob::BannerView> gone = view;
+    view.reset();
+    for (int i = 0; i < 5; ++i) {
+        auto again = sdk.CreateBannerView("banner", admob::AdSize::Banner(), admob::AdPosition::Top);
+        again->Destroy();
+    }
+    auto live = sdk.CreateBannerView("banner", admob::AdSize::Banner(), admob::AdPosition::Top);
+    EXPECT_TRUE(gone.expired());
+    ASSERT_EQ(sdk.banners.size(), 1u);
+    EXPECT_EQ(sdk.banners.back(), live);
 }
 
 // --- the simulated networks ------------------------------------------------------------------

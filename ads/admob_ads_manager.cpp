@@ -71,7 +71,7 @@ Adds::BannerType BannerKind() {
 }
 
 template <class... A, class F>
-std::function<void(A...)> Main(AdmobAdsManager* self, F f) {
+auto Main(AdmobAdsManager* self, F f) {
     return OnMain<A...>(self, std::move(f));
 }
 

@@ -9,7 +9,7 @@
 namespace zk {
 
 template <class... A, class M, class F>
-std::function<void(A...)> OnMain(M* self, F f) {
+auto OnMain(M* self, F f) {
     Ref<M> ref(self);
     return OnMainThread<A...>([ref, f](A... a) mutable {
         if (M* m = ref.get()) f(*m, a...);
@@ -18,7 +18,7 @@ std::function<void(A...)> OnMain(M* self, F f) {
 
 // A handler that reads none of the event's data.
 template <class... A, class M, class F>
-std::function<void(A...)> OnMainDropping(M* self, F f) {
+auto OnMainDropping(M* self, F f) {
     Ref<M> ref(self);
     return OnMainThreadDropping<A...>([ref, f]() mutable {
         if (M* m = ref.get()) f(*m);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/inline_function.h"
+
 namespace zk::admob {
 
 enum class AppState { Foreground, Background };
@@ -51,10 +53,10 @@ struct RequestConfiguration {
 class BannerView {
 public:
     virtual ~BannerView() = default;
-    std::function<void()> OnBannerAdLoaded;
-    std::function<void(AdError)> OnBannerAdLoadFailed;
-    std::function<void()> OnAdFullScreenContentOpened;
-    std::function<void()> OnAdFullScreenContentClosed;
+    InlineFunction<void()> OnBannerAdLoaded;
+    InlineFunction<void(AdError)> OnBannerAdLoadFailed;
+    InlineFunction<void()> OnAdFullScreenContentOpened;
+    InlineFunction<void()> OnAdFullScreenContentClosed;
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual void Destroy() = 0;
 
@@ -67,12 +69,12 @@ public:
 class FullScreenAd {
 public:
     virtual ~FullScreenAd() = default;
-    std::function<void()> OnAdFullScreenContentOpened;
-    std::function<void()> OnAdFullScreenContentClosed;
-    std::function<void()> OnAdImpressionRecorded;
-    std::function<void()> OnAdClicked;
-    std::function<void(AdError)> OnAdFullScreenContentFailed;
-    std::function<void(AdValue)> OnAdPaid;
+    InlineFunction<void()> OnAdFullScreenContentOpened;
+    InlineFunction<void()> OnAdFullScreenContentClosed;
+    InlineFunction<void()> OnAdImpressionRecorded;
+    InlineFunction<void()> OnAdClicked;
+    InlineFunction<void(AdError)> OnAdFullScreenContentFailed;
+    InlineFunction<void(AdValue)> OnAdPaid;
     virtual bool CanShowAd() const = 0;
     // Interstitial and app-open ads.
     virtual void Show() = 0;

@@ -7,19 +7,19 @@
 
 namespace zk {
 
-void MainThreadQueue::Channel::Post(std::function<void()> action) {
+void MainThreadQueue::Channel::Post(Action action) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (open_) pending_.push_back(std::move(action));
 }
 
-void MainThreadQueue::Channel::TakeInto(std::vector<std::function<void()>>& into) {
+void MainThreadQueue::Channel::TakeInto(std::vector<Action>& into) {
     into.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     into.swap(pending_);
 }
 
 void MainThreadQueue::Channel::Close() {
-    std::vector<std::function<void()>> dropped;
+    std::vector<Action> dropped;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         open_ = false;
@@ -31,7 +31,7 @@ void MainThreadQueue::Channel::Close() {
 size_t MainThreadQueue::Drain() {
     // An action that drains again (a test stepping the world from a callback) finds the kept
     // list taken and runs with a list of its own.
-    std::vector<std::function<void()>> actions;
+    std::vector<Action> actions;
     actions.swap(running_);
     channel_->TakeInto(actions);
     for (auto& a : actions) {

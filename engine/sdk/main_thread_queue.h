@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/inline_function.h"
 #include "engine/core/gameobject.h"  // world.h needs it whole
 #include "engine/core/world.h"
 
@@ -16,20 +17,24 @@ namespace zk {
 
 class MainThreadQueue final : public EngineSystem {
 public:
+    // What is posted: a capture of a few pointers (a handler and the data of a small event)
+    // stays inside it, so posting one needs no heap.
+    using Action = InlineFunction<void()>;
+
     // The part an SDK thread holds on to: it may outlive the world, and posts after that are
     // dropped.
     class Channel {
     public:
         Channel() { pending_.reserve(kRoom); }
-        void Post(std::function<void()> action);
+        void Post(Action action);
         // Swaps what was posted into `into` (emptied first), which leaves its room here for
         // the next posts: the two lists trade places each frame and neither grows again.
-        void TakeInto(std::vector<std::function<void()>>& into);
+        void TakeInto(std::vector<Action>& into);
         void Close();
 
     private:
         std::mutex mutex_;
-        std::vector<std::function<void()>> pending_;
+        std::vector<Action> pending_;
         bool open_ = true;
     };
 
@@ -40,7 +45,7 @@ public:
     ~MainThreadQueue() override { channel_->Close(); }
 
     // Any thread.
-    void Post(std::function<void()> action) { channel_->Post(std::move(action)); }
+    void Post(Action action) { channel_->Post(std::move(action)); }
     std::shared_ptr<Channel> channel() const { return channel_; }
     // Main thread: runs what was posted before the call (what those actions post runs next
     // frame). An action that throws is logged and the rest still run. Returns how many ran.
@@ -52,27 +57,27 @@ public:
 
 private:
     std::shared_ptr<Channel> channel_;
-    std::vector<std::function<void()>> running_;  // the list a drain runs, kept for its room
+    std::vector<Action> running_;  // the list a drain runs, kept for its room
 };
 
-// A callback for an SDK to call on any thread: it copies its arguments and runs `fn` on the
-// main thread in the next frame. Made on the main thread.
+// A callback for an SDK to call on any thread: it copies its arguments and runs a copy of `fn`
+// on the main thread in the next frame. Made on the main thread. What it returns is a plain
+// copyable callable; `fn` must be copyable too (each event posts its own copy, so nothing is
+// shared between threads but the channel).
 template <class... A, class F>
-std::function<void(A...)> OnMainThread(F fn) {
+auto OnMainThread(F fn) {
     std::shared_ptr<MainThreadQueue::Channel> ch = MainThreadQueue::Of().channel();
-    auto shared = std::make_shared<F>(std::move(fn));
-    return [ch, shared](A... args) {
-        ch->Post([shared, tup = std::make_tuple(std::decay_t<A>(args)...)]() mutable { std::apply(*shared, tup); });
+    return [ch = std::move(ch), fn = std::move(fn)](A... args) {
+        ch->Post([fn, tup = std::make_tuple(std::decay_t<A>(args)...)]() mutable { std::apply(fn, tup); });
     };
 }
 
 // The same for a handler that needs none of the event's data: nothing of it is copied, and
 // `fn` runs with no arguments.
 template <class... A, class F>
-std::function<void(A...)> OnMainThreadDropping(F fn) {
+auto OnMainThreadDropping(F fn) {
     std::shared_ptr<MainThreadQueue::Channel> ch = MainThreadQueue::Of().channel();
-    auto shared = std::make_shared<F>(std::move(fn));
-    return [ch, shared](A...) { ch->Post([shared] { (*shared)(); }); };
+    return [ch = std::move(ch), fn = std::move(fn)](A...) { ch->Post([fn]() mutable { fn(); }); };
 }
 
 }  // namespace zk

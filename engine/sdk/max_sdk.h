@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/inline_function.h"
+
 namespace zk::max {
 
 enum class AdViewPosition { TopCenter, BottomCenter, CenterLeft, Centered };
@@ -30,23 +32,23 @@ struct Reward {
 
 // The events of one kind of unit; a kind registers those it uses.
 struct AdEvents {
-    std::function<void(const std::string&, const AdInfo&)> OnAdLoadedEvent;
-    std::function<void(const std::string&, const ErrorInfo&)> OnAdLoadFailedEvent;
-    std::function<void(const std::string&, const AdInfo&)> OnAdDisplayedEvent;
-    std::function<void(const std::string&, const AdInfo&)> OnAdClickedEvent;
-    std::function<void(const std::string&, const AdInfo&)> OnAdHiddenEvent;
-    std::function<void(const std::string&, const ErrorInfo&, const AdInfo&)> OnAdDisplayFailedEvent;
-    std::function<void(const std::string&, const AdInfo&)> OnAdRevenuePaidEvent;
-    std::function<void(const std::string&, const Reward&, const AdInfo&)> OnAdReceivedRewardEvent;
-    std::function<void(const std::string&, const AdInfo&)> OnAdExpandedEvent;
-    std::function<void(const std::string&, const AdInfo&)> OnAdCollapsedEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdLoadedEvent;
+    InlineFunction<void(const std::string&, const ErrorInfo&)> OnAdLoadFailedEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdDisplayedEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdClickedEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdHiddenEvent;
+    InlineFunction<void(const std::string&, const ErrorInfo&, const AdInfo&)> OnAdDisplayFailedEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdRevenuePaidEvent;
+    InlineFunction<void(const std::string&, const Reward&, const AdInfo&)> OnAdReceivedRewardEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdExpandedEvent;
+    InlineFunction<void(const std::string&, const AdInfo&)> OnAdCollapsedEvent;
 };
 
 class MaxSdk {
 public:
     virtual ~MaxSdk() = default;
     // Registered on the main thread before the loads and shows that fire them.
-    std::function<void()> OnSdkInitializedEvent;
+    InlineFunction<void()> OnSdkInitializedEvent;
     AdEvents Interstitial, Rewarded, Banner, MRec;
 
     virtual void SetSdkKey(const std::string& key) = 0;

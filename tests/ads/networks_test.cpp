@@ -2,6 +2,7 @@
 // tasks under pause, the app-open rules against a settable clock, the device class and the
 // ad sizes, the low-memory gate, and events arriving from the SDK's own thread.
 #include <thread>
+#include <type_traits>
 
 #include "tests/ads/ads_test_util.h"
 
@@ -104,8 +105,12 @@ protected:
         ASSERT_TRUE(admobSdk->Complete(f, fill, error, noAd)) << admob::AdFormatName(f);
         world.Frames(1);
     }
-    void Fire(const std::function<void()>& event) {
-        ASSERT_TRUE(event);
+    // An SDK handler (which must be set) or a call that fires one.
+    template <class E>
+    void Fire(const E& event) {
+        if constexpr (std::is_constructible_v<bool, const E&>) {
+            ASSERT_TRUE(static_cast<bool>(event));
+        }
         event();
         world.Frames(1);
     }

@@ -173,9 +173,9 @@ public:
 
     void OnShow(const std::string& unit, max::Format format) override {
         // Call returns once the action has run: what it reads by reference is still there, and
-        // a capture that small is kept inside the std::function rather than on the heap.
+        // a capture that small is kept inside the queued call rather than on the heap.
         thread_.Call([this, &unit] { FireDisplayed(unit); });
-        playing_.push_back({unit, format, Time::realtimeSinceStartup + s_->showSeconds});
+        playing_.push_back({&unit, format, Time::realtimeSinceStartup + s_->showSeconds});
     }
 
     // The mediation debugger lists each unit, its state and its last event, in the log and on
@@ -251,15 +251,15 @@ public:
             Playing p = std::move(playing_[i]);
             playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(i));
             thread_.Call([this, &p] {
-                if (p.format == max::Format::Rewarded) FireReward(p.unit, 1);
-                FireHidden(p.unit);
+                if (p.format == max::Format::Rewarded) FireReward(*p.unit, 1);
+                FireHidden(*p.unit);
             });
         }
     }
 
 private:
     struct Playing {
-        std::string unit;
+        const std::string* unit;  // the name the scripted SDK keeps
         max::Format format;
         double closeAt;
     };

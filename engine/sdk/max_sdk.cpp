@@ -40,20 +40,34 @@ bool ScriptedMax::Ready(const std::string& unit) const {
     return it != units.end() && it->second.ready;
 }
 
+std::pair<const std::string, ScriptedMax::Unit>& ScriptedMax::UnitOf(const std::string& unit) {
+    auto [it, added] = units.try_emplace(unit);
+    if (added) it->second.info = AdInfo{unit, "Simulated", 0.0};
+    return *it;
+}
+
+const AdInfo& ScriptedMax::InfoOf(const std::string& unit) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return UnitOf(unit).second.info;
+}
+
 void ScriptedMax::StartLoad(const std::string& unit, Format format) {
     std::lock_guard<std::mutex> lock(mutex);
-    Unit& u = units[unit];
+    auto& [name, u] = UnitOf(unit);
     u.format = format;
     ++u.loads;
     u.loading = true;
     u.lastEvent = "load requested";
-    waiting.push_back({unit, format, Time::realtimeSinceStartup});
+    waiting.push_back({&name, format, Time::realtimeSinceStartup});
 }
 
 void ScriptedMax::StartShow(const std::string& unit, Format format) {
+    const std::string* name = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        Unit& u = units[unit];
+        auto& entry = UnitOf(unit);
+        name = &entry.first;
+        Unit& u = entry.second;
         u.format = format;
         ++u.shows;
         if (!u.ready) {
@@ -62,19 +76,19 @@ void ScriptedMax::StartShow(const std::string& unit, Format format) {
         }
         u.ready = false;
         u.lastEvent = "show";
-        shown.push_back(unit);
+        shown.push_back(name);
     }
-    OnShow(unit, format);
+    OnShow(*name, format);
 }
 
 void ScriptedMax::CreateBanner(const std::string& unit, AdViewPosition position) {
     std::lock_guard<std::mutex> lock(mutex);
-    units[unit].format = Format::Banner;
+    UnitOf(unit).second.format = Format::Banner;
     positions[unit] = position;
 }
 void ScriptedMax::CreateMRec(const std::string& unit, AdViewPosition position) {
     std::lock_guard<std::mutex> lock(mutex);
-    units[unit].format = Format::MRec;
+    UnitOf(unit).second.format = Format::MRec;
     positions[unit] = position;
 }
 
@@ -82,17 +96,17 @@ void ScriptedMax::CreateMRec(const std::string& unit, AdViewPosition position) {
 void ScriptedMax::ShowBanner(const std::string& unit) {
     StartLoad(unit, Format::Banner);
     std::lock_guard<std::mutex> lock(mutex);
-    units[unit].onScreen = true;
+    UnitOf(unit).second.onScreen = true;
 }
 void ScriptedMax::ShowMRec(const std::string& unit) {
     StartLoad(unit, Format::MRec);
     std::lock_guard<std::mutex> lock(mutex);
-    units[unit].onScreen = true;
+    UnitOf(unit).second.onScreen = true;
 }
 void ScriptedMax::HideBanner(const std::string& unit) {
     std::lock_guard<std::mutex> lock(mutex);
-    units[unit].onScreen = false;
-    units[unit].viewLoaded = false;
+    UnitOf(unit).second.onScreen = false;
+    UnitOf(unit).second.viewLoaded = false;
 }
 void ScriptedMax::HideMRec(const std::string& unit) { HideBanner(unit); }
 
@@ -113,7 +127,10 @@ std::vector<std::string> ScriptedMax::Units() const {
 
 std::vector<std::string> ScriptedMax::Shown() const {
     std::lock_guard<std::mutex> lock(mutex);
-    return shown;
+    std::vector<std::string> out;
+    out.reserve(shown.size());
+    for (const std::string* name : shown) out.push_back(*name);
+    return out;
 }
 
 std::vector<std::string> ScriptedMax::DebuggerLines() const {
@@ -139,18 +156,20 @@ AdEvents& ScriptedMax::EventsOf(Format f) {
 
 void ScriptedMax::Note(const std::string& unit, const std::string& event) {
     std::lock_guard<std::mutex> lock(mutex);
-    units[unit].lastEvent = event;
+    UnitOf(unit).second.lastEvent = event;
 }
 
 bool ScriptedMax::Complete(Format format, bool fill, const std::string& error) {
-    std::string unit;
+    const std::string* name = nullptr;
+    const AdInfo* info = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto it = std::find_if(waiting.begin(), waiting.end(), [format](const Waiting& w) { return w.format == format; });
         if (it == waiting.end()) return false;
-        unit = std::move(it->unit);  // the entry goes
+        name = it->unit;
         waiting.erase(it);
-        Unit& u = units[unit];
+        Unit& u = UnitOf(*name).second;
+        info = &u.info;
         u.loading = false;
         u.ready = fill && (format == Format::Interstitial || format == Format::Rewarded);
         if (format == Format::Banner || format == Format::MRec) u.viewLoaded = fill;
@@ -158,9 +177,9 @@ bool ScriptedMax::Complete(Format format, bool fill, const std::string& error) {
     }
     AdEvents& ev = EventsOf(format);
     if (fill) {
-        if (ev.OnAdLoadedEvent) ev.OnAdLoadedEvent(unit, AdInfo{unit, "Simulated", 0.0});
+        if (ev.OnAdLoadedEvent) ev.OnAdLoadedEvent(*name, *info);
     } else if (ev.OnAdLoadFailedEvent) {
-        ev.OnAdLoadFailedEvent(unit, ErrorInfo{204, error});
+        ev.OnAdLoadFailedEvent(*name, ErrorInfo{204, error});
     }
     return true;
 }
@@ -183,7 +202,7 @@ void ScriptedMax::FireDisplayed(const std::string& unit) {
         f = FormatOf(units, unit);
     }
     Note(unit, "displayed");
-    if (auto& e = EventsOf(f).OnAdDisplayedEvent) e(unit, AdInfo{unit, "Simulated", 0.0});
+    if (auto& e = EventsOf(f).OnAdDisplayedEvent) e(unit, InfoOf(unit));
 }
 
 void ScriptedMax::FireHidden(const std::string& unit) {
@@ -193,7 +212,7 @@ void ScriptedMax::FireHidden(const std::string& unit) {
         f = FormatOf(units, unit);
     }
     Note(unit, "hidden");
-    if (auto& e = EventsOf(f).OnAdHiddenEvent) e(unit, AdInfo{unit, "Simulated", 0.0});
+    if (auto& e = EventsOf(f).OnAdHiddenEvent) e(unit, InfoOf(unit));
 }
 
 void ScriptedMax::FireDisplayFailed(const std::string& unit, const std::string& error) {
@@ -203,12 +222,12 @@ void ScriptedMax::FireDisplayFailed(const std::string& unit, const std::string& 
         f = FormatOf(units, unit);
     }
     Note(unit, "display failed: " + error);
-    if (auto& e = EventsOf(f).OnAdDisplayFailedEvent) e(unit, ErrorInfo{-1, error}, AdInfo{unit, "Simulated", 0.0});
+    if (auto& e = EventsOf(f).OnAdDisplayFailedEvent) e(unit, ErrorInfo{-1, error}, InfoOf(unit));
 }
 
 void ScriptedMax::FireReward(const std::string& unit, int amount) {
     Note(unit, "received reward");
-    if (auto& e = Rewarded.OnAdReceivedRewardEvent) e(unit, Reward{"coins", amount}, AdInfo{unit, "Simulated", 0.0});
+    if (auto& e = Rewarded.OnAdReceivedRewardEvent) e(unit, Reward{"coins", amount}, InfoOf(unit));
 }
 
 }  // namespace zk::max

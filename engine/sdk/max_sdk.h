@@ -79,7 +79,12 @@ public:
         bool viewLoaded = false; // and its ad loaded
         int loads = 0, shows = 0;
         std::string lastEvent;
+        AdInfo info;  // what its events carry, made once with the unit
     };
+
+    // Showings recorded before that list grows.
+    static constexpr size_t kShownRoom = 256;
+    ScriptedMax() { shown.reserve(kShownRoom); }
 
     void SetSdkKey(const std::string& key) override;
     void InitializeSdk() override;
@@ -120,7 +125,8 @@ public:
     void FireDisplayFailed(const std::string& unit, const std::string& error);
     void FireReward(const std::string& unit, int amount);
 
-    virtual void OnShow(const std::string&, Format) {}
+    // `unit` is the name this SDK keeps for the unit: it stays put as long as the SDK does.
+    virtual void OnShow(const std::string& unit, Format) { (void)unit; }
 
 protected:
     bool Ready(const std::string& unit) const;
@@ -128,15 +134,19 @@ protected:
     void StartShow(const std::string& unit, Format format);
     AdEvents& EventsOf(Format f);
     void Note(const std::string& unit, const std::string& event);
+    // The entry of `unit`, made on first use (under the lock). Entries are never removed, so
+    // their names and event data are kept once and pointed at, not copied per load or show.
+    std::pair<const std::string, Unit>& UnitOf(const std::string& unit);
+    const AdInfo& InfoOf(const std::string& unit);
     struct Waiting {
-        std::string unit;
+        const std::string* unit;  // the name kept in `units`
         Format format;
         double requestedAt;
     };
     mutable std::mutex mutex;
     std::map<std::string, Unit> units;
     std::vector<Waiting> waiting;
-    std::vector<std::string> shown;
+    std::vector<const std::string*> shown;  // names kept in `units`
     std::string sdkKey;  // never logged, never listed
     bool initializeRequested = false;
     double initializeAt = 0.0;

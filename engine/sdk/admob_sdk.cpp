@@ -1,6 +1,10 @@
 #include "engine/sdk/admob_sdk.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/core/time.h"
 
@@ -63,9 +67,65 @@ void ScriptedAdmob::ExecuteInUpdate(std::function<void()> action) {
         action();
 }
 
+namespace {
+// The blocks banner views (each with its count) were made in, kept when a view goes so the next
+// view is built in one of them: a banner refreshes by making a new view each time. Shared by
+// every scripted SDK, as a view may outlive the SDK that made it, and never torn down, as one may
+// go after the program's own statics.
+class ViewBlocks {
+public:
+    static ViewBlocks& Get() {
+        static ViewBlocks* const blocks = new ViewBlocks;
+        return *blocks;
+    }
+    ViewBlocks() { free_.reserve(kKept); }
+    void* Take(std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (bytes == size_ && !free_.empty()) {
+                void* p = free_.back();
+                free_.pop_back();
+                return p;
+            }
+        }
+        return ::operator new(bytes);
+    }
+    void Give(void* p, std::size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (size_ == 0) size_ = bytes;
+            if (bytes == size_ && free_.size() < kKept) {
+                free_.push_back(p);
+                return;
+            }
+        }
+        ::operator delete(p);
+    }
+private:
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<void*> free_;
+    std::size_t size_ = 0;  // the one size kept (a view with its count)
+};
+
+template <class T>
+struct ViewAllocator {
+    using value_type = T;
+    ViewAllocator() = default;
+    template <class U>
+    ViewAllocator(const ViewAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(ViewBlocks::Get().Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { ViewBlocks::Get().Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const ViewAllocator<U>&) const {
+        return true;
+    }
+};
+}  // namespace
+
 std::shared_ptr<BannerView> ScriptedAdmob::CreateBannerView(const std::string& unitId, AdSize size,
                                                             AdPosition position) {
-    auto v = std::make_shared<ScriptedBannerView>(this);
+    auto v = std::allocate_shared<ScriptedBannerView>(ViewAllocator<ScriptedBannerView>(), this);
     v->unitId = unitId;
     v->size = size;
     v->position = position;

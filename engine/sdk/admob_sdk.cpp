@@ -74,10 +74,7 @@ namespace {
 // go after the program's own statics.
 class ViewBlocks {
 public:
-    static ViewBlocks& Get() {
-        static ViewBlocks* const blocks = new ViewBlocks;
-        return *blocks;
-    }
+    static ViewBlocks& Get() { return *gBlocks; }
     ViewBlocks() { free_.reserve(kKept); }
     void* Take(std::size_t bytes) {
         {
@@ -101,12 +98,16 @@ public:
         }
         ::operator delete(p);
     }
+
 private:
     static constexpr std::size_t kKept = 8;
     std::mutex mutex_;
     std::vector<void*> free_;
     std::size_t size_ = 0;  // the one size kept (a view with its count)
+    static ViewBlocks* const gBlocks;
 };
+// Made as the program starts, not by the first banner of a level.
+ViewBlocks* const ViewBlocks::gBlocks = new ViewBlocks;
 
 template <class T>
 struct ViewAllocator {

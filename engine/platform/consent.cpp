@@ -51,7 +51,7 @@ namespace {
 class SimulatedForm final : public ConsentForm {
 public:
     explicit SimulatedForm(SimulatedConsent* sdk) : sdk_(sdk) {}
-    void Show(std::function<void(std::optional<FormError>)> onDismissed) override {
+    void Show(DoneCallback onDismissed) override {
         // The form belongs to the world's SDK; a form kept past its world shows nothing.
         if (World::Exists() && World::Current().FindSystem<SimulatedConsent>() == sdk_)
             sdk_->ShowForm(std::move(onDismissed));
@@ -62,44 +62,47 @@ private:
 };
 }  // namespace
 
-void SimulatedConsent::Update(const ConsentRequestParameters& request,
-                              std::function<void(std::optional<FormError>)> onComplete) {
+SimulatedConsent::SimulatedConsent() : form_(std::make_shared<SimulatedForm>(this)) {
+    queued_.reserve(kRoom);
+    running_.reserve(kRoom);
+}
+
+void SimulatedConsent::Update(const ConsentRequestParameters& request, DoneCallback onComplete) {
     ++updateCount;
     lastRequest = request;
     RecallDecision();
     auto error = ErrorOf(updateError);
-    queued_.push_back([cb = std::move(onComplete), error] {
+    Queue([cb = std::move(onComplete), error] {
         if (cb) cb(error);
     });
 }
 
-void SimulatedConsent::LoadConsentForm(
-    std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) {
+void SimulatedConsent::LoadConsentForm(LoadedCallback onLoaded) {
     ++loadCount;
     auto error = ErrorOf(loadError);
     std::shared_ptr<ConsentForm> form;
     if (!error) {
         if (formAvailable)
-            form = std::make_shared<SimulatedForm>(this);
+            form = form_;
         else
             error = FormError{"No consent form is available."};
     }
-    queued_.push_back([cb = std::move(onLoaded), form, error] {
+    Queue([cb = std::move(onLoaded), form, error] {
         if (cb) cb(form, error);
     });
 }
 
-void SimulatedConsent::ShowForm(std::function<void(std::optional<FormError>)> onDismissed) {
+void SimulatedConsent::ShowForm(DoneCallback onDismissed) {
     ++showCount;
     if (auto error = ErrorOf(showError)) {
-        queued_.push_back([cb = std::move(onDismissed), error] {
+        Queue([cb = std::move(onDismissed), error] {
             if (cb) cb(error);
         });
         return;
     }
     if (waitingDismissal_) {
         // One form screen at a time, as the SDK itself refuses a second.
-        queued_.push_back([cb = std::move(onDismissed)] {
+        Queue([cb = std::move(onDismissed)] {
             if (cb) cb(FormError{"A consent form is already showing."});
         });
         return;
@@ -119,7 +122,7 @@ bool SimulatedConsent::Answer(bool consented) {
         if (!WriteDataFileAtomically(path, consented ? "consented\n" : "declined\n", &error))
             Debug::LogWarning("Consent: the decision is not kept for the next launch: " + error);
     }
-    queued_.push_back([cb = std::exchange(waitingDismissal_, nullptr)] {
+    Queue([cb = std::exchange(waitingDismissal_, nullptr)] {
         if (cb) cb(std::nullopt);
     });
     return true;
@@ -127,7 +130,7 @@ bool SimulatedConsent::Answer(bool consented) {
 
 bool SimulatedConsent::Close() {
     if (!waitingDismissal_) return false;
-    queued_.push_back([cb = std::exchange(waitingDismissal_, nullptr)] {
+    Queue([cb = std::exchange(waitingDismissal_, nullptr)] {
         if (cb) cb(std::nullopt);
     });
     return true;
@@ -137,7 +140,7 @@ void SimulatedConsent::BeginFrame() {
     if (queued_.empty()) return;
     // The two lists trade places: what these answers queue goes to the next frame, and
     // neither list gives up its room. An answer that steps the world runs a list of its own.
-    std::vector<std::function<void()>> now;
+    std::vector<Answer_> now;
     now.swap(running_);
     now.swap(queued_);
     for (auto& fn : now) fn();

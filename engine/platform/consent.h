@@ -14,9 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/gameobject.h"  // world.h needs it whole
+#include "engine/core/inline_function.h"
 #include "engine/core/world.h"
 
 namespace zk::consent {
@@ -38,21 +41,24 @@ struct ConsentRequestParameters {
     std::optional<DebugSettings> ConsentDebugSettings;
 };
 
+class ConsentForm;
+// The SDK's answers. A handler holding a handle or two is kept inside the call, not on the heap.
+using DoneCallback = InlineFunction<void(std::optional<FormError>)>;
+using LoadedCallback = InlineFunction<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)>;
+
 class ConsentForm {
 public:
     virtual ~ConsentForm() = default;
     // Shows the form; `onDismissed` runs once, when the player closes it (or it fails to show).
-    virtual void Show(std::function<void(std::optional<FormError>)> onDismissed) = 0;
+    virtual void Show(DoneCallback onDismissed) = 0;
 };
 
 class ConsentSdk {
 public:
     virtual ~ConsentSdk() = default;
-    virtual void Update(const ConsentRequestParameters& request,
-                        std::function<void(std::optional<FormError>)> onComplete) = 0;
+    virtual void Update(const ConsentRequestParameters& request, DoneCallback onComplete) = 0;
     virtual bool IsConsentFormAvailable() const = 0;
-    virtual void LoadConsentForm(
-        std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) = 0;
+    virtual void LoadConsentForm(LoadedCallback onLoaded) = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
     // The SDK's start-up work (reading what it keeps on the device) done now, while the scene
     // loads, so that the first update costs the frame it comes in nothing extra.
@@ -86,22 +92,18 @@ public:
     bool Close();
 
     // --- the SDK ----------------------------------------------------------------------------
-    void Update(const ConsentRequestParameters& request,
-                std::function<void(std::optional<FormError>)> onComplete) override;
+    void Update(const ConsentRequestParameters& request, DoneCallback onComplete) override;
     bool IsConsentFormAvailable() const override { return formAvailable; }
-    void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<FormError>)> onLoaded) override;
+    void LoadConsentForm(LoadedCallback onLoaded) override;
     ConsentStatus GetConsentStatus() const override { return status; }
     // Reads the kept decision now; the first update applies it as it would have read it.
     void Prepare() override;
 
-    SimulatedConsent() {
-        queued_.reserve(kRoom);
-        running_.reserve(kRoom);
-    }
+    SimulatedConsent();
     void BeginFrame() override;
 
     // The simulated form (shared by every load, as it shows the one screen).
-    void ShowForm(std::function<void(std::optional<FormError>)> onDismissed);
+    void ShowForm(DoneCallback onDismissed);
 
 private:
     void RecallDecision();
@@ -113,10 +115,20 @@ private:
         if (text.empty()) return std::nullopt;
         return FormError{text};
     }
+    // Room for an answer: the game's handler, the form and the error it is given.
+    static constexpr size_t kAnswerBytes = 160;
+    using Answer_ = InlineFunction<void(), kAnswerBytes>;
     // Answers arrive in the next frame, in the order given.
-    std::vector<std::function<void()>> queued_;
-    std::vector<std::function<void()>> running_;  // the list a frame runs, kept for its room
-    std::function<void(std::optional<FormError>)> waitingDismissal_;
+    template <class F>
+    void Queue(F&& answer) {
+        static_assert(Answer_::kStoredInline<std::decay_t<F>>, "an answer outgrew its room in the queue");
+        queued_.emplace_back(std::forward<F>(answer));
+    }
+    std::vector<Answer_> queued_;
+    std::vector<Answer_> running_;  // the list a frame runs, kept for its room
+    DoneCallback waitingDismissal_;
+    // The one form screen, made with the SDK and handed to every load that finds it available.
+    std::shared_ptr<ConsentForm> form_;
 };
 
 }  // namespace zk::consent

@@ -149,7 +149,7 @@ AdmobAdsManager::Texts Of(const FormatTexts& f) {
 }
 }  // namespace
 
-void AdmobAdsManager::AdmobLog(std::string str) const {
+void AdmobAdsManager::AdmobLog(std::string_view str) const {
     if (ShowDebug) Debug::Log(str);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/instance.h"
@@ -96,7 +97,8 @@ public:
 
     // Restarts the reload task and lets the game run (time scale 1).
     virtual void LoadAds();
-    void AdmobLog(std::string str) const;
+    // Builds no text of its own: a line given as a literal costs nothing while the log is off.
+    void AdmobLog(std::string_view str) const;
     // A garbage collector's pass in the phone version; C++ frees as it goes, so nothing here.
     void ClearMemory() {}
     admob::AdRequest CreateRequest() const { return {}; }

@@ -42,7 +42,12 @@ bool AppLovinAdsManager::HaveMemory() const {
     return !adds || adds->HaveMemory();
 }
 
-void AppLovinAdsManager::Start() { StartCoroutine(InitialisationTask()); }
+void AppLovinAdsManager::Start() {
+    // The units this manager uses are set up with the scene, not in the frame of their first load.
+    for (const std::string* unit : {&AddIds::AppLovinInterstitialId, &AddIds::AppLovinRVId, &bannerAdUnitId, &mrecAdUnitId})
+        Sdk().PrepareUnit(*unit);
+    StartCoroutine(InitialisationTask());
+}
 
 Task AppLovinAdsManager::InitialisationTask() {
     co_await WaitForSecondsRealtime(3.0f);

@@ -72,6 +72,7 @@ public:
         due_.reserve(kDueRoom);
         playing_.reserve(kDueRoom);
         banners.reserve(kDueRoom);
+        thread_.Start();  // with the network, not in the frame of its first callback
     }
 
     void Initialize(std::function<void()> onComplete) override {
@@ -169,6 +170,7 @@ public:
         due_.reserve(kDueRoom);
         playing_.reserve(kDueRoom);
         waiting.reserve(kDueRoom);
+        thread_.Start();  // with the network, not in the frame of its first callback
     }
 
     void OnShow(const std::string& unit, max::Format format) override {

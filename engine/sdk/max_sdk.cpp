@@ -40,10 +40,22 @@ bool ScriptedMax::Ready(const std::string& unit) const {
     return it != units.end() && it->second.ready;
 }
 
-std::pair<const std::string, ScriptedMax::Unit>& ScriptedMax::UnitOf(const std::string& unit) {
+std::pair<const std::string, ScriptedMax::Unit>& ScriptedMax::EntryOf(const std::string& unit) {
     auto [it, added] = units.try_emplace(unit);
     if (added) it->second.info = AdInfo{unit, "Simulated", 0.0};
     return *it;
+}
+
+std::pair<const std::string, ScriptedMax::Unit>& ScriptedMax::UnitOf(const std::string& unit) {
+    auto& entry = EntryOf(unit);
+    entry.second.asked = true;
+    return entry;
+}
+
+void ScriptedMax::PrepareUnit(const std::string& unit) {
+    if (unit.empty()) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    EntryOf(unit);
 }
 
 const AdInfo& ScriptedMax::InfoOf(const std::string& unit) {
@@ -115,13 +127,14 @@ void ScriptedMax::ShowMediationDebugger() { ++debuggerShown; }
 ScriptedMax::Unit ScriptedMax::UnitState(const std::string& unit) const {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = units.find(unit);
-    return it == units.end() ? Unit{} : it->second;
+    return it == units.end() || !it->second.asked ? Unit{} : it->second;
 }
 
 std::vector<std::string> ScriptedMax::Units() const {
     std::vector<std::string> out;
     std::lock_guard<std::mutex> lock(mutex);
-    for (const auto& [name, u] : units) out.push_back(name);
+    for (const auto& [name, u] : units)
+        if (u.asked) out.push_back(name);
     return out;
 }
 
@@ -137,6 +150,7 @@ std::vector<std::string> ScriptedMax::DebuggerLines() const {
     std::vector<std::string> out;
     std::lock_guard<std::mutex> lock(mutex);
     for (const auto& [name, u] : units) {
+        if (!u.asked) continue;
         std::string state = u.ready ? "ready" : u.loading ? "loading" : u.onScreen ? "on screen" : "not loaded";
         out.push_back(std::string(FormatName(u.format)) + " " + name + ": " + state + ", last event: " +
                       (u.lastEvent.empty() ? "none" : u.lastEvent));

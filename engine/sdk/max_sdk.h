@@ -66,6 +66,9 @@ public:
     virtual void ShowMRec(const std::string& unit) = 0;
     virtual void HideMRec(const std::string& unit) = 0;
     virtual void ShowMediationDebugger() = 0;
+    // The SDK's bookkeeping for `unit` made now, while the scene loads, so that the first load
+    // or show of it costs its frame nothing extra. Asks the network for nothing.
+    virtual void PrepareUnit(const std::string& unit) { (void)unit; }
 };
 
 // Records what the game asks and lets a test (or the simulation) decide each result.
@@ -80,6 +83,7 @@ public:
         int loads = 0, shows = 0;
         std::string lastEvent;
         AdInfo info;  // what its events carry, made once with the unit
+        bool asked = false;  // the game has used it (a unit only prepared is not listed)
     };
 
     // Showings recorded before that list grows.
@@ -101,6 +105,7 @@ public:
     void ShowMRec(const std::string& unit) override;
     void HideMRec(const std::string& unit) override;
     void ShowMediationDebugger() override;
+    void PrepareUnit(const std::string& unit) override;
 
     // --- what the game asked -------------------------------------------------------------
     bool KeyIsSet() const;
@@ -134,9 +139,11 @@ protected:
     void StartShow(const std::string& unit, Format format);
     AdEvents& EventsOf(Format f);
     void Note(const std::string& unit, const std::string& event);
-    // The entry of `unit`, made on first use (under the lock). Entries are never removed, so
-    // their names and event data are kept once and pointed at, not copied per load or show.
+    // The entry of `unit`, made on first use unless prepared (under the lock). Entries are never
+    // removed, so their names and event data are kept once and pointed at, not copied per load
+    // or show.
     std::pair<const std::string, Unit>& UnitOf(const std::string& unit);
+    std::pair<const std::string, Unit>& EntryOf(const std::string& unit);
     const AdInfo& InfoOf(const std::string& unit);
     struct Waiting {
         const std::string* unit;  // the name kept in `units`

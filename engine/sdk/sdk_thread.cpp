@@ -8,6 +8,7 @@ namespace zk {
 SdkThread::SdkThread() = default;
 SdkThread::~SdkThread() = default;
 void SdkThread::Call(std::function<void()> action) { action(); }
+void SdkThread::Start() {}
 #else
 SdkThread::SdkThread() { work_.reserve(8); }
 
@@ -18,6 +19,11 @@ SdkThread::~SdkThread() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
+}
+
+void SdkThread::Start() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
 void SdkThread::Call(std::function<void()> action) {

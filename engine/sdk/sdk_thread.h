@@ -19,6 +19,9 @@ public:
     SdkThread& operator=(const SdkThread&) = delete;
 
     void Call(std::function<void()> action);
+    // Starts the thread now rather than at the first call (which then costs its frame nothing
+    // extra); a no-op once it runs, and in the browser build.
+    void Start();
 
 private:
 #ifndef __EMSCRIPTEN__

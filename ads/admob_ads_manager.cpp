@@ -161,6 +161,12 @@ bool AdmobAdsManager::HaveMemory() const {
 // --- start -----------------------------------------------------------------------------------
 
 void AdmobAdsManager::Start() {
+    // The units this manager uses are set up with the scene, not in the frame of their first view
+    // or load.
+    for (const std::string* id : {&AddIds::AdmobAOId, &AddIds::AdmobAOIdStatic, &AddIds::AdmobBannerId,
+                                  &AddIds::AdmobInterstitialId, &AddIds::AdmobInterstitialIdStatic,
+                                  &AddIds::AdmobNativeBannerId, &AddIds::AdmobRVId, &AddIds::AdmobRVInt})
+        Sdk().PrepareUnit(*id);
     Sdk().SetiOSAppPauseOnBackground(true);
     Initialisation();
     Sdk().SubscribeAppStateChanged(Main<admob::AppState>(this, [](AdmobAdsManager& m, admob::AppState s) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -40,7 +41,7 @@ void ScriptedFullScreenAd::Show(std::function<void(Reward)> reward) {
 }
 
 void ScriptedBannerView::LoadAd(const AdRequest&) {
-    ScriptedAdmob::Load l{AdFormat::Banner, unitId, ScreenOrientation::Landscape, nullptr, nullptr};
+    ScriptedAdmob::Load l{AdFormat::Banner, keptId, ScreenOrientation::Landscape, nullptr, nullptr};
     {
         std::lock_guard<std::mutex> lock(owner_->mutex);
         for (const auto& b : owner_->banners)
@@ -122,12 +123,32 @@ struct ViewAllocator {
         return true;
     }
 };
+
+// The unit names, kept once for every scripted SDK and never torn down (see ViewBlocks).
+class KeptIds {
+public:
+    const std::string& Keep(const std::string& id) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return *ids_.insert(id).first;  // a name already kept makes no new entry
+    }
+    static KeptIds* const gIds;
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> ids_;
+};
+KeptIds* const KeptIds::gIds = new KeptIds;
 }  // namespace
+
+const std::string& ScriptedAdmob::KeptUnitId(const std::string& unitId) { return KeptIds::gIds->Keep(unitId); }
+
+void ScriptedAdmob::PrepareUnit(const std::string& unitId) { KeptUnitId(unitId); }
 
 std::shared_ptr<BannerView> ScriptedAdmob::CreateBannerView(const std::string& unitId, AdSize size,
                                                             AdPosition position) {
     auto v = std::allocate_shared<ScriptedBannerView>(ViewAllocator<ScriptedBannerView>(), this);
-    v->unitId = unitId;
+    v->keptId = &KeptUnitId(unitId);
+    v->unitId = *v->keptId;
     v->size = size;
     v->position = position;
     std::lock_guard<std::mutex> lock(mutex);
@@ -144,17 +165,17 @@ AdSize ScriptedAdmob::CurrentOrientationAnchoredAdaptiveBannerAdSize(int width) 
 }
 
 void ScriptedAdmob::LoadInterstitial(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    AddLoad({AdFormat::Interstitial, unitId, ScreenOrientation::Landscape, nullptr, std::move(done)});
+    AddLoad({AdFormat::Interstitial, &KeptUnitId(unitId), ScreenOrientation::Landscape, nullptr, std::move(done)});
 }
 void ScriptedAdmob::LoadRewarded(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    AddLoad({AdFormat::Rewarded, unitId, ScreenOrientation::Landscape, nullptr, std::move(done)});
+    AddLoad({AdFormat::Rewarded, &KeptUnitId(unitId), ScreenOrientation::Landscape, nullptr, std::move(done)});
 }
 void ScriptedAdmob::LoadRewardedInterstitial(const std::string& unitId, const AdRequest&, LoadCallback done) {
-    AddLoad({AdFormat::RewardedInterstitial, unitId, ScreenOrientation::Landscape, nullptr, std::move(done)});
+    AddLoad({AdFormat::RewardedInterstitial, &KeptUnitId(unitId), ScreenOrientation::Landscape, nullptr, std::move(done)});
 }
 void ScriptedAdmob::LoadAppOpen(const std::string& unitId, ScreenOrientation orientation, const AdRequest&,
                                 LoadCallback done) {
-    AddLoad({AdFormat::AppOpen, unitId, orientation, nullptr, std::move(done)});
+    AddLoad({AdFormat::AppOpen, &KeptUnitId(unitId), orientation, nullptr, std::move(done)});
 }
 
 void ScriptedAdmob::AddLoad(Load load) {
@@ -177,7 +198,7 @@ std::vector<std::string> ScriptedAdmob::RequestedUnits(AdFormat f) const {
     std::vector<std::string> out;
     std::lock_guard<std::mutex> lock(mutex);
     for (const Load& l : pending)
-        if (l.format == f) out.push_back(l.unitId);
+        if (l.format == f) out.push_back(*l.unitId);
     return out;
 }
 
@@ -201,7 +222,7 @@ bool ScriptedAdmob::Complete(AdFormat format, bool fill, const std::string& erro
         if (fill && format != AdFormat::Banner) {
             ad = std::make_shared<ScriptedFullScreenAd>(this);
             ad->format = format;
-            ad->unitId = load.unitId;
+            ad->unitId = *load.unitId;
             ads.push_back(ad);
         }
     }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/inline_function.h"
@@ -60,7 +61,7 @@ public:
     virtual void LoadAd(const AdRequest& request) = 0;
     virtual void Destroy() = 0;
 
-    std::string unitId;
+    std::string_view unitId;  // the name the SDK keeps for the unit, for as long as the program runs
     AdSize size;
     AdPosition position = AdPosition::Top;
 };
@@ -109,6 +110,9 @@ public:
                                           LoadCallback done) = 0;
     virtual void LoadAppOpen(const std::string& unitId, ScreenOrientation orientation, const AdRequest& request,
                              LoadCallback done) = 0;
+    // The SDK's bookkeeping for `unitId` made now, while the scene loads, so that the first
+    // view or load of it costs its frame nothing extra. Asks the network for nothing.
+    virtual void PrepareUnit(const std::string& unitId) { (void)unitId; }
 };
 
 class ScriptedAdmob;
@@ -137,6 +141,7 @@ public:
     void Destroy() override { destroyed = true; }
     std::atomic<bool> destroyed{false};
     std::atomic<bool> loaded{false};
+    const std::string* keptId = nullptr;  // what `unitId` looks at
 
 private:
     ScriptedAdmob* owner_;
@@ -148,7 +153,7 @@ class ScriptedAdmob : public AdmobSdk {
 public:
     struct Load {
         AdFormat format;
-        std::string unitId;
+        const std::string* unitId = nullptr;  // the name the SDK keeps, never copied per load
         ScreenOrientation orientation = ScreenOrientation::Landscape;
         std::shared_ptr<ScriptedBannerView> banner;  // for a banner view's load
         LoadCallback done;
@@ -168,6 +173,10 @@ public:
     void LoadRewardedInterstitial(const std::string& unitId, const AdRequest&, LoadCallback done) override;
     void LoadAppOpen(const std::string& unitId, ScreenOrientation orientation, const AdRequest&,
                      LoadCallback done) override;
+    void PrepareUnit(const std::string& unitId) override;
+    // The one copy of `unitId` every scripted SDK points at: made at its first use and kept for
+    // the program's life, as a view may outlive the SDK that made it.
+    static const std::string& KeptUnitId(const std::string& unitId);
 
     // --- what the game asked -------------------------------------------------------------
     bool pauseOnBackground = false;

@@ -88,6 +88,10 @@ public:
         }
         return ::operator new(bytes);
     }
+    std::size_t Kept() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return free_.size();
+    }
     void Give(void* p, std::size_t bytes) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -142,7 +146,15 @@ KeptIds* const KeptIds::gIds = new KeptIds;
 
 const std::string& ScriptedAdmob::KeptUnitId(const std::string& unitId) { return KeptIds::gIds->Keep(unitId); }
 
-void ScriptedAdmob::PrepareUnit(const std::string& unitId) { KeptUnitId(unitId); }
+void ScriptedAdmob::PrepareUnit(const std::string& unitId) {
+    KeptUnitId(unitId);
+    // Blocks for the views to come, kept while the scene loads: views made and dropped leave
+    // theirs behind. Two, as a new view is built before the one it replaces goes.
+    if (ViewBlocks::Get().Kept() < 2) {
+        auto a = std::allocate_shared<ScriptedBannerView>(ViewAllocator<ScriptedBannerView>(), this);
+        auto b = std::allocate_shared<ScriptedBannerView>(ViewAllocator<ScriptedBannerView>(), this);
+    }
+}
 
 std::shared_ptr<BannerView> ScriptedAdmob::CreateBannerView(const std::string& unitId, AdSize size,
                                                             AdPosition position) {

@@ -55,6 +55,7 @@ void Collect(GameObject* o, const ui::NodeSpace& space, Vector2 p, std::vector<G
 
 UiSystem::UiSystem() {
     fingers_.reserve(10);  // a hand's worth: fingers landing and lifting allocate nothing
+    canvasScratch_.reserve(Navigator::kCanvasRoom);  // a canvas coming up does not grow it
     World::Current().GetSystem<InputSystem>().SetPointerDispatcher([this](const PointerEvent& e) { Dispatch(e); });
 }
 

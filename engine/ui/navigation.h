@@ -52,6 +52,17 @@ class Navigator {
 public:
     enum class Dir { None, Up, Down, Left, Right };
 
+    // Its lists are made with room for a screen's worth, so that a menu coming up (a level's
+    // end panel over its HUD) does not grow them in its frame.
+    Navigator() {
+        candidates_.reserve(kRoom);
+        everywhere_.reserve(kRoom);
+        panels_.reserve(kCanvasRoom);
+        canvases_.reserve(kCanvasRoom);
+    }
+    static constexpr size_t kRoom = 64;        // buttons and sliders
+    static constexpr size_t kCanvasRoom = 16;  // canvases and open panels
+
     float repeatDelay = 0.4f;      // real seconds a direction is held before it repeats
     float repeatInterval = 0.15f;  // real seconds between repeats after that
     float stickPoint = 0.5f;       // how far (after the dead zone) the stick is pushed to move

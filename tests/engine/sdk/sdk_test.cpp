@@ -114,6 +114,55 @@ TEST(ScriptedAdmob, ADestroyedBannerViewReportsNothing) {
     EXPECT_EQ(sdk.banners.back(), live);
 }
 
+// A view keeps its unit's name, not the caller's string: the name outlives both the string it
+// was made from and the SDK that made it, and each load reports the name it was asked for.
+TEST(ScriptedAdmob, AViewAndItsLoadsKeepTheUnitsNamePastTheCallersStringAndTheSdk) {
+    World world;
+    std::shared_ptr<admob::BannerView> view;
+    {
+        admob::ScriptedAdmob& sdk = AdNetworks::Of().UseAdmobFake();
+        std::string id = "ca-app-pub-0000000000000000/banner-unit-1";
+        sdk.PrepareUnit("ca-app-pub-0000000000000000/interstitial-1");
+        view = sdk.CreateBannerView(id, admob::AdSize::Banner(), admob::AdPosition::Top);
+        sdk.LoadInterstitial(std::string("ca-app-pub-0000000000000000/interstitial-") + "2", {}, nullptr);
+        view->LoadAd({});
+        id.assign(id.size(), 'x');
+        EXPECT_EQ(sdk.RequestedUnits(admob::AdFormat::Banner),
+                  (std::vector<std::string>{"ca-app-pub-0000000000000000/banner-unit-1"}));
+        EXPECT_EQ(sdk.RequestedUnits(admob::AdFormat::Interstitial),
+                  (std::vector<std::string>{"ca-app-pub-0000000000000000/interstitial-2"}));
+        EXPECT_TRUE(sdk.Complete(admob::AdFormat::Interstitial, true));
+        ASSERT_EQ(sdk.ads.size(), 1u);
+        EXPECT_EQ(sdk.ads[0]->unitId, "ca-app-pub-0000000000000000/interstitial-2");
+    }
+    AdNetworks::Of().UseAdmobFake();  // the SDK that made the view goes
+    EXPECT_EQ(view->unitId, "ca-app-pub-0000000000000000/banner-unit-1");
+}
+
+// A unit set up ahead (as a manager does while its scene loads) is not one the game asked for:
+// it is neither listed nor shown by the debugger until it is loaded or shown.
+TEST(ScriptedMax, APreparedUnitIsListedOnlyOnceTheGameUsesIt) {
+    max::ScriptedMax sdk;
+    sdk.PrepareUnit("inter");
+    sdk.PrepareUnit("rewarded");
+    sdk.PrepareUnit("");
+    EXPECT_TRUE(sdk.Units().empty());
+    EXPECT_TRUE(sdk.DebuggerLines().empty());
+    EXPECT_EQ(sdk.UnitState("inter").info.adUnitIdentifier, "") << "reported as a unit never asked for";
+    std::vector<std::string> loaded;
+    sdk.Interstitial.OnAdLoadedEvent = [&](const std::string& u, const max::AdInfo& info) {
+        loaded.push_back(u + " " + info.adUnitIdentifier + " " + info.networkName);
+    };
+    sdk.LoadInterstitial("inter");
+    EXPECT_TRUE(sdk.Complete(max::Format::Interstitial, true));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"inter inter Simulated"}));
+    EXPECT_EQ(sdk.Units(), (std::vector<std::string>{"inter"}));
+    EXPECT_EQ(sdk.DebuggerLines(), (std::vector<std::string>{"interstitial inter: ready, last event: loaded"}));
+    EXPECT_EQ(sdk.UnitState("inter").loads, 1);
+    EXPECT_TRUE(sdk.IsInterstitialReady("inter"));
+    EXPECT_FALSE(sdk.IsRewardedAdReady("rewarded"));
+}
+
 // --- the simulated networks ------------------------------------------------------------------
 
 class Simulated : public ::testing::Test {

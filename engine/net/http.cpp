@@ -4,12 +4,15 @@
 
 namespace zk {
 
-void HttpRequest::Finish(bool ok, long httpStatus, std::string why) {
+void HttpRequest::Finish(bool ok, long httpStatus, std::string_view why) {
     if (done) return;
     done = true;
     success = ok;
     status = httpStatus;
-    error = ok ? std::string() : (why.empty() ? std::string("request failed") : std::move(why));
+    if (ok)
+        error.clear();
+    else
+        error.assign(why.empty() ? std::string_view("request failed") : why);  // into the room made with it
 }
 
 Http::Http() : backend_(MakePlatformHttpBackend()) {}

@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/core/task.h"
 #include "engine/core/world.h"
@@ -41,7 +42,10 @@ struct HttpSettings {
 // One GET. Its fields are written once, on the main thread, when it ends.
 class HttpRequest final : public AsyncOperation {
 public:
-    explicit HttpRequest(std::string address) : url(std::move(address)) {}
+    // The room for its error is made with it, so that a request failing (a long curl message)
+    // costs the frame it ends in nothing.
+    explicit HttpRequest(std::string address) : url(std::move(address)) { error.reserve(kErrorRoom); }
+    static constexpr size_t kErrorRoom = 256;
     bool IsDone() const override { return done; }
 
     std::string url;
@@ -57,7 +61,7 @@ public:
         return {reinterpret_cast<const uint8_t*>(body.data()), body.size()};
     }
     // Ends the request (the backends call this once).
-    void Finish(bool ok, long httpStatus, std::string why);
+    void Finish(bool ok, long httpStatus, std::string_view why);
 };
 
 // What moves the requests: libcurl on the desktop, fetch in the browser.

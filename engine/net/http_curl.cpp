@@ -127,7 +127,7 @@ private:
             return;
         }
         if (code != CURLE_OK) {
-            std::string why = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+            const std::string_view why = t.errorText[0] ? std::string_view(t.errorText) : curl_easy_strerror(code);
             t.request->Finish(false, status, why);
             return;
         }

@@ -344,16 +344,33 @@ private:
 
 class EnumValueType final : public ValueType {
 public:
-    EnumValueType(size_t size, std::vector<std::pair<long long, std::string>> names)
-        : size_(size), names_(std::move(names)) {}
+    EnumValueType(size_t size, bool isSigned, std::vector<std::pair<long long, std::string>> names)
+        : size_(size), signed_(isSigned), names_(std::move(names)) {}
     std::string Name() const override { return "enumeration"; }
     long long Read(const void* p) const {
+        if (!signed_) {
+            switch (size_) {
+                case 1: { uint8_t v; std::memcpy(&v, p, 1); return v; }
+                case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+                case 8: { uint64_t v; std::memcpy(&v, p, 8); return static_cast<long long>(v); }
+                default: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+            }
+        }
         switch (size_) {
             case 1: { int8_t v; std::memcpy(&v, p, 1); return v; }
             case 2: { int16_t v; std::memcpy(&v, p, 2); return v; }
             case 8: { int64_t v; std::memcpy(&v, p, 8); return v; }
             default: { int32_t v; std::memcpy(&v, p, 4); return v; }
         }
+    }
+    // The numbers the field holds as they are, from its width and sign (an 8-byte unsigned one
+    // up to the largest long long).
+    std::pair<long long, long long> Range() const {
+        const size_t bytes = size_ == 1 || size_ == 2 || size_ == 8 ? size_ : 4;  // as Write stores it
+        const int bits = static_cast<int>(bytes * 8);
+        if (bits == 64) return {signed_ ? std::numeric_limits<long long>::min() : 0, std::numeric_limits<long long>::max()};
+        if (signed_) return {-(1LL << (bits - 1)), (1LL << (bits - 1)) - 1};
+        return {0, (1LL << bits) - 1};
     }
     void Write(void* p, long long x) const {
         switch (size_) {
@@ -385,7 +402,17 @@ public:
             return false;
         }
         if (v.is_number_integer()) {
+            // An unsigned number past the long long range would read as a negative one.
+            auto [lo, hi] = Range();
+            if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi)) {
+                why = v.dump() + " is beyond the range of this enumeration";
+                return false;
+            }
             long long x = v.get<long long>();
+            if (x < lo || x > hi) {
+                why = v.dump() + " is beyond the range of this enumeration";
+                return false;
+            }
             if (!names_.empty() && std::none_of(names_.begin(), names_.end(), [&](auto& nv) { return nv.first == x; })) {
                 why = "no member " + std::to_string(x);
                 return false;
@@ -399,6 +426,7 @@ public:
 
 private:
     size_t size_;
+    bool signed_;
     std::vector<std::pair<long long, std::string>> names_;
 };
 
@@ -617,8 +645,9 @@ const ValueType* Keep(A&&... a) {
 const ValueType* ComponentRefType(std::type_index, ComponentRefOps ops) {
     return Keep<ComponentRefValueType>(std::move(ops));
 }
-const ValueType* EnumType(std::type_index, size_t size, std::vector<std::pair<long long, std::string>> names) {
-    return Keep<EnumValueType>(size, std::move(names));
+const ValueType* EnumType(std::type_index, size_t size, bool isSigned,
+                          std::vector<std::pair<long long, std::string>> names) {
+    return Keep<EnumValueType>(size, isSigned, std::move(names));
 }
 const ValueType* ListType(std::type_index, const ValueType* element, std::function<size_t(const void*)> count,
                           std::function<void*(void*, size_t)> at, std::function<void(void*, size_t)> resize) {

@@ -250,7 +250,8 @@ struct ComponentRefOps {
     std::function<Object*(const void*)> deref;
 };
 const ValueType* ComponentRefType(std::type_index t, ComponentRefOps ops);
-const ValueType* EnumType(std::type_index t, size_t size, std::vector<std::pair<long long, std::string>> names);
+const ValueType* EnumType(std::type_index t, size_t size, bool isSigned,
+                          std::vector<std::pair<long long, std::string>> names);
 const ValueType* ListType(std::type_index t, const ValueType* element, std::function<size_t(const void*)> count,
                           std::function<void*(void*, size_t)> at, std::function<void(void*, size_t)> resize);
 const ValueType* RecordType(std::type_index t, const TypeSchema* schema);
@@ -275,7 +276,8 @@ const ValueType* TypeOf() {
         static const ValueType* t = [] {
             std::vector<std::pair<long long, std::string>> names;
             for (auto& [e, n] : EnumNames<T>::List()) names.emplace_back(static_cast<long long>(e), n);
-            return EnumType(std::type_index(typeid(T)), sizeof(T), std::move(names));
+            return EnumType(std::type_index(typeid(T)), sizeof(T), std::is_signed_v<std::underlying_type_t<T>>,
+                            std::move(names));
         }();
         return t;
     } else if constexpr (detail::IsRef<T>::value) {

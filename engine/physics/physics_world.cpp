@@ -109,8 +109,13 @@ struct PhysicsWorld::Impl {
     struct Hook {
         uint64_t id;
         StepHook fn;
+        bool removed = false;
     };
+    // While the hooks run, `hooks` neither grows nor loses an entry (the running hook's own
+    // function stays alive): a hook added then waits in `added` and first runs next step, and
+    // one removed is only marked, runs no more, and goes once the run is over.
     std::vector<Hook> hooks;
+    std::vector<Hook> added;
     uint64_t nextHook = 1;
 
     std::vector<PairRecord> prev;     // pairs in touch after the last step, sorted
@@ -544,15 +549,21 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 }
 
 uint64_t PhysicsWorld::AddPreSimulateHook(StepHook hook) {
-    uint64_t id = impl_->nextHook++;
-    impl_->hooks.push_back({id, std::move(hook)});
+    Impl& m = *impl_;
+    uint64_t id = m.nextHook++;
+    (m.inHooks ? m.added : m.hooks).push_back({id, std::move(hook)});
     return id;
 }
 
 void PhysicsWorld::RemovePreSimulateHook(uint64_t id) {
-    for (auto& h : impl_->hooks)
-        if (h.id == id) h.fn = nullptr;
-    if (!impl_->inHooks) std::erase_if(impl_->hooks, [](const Impl::Hook& h) { return !h.fn; });
+    Impl& m = *impl_;
+    std::erase_if(m.added, [id](const Impl::Hook& h) { return h.id == id; });
+    if (m.inHooks) {
+        for (auto& h : m.hooks)
+            if (h.id == id) h.removed = true;
+    } else {
+        std::erase_if(m.hooks, [id](const Impl::Hook& h) { return h.id == id; });
+    }
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
@@ -561,10 +572,14 @@ void PhysicsWorld::PhysicsStep(float dt) {
     // The hooks only push bodies; the poses they query are the ones just synced.
     m.inHooks = true;
     // A hook that throws is logged and the step goes on, so the flag always comes down.
-    for (size_t i = 0; i < m.hooks.size(); ++i)
-        if (auto& fn = m.hooks[i].fn) Guarded(nullptr, "A physics step hook", [&] { fn(dt); });
+    for (size_t i = 0; i < m.hooks.size(); ++i) {
+        Impl::Hook& h = m.hooks[i];
+        if (!h.removed && h.fn) Guarded(nullptr, "A physics step hook", [&] { h.fn(dt); });
+    }
     m.inHooks = false;
-    std::erase_if(m.hooks, [](const Impl::Hook& h) { return !h.fn; });
+    std::erase_if(m.hooks, [](const Impl::Hook& h) { return h.removed; });
+    for (auto& h : m.added) m.hooks.push_back(std::move(h));
+    m.added.clear();
     m.ApplyForcesAndDrag(dt);
     m.world.stepSimulation(dt, 0, dt);
     m.WriteBack();

@@ -15,7 +15,17 @@ namespace zk {
 namespace {
 
 enum class Mood { Calm, Angry };
+enum class Gear : int8_t { Reverse = -1, Neutral, Drive };  // a member below zero
+enum class Slot : uint8_t {};                              // numbers only, no names
 }  // namespace
+template <>
+struct EnumNames<Gear> {
+    static const std::vector<std::pair<Gear, const char*>>& List() {
+        static const std::vector<std::pair<Gear, const char*>> l{
+            {Gear::Reverse, "Reverse"}, {Gear::Neutral, "Neutral"}, {Gear::Drive, "Drive"}};
+        return l;
+    }
+};
 template <>
 struct EnumNames<Mood> {
     static const std::vector<std::pair<Mood, const char*>>& List() {
@@ -40,6 +50,8 @@ public:
     Vector3 offset{0};
     Color tint;
     Mood mood = Mood::Calm;
+    Gear gear = Gear::Neutral;
+    Slot slot{};
     Ref<GameObject> Target;
     Ref<Probe> Partner;
     std::vector<Ref<GameObject>> Points;
@@ -53,7 +65,8 @@ public:
     static void Describe(Schema<Probe>& s) {
         s.Field("count", &Probe::count).Field("speed", &Probe::speed).Field("on", &Probe::on)
          .Field("title", &Probe::title).Field("offset", &Probe::offset).Field("tint", &Probe::tint)
-         .Field("mood", &Probe::mood).Field("Target", &Probe::Target).Field("Partner", &Probe::Partner)
+         .Field("mood", &Probe::mood).Field("gear", &Probe::gear).Field("slot", &Probe::slot)
+         .Field("Target", &Probe::Target).Field("Partner", &Probe::Partner)
          .Field("Points", &Probe::Points).Field("Steps", &Probe::Steps).Field("onClick", &Probe::onClick)
          .Op("Add", &Probe::Add);
     }
@@ -92,7 +105,7 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndReferencesResolveBeforeAwake) {
     std::string error;
     ASSERT_TRUE(Load(R"J({ "objects": [
       { "name": "A", "components": [ { "type": "Probe", "count": 3, "speed": 2.5, "on": true, "title": "hi",
-          "offset": [1, 2, 3], "tint": "#ff000080", "mood": "Angry",
+          "offset": [1, 2, 3], "tint": "#ff000080", "mood": "Angry", "gear": -1, "slot": 255,
           "Target": "@B/C", "Partner": "@B:Probe", "Points": ["@B", "@B/C"],
           "Steps": [ { "label": "one", "Arrow": "@B/C" } ],
           "onClick": ["@B:Probe.Add(5)", "@B/C:GameObject.SetActive(false)"] } ] },
@@ -110,6 +123,8 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndReferencesResolveBeforeAwake) {
     EXPECT_EQ(p->offset, Vector3(1, 2, 3));
     EXPECT_NEAR(p->tint.a, 128.0f / 255.0f, 1e-6);
     EXPECT_EQ(p->mood, Mood::Angry);
+    EXPECT_EQ(p->gear, Gear::Reverse);
+    EXPECT_EQ(static_cast<int>(p->slot), 255);
     EXPECT_EQ(p->Target.get(), c);
     EXPECT_EQ(p->Partner.get(), b->GetComponent<Probe>());
     ASSERT_EQ(p->Points.size(), 2u);
@@ -129,6 +144,8 @@ TEST_F(SceneFileTest, EveryKindOfFieldLoadsAndReferencesResolveBeforeAwake) {
     EXPECT_EQ(v, "@B/C");
     ASSERT_TRUE(GetField(p, "mood", v, why));
     EXPECT_EQ(v, "Angry");
+    ASSERT_TRUE(GetField(p, "slot", v, why));
+    EXPECT_EQ(v, 255);
 }
 
 // References are looked up in one table per load; it answers as walking the lists would.
@@ -208,6 +225,21 @@ const BrokenCase kBroken[] = {
      "A: Probe.count: expected int"},
     {"unknown enum name", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "mood": "Sad" } ] } ] })J",
      "A: Probe.mood: unknown value"},
+    // Integers past what the field holds are refused, not cut down to a member.
+    {"enum past the long long range", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe",
+        "gear": 18446744073709551615 } ] } ] })J", "A: Probe.gear: 18446744073709551615 is beyond the range of this enumeration"},
+    {"enum past its width", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "slot": 256 } ] } ] })J",
+     "A: Probe.slot: 256 is beyond the range of this enumeration"},
+    {"enum past 32 bits", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "slot": 4294967296 } ] } ] })J",
+     "A: Probe.slot: 4294967296 is beyond the range of this enumeration"},
+    {"enum below zero for an unsigned one", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "slot": -1 } ] } ] })J",
+     "A: Probe.slot: -1 is beyond the range of this enumeration"},
+    {"enum number that is no member", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "mood": 4294967296 } ] } ] })J",
+     "A: Probe.mood: 4294967296 is beyond the range of this enumeration"},
+    {"int past 32 bits", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 4294967296 } ] } ] })J",
+     "A: Probe.count: expected int, got 4294967296"},
+    {"int past the long long range", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe",
+        "count": 18446744073709551615 } ] } ] })J", "A: Probe.count: expected int, got 18446744073709551615"},
     {"dangling reference", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Target": "@A/Nope" } ] } ] })J",
      "A: Probe.Target: no object \"A/Nope\""},
     {"reference to a missing component", R"J({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "Partner": "@B" } ] },

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -543,6 +545,49 @@ TEST(Shapes, ADynamicBodyRestsOnAMeshGround) {
     Steps(world, 60);
     EXPECT_GT(ball->transform()->position().y, -0.5f);  // did not fall through
     EXPECT_LT(ball->GetComponent<Rigidbody>()->velocity().x, 0.0f);  // rolls down the slope
+}
+
+
+// --- step hooks -------------------------------------------------------------------------------
+
+// A hook adding hooks (enough to move the list) or removing itself and another while the hooks
+// run: the running hook stays whole, an added hook first runs next step, and a removed one does
+// not run again, not even later in the same step.
+TEST(StepHooks, AHookAddingOrRemovingHooksWhileTheyRunIsSafe) {
+    World world;
+    auto& pw = world.GetSystem<PhysicsWorld>();
+    std::vector<std::string> ran;
+    // Big captures keep each hook's state apart from the hook list, where a moved or cleared
+    // hook frees it.
+    std::string label(64, 'a');
+    uint64_t self = 0, later = 0;
+    bool grown = false;
+    pw.AddPreSimulateHook([&, label](float) {
+        if (!grown) {
+            grown = true;
+            for (int i = 0; i < 40; ++i)
+                pw.AddPreSimulateHook([&, name = "added" + std::to_string(i) + std::string(48, '_')](float) {
+                    ran.push_back(name.substr(0, name.find('_')));
+                });
+        }
+        ran.push_back(label.substr(0, 1));  // reads its own state after the adds
+    });
+    self = pw.AddPreSimulateHook([&, label = std::string(64, 's')](float) {
+        pw.RemovePreSimulateHook(self);
+        pw.RemovePreSimulateHook(later);
+        ran.push_back(label.substr(0, 1));  // reads its own state after removing itself
+    });
+    later = pw.AddPreSimulateHook([&](float) { ran.push_back("later"); });
+
+    pw.PhysicsStep(0.02f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "s"}));
+
+    ran.clear();
+    pw.PhysicsStep(0.02f);
+    ASSERT_EQ(ran.size(), 41u);
+    EXPECT_EQ(ran.front(), "a");
+    EXPECT_EQ(ran[1], "added0");
+    EXPECT_EQ(ran.back(), "added39");
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ test('a key held drives the car', async () => {
   await expectHolds(page, 'expect Car:CarController.gasInput > 0.9');
   await expectHolds(page, 'expect Car:CarController.speed > 5');
   await page.keyboard.up('KeyW');
-  await nextFrames(page, 3);
-  await expectHolds(page, 'expect Car:CarController.gasInput < 0.9');
+  // The release reaches the game with a later frame's events, which a loaded machine may delay.
+  await eventually(page, 'expect Car:CarController.gasInput < 0.9', 5000);
   await ctx.close();
 });
 

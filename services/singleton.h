@@ -57,13 +57,11 @@ public:
         applicationIsQuitting = false;
     }
 
-    // What every T shows scene files and scripts: `Instance` (the single instance, made on
-    // first read as any access makes it) and `applicationIsQuitting`, both read-only. A T calls
+    // What every T shows scene files and scripts, all read-only: `Instance` (the single
+    // instance, made on first read as any access makes it), `_instance` (the one in use, none
+    // before the first access; reading it makes nothing) and `applicationIsQuitting`. A T calls
     // this from its own Describe before adding its own fields.
-    static void Describe(Schema<T>& s) {
-        s.template Property<Ref<T>>("Instance", [](const T&) { return Ref<T>(Instance()); }, nullptr)
-            .template Property<bool>("applicationIsQuitting", [](const T&) { return applicationIsQuitting; }, nullptr);
-    }
+    static void Describe(Schema<T>& s);
 
     static inline Ref<T> _instance;
     static inline std::mutex _lock;
@@ -75,5 +73,17 @@ protected:
 private:
     static std::string TextForm(const GameObject& g) { return g.name + " (GameObject)"; }
 };
+
+template <class T>
+void Singleton<T>::Describe(Schema<T>& s) {
+    s.template Property<Ref<T>>("Instance", [](const T&) { return Ref<T>(Instance()); }, nullptr)
+        .template Property<Ref<T>>("_instance",
+                                   [](const T&) {
+                                       std::lock_guard<std::mutex> hold(_lock);
+                                       return _instance;
+                                   },
+                                   nullptr)
+        .template Property<bool>("applicationIsQuitting", [](const T&) { return applicationIsQuitting; }, nullptr);
+}
 
 }  // namespace zk

@@ -184,8 +184,13 @@ TEST_F(SingletonTest, ScriptsReadTheInstanceAndTheQuittingFlag) {
     world.Frames(1);
     Json value;
     std::string why;
+    ASSERT_TRUE(GetField(placed, "_instance", value, why)) << why;
+    EXPECT_TRUE(value.is_null()) << value.dump();  // nothing asked for it yet, and reading makes none
     ASSERT_TRUE(GetField(placed, "Instance", value, why)) << why;
     EXPECT_NE(value.dump().find("Music"), std::string::npos) << value.dump();
+    ASSERT_TRUE(GetField(placed, "_instance", value, why)) << why;
+    EXPECT_NE(value.dump().find("Music"), std::string::npos) << value.dump();
+    EXPECT_FALSE(SetField(placed, "_instance", Json(nullptr), why));  // read-only
     ASSERT_TRUE(GetField(placed, "applicationIsQuitting", value, why)) << why;
     EXPECT_EQ(value, Json(false));
     EXPECT_FALSE(SetField(placed, "applicationIsQuitting", Json(true), why));  // read-only

@@ -206,15 +206,21 @@ Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
 GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
 GlRenderer::~GlRenderer() { Shutdown(); }
 
+// Builds a program the first time it is needed; a program that does not build is reported once
+// and that part of the picture left out. True when `program` was built by this call.
+static bool BuildOnce(GLuint& program, bool& failed, const char* vs, const char* fs, const char* whatFails) {
+    if (program || failed) return false;
+    std::string error;
+    program = CompileProgram(vs, fs, &error);
+    if (program) return true;
+    failed = true;
+    Debug::LogError(std::string(whatFails) + error);
+    return false;
+}
+
 bool GlRenderer::UseMeshProgram() {
-    if (!meshProgram_ && !meshProgramFailed_) {
-        std::string error;
-        meshProgram_ = CompileProgram(kMeshVS, kMeshFS, &error);
-        if (!meshProgram_) {
-            meshProgramFailed_ = true;
-            Debug::LogError("The 3D scene will not show: its shaders do not build: " + error);
-            return false;
-        }
+    if (BuildOnce(meshProgram_, meshProgramFailed_, kMeshVS, kMeshFS,
+                  "The 3D scene will not show: its shaders do not build: ")) {
         uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
         uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
         uLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
@@ -229,16 +235,9 @@ bool GlRenderer::UseMeshProgram() {
 }
 
 bool GlRenderer::UseFxProgram() {
-    if (!fxProgram_ && !fxProgramFailed_) {
-        std::string error;
-        fxProgram_ = CompileProgram(kFxVS, kFxFS, &error);
-        if (!fxProgram_) {
-            fxProgramFailed_ = true;
-            Debug::LogError("Particles and trails will not show: their shaders do not build: " + error);
-            return false;
-        }
+    if (BuildOnce(fxProgram_, fxProgramFailed_, kFxVS, kFxFS,
+                  "Particles and trails will not show: their shaders do not build: "))
         uFxViewProj_ = glGetUniformLocation(fxProgram_, "uViewProj");
-    }
     if (!fxProgram_) return false;
     glUseProgram(fxProgram_);
     return true;

@@ -179,12 +179,17 @@ void Autopilot::Update() {
         if (currentPoint >= n) return;
     }
     const float err = HeadingError(body->forward(), to);
-    Input::HoldAxis("Horizontal", Clamp(err / steerAngle, -1.0f, 1.0f));
+    Input::HoldAxis("Horizontal", Steer(err, steerAngle));
     float want = p.speed;
     // Sharp turns slowly.
     if (std::fabs(err) > 45.0f) want = std::fmin(want, 25.0f);
     float throttle = speed < want - 3.0f ? 1.0f : speed > want + 8.0f ? -1.0f : 0.3f;
     Input::HoldAxis("Vertical", throttle);
+}
+
+float Autopilot::Steer(float errDegrees, float steerAngle) {
+    if (!(steerAngle > 0.0f)) return errDegrees > 0.0f ? 1.0f : (errDegrees < 0.0f ? -1.0f : 0.0f);
+    return Clamp(errDegrees / steerAngle, -1.0f, 1.0f);
 }
 
 float Autopilot::FollowSpeed(float targetKmh, float dist, float gap, float maxKmh) {
@@ -211,7 +216,7 @@ void Autopilot::Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, fl
     const Vector3 to = at - pos;
     const float dist = std::sqrt(to.x * to.x + to.z * to.z);
     const float err = HeadingError(forward, to);
-    Input::HoldAxis("Horizontal", Clamp(err / steerAngle, -1.0f, 1.0f));
+    Input::HoldAxis("Horizontal", Steer(err, steerAngle));
     float want = FollowSpeed(targetSpeed, dist, p.gap, p.speed);
     if (std::fabs(err) > 45.0f) want = std::fmin(want, 25.0f);
     const float throttle = want <= 0.5f ? (speed > 3.0f ? -1.0f : 0.0f) : Clamp(0.3f + (want - speed) * 0.1f, -1.0f, 1.0f);

@@ -63,6 +63,9 @@ public:
     // The speed (km/h) to tail a car going `targetKmh` at `dist` metres, `gap` behind it, never
     // above `maxKmh`.
     static float FollowSpeed(float targetKmh, float dist, float gap, float maxKmh);
+    // The steering (-1..1) for a heading error of `errDegrees`, full at `steerAngle` degrees off; a
+    // steerAngle of 0 or less (or not a number) steers fully towards the target.
+    static float Steer(float errDegrees, float steerAngle);
 
 private:
     void LetGo();

@@ -1,5 +1,6 @@
 // The autopilot's steering error: which way and how far the target lies off the car's nose,
 // on the ground plane, whatever the heights; and the speed it tails a moving car at.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "game/autopilot.h"
@@ -45,6 +46,20 @@ TEST(AutopilotTest, FollowSpeedHoldsTheGapAtTheTargetsPace) {
     for (const Case& c : cases)
         EXPECT_NEAR(Autopilot::FollowSpeed(c.targetKmh, c.dist, c.gap, c.maxKmh), c.want, 0.01f)
             << c.targetKmh << " km/h at " << c.dist << " m, gap " << c.gap;
+}
+
+// A route's steerAngle comes from scene data: 0 or a negative one must still steer, not divide by 0.
+TEST(AutopilotTest, SteerIsFullAtTheSteerAngleAndSafeWithoutOne) {
+    struct Case {
+        float err, steerAngle, want;
+    };
+    const Case cases[] = {
+        {15, 30, 0.5f}, {-45, 30, -1}, {0, 30, 0},          // in proportion, then full
+        {10, 0, 1}, {-10, 0, -1}, {0, 0, 0}, {10, -5, 1},  // no steer angle: full towards it
+        {10, std::nanf(""), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Autopilot::Steer(c.err, c.steerAngle), c.want) << c.err << " off, steerAngle " << c.steerAngle;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -12,6 +13,10 @@
 namespace zk {
 
 // --- InspectorRotation ------------------------------------------------------------------------
+
+void InspectorRotation::Describe(Schema<InspectorRotation>& s) {
+    s.Field("X", &InspectorRotation::X).Field("Y", &InspectorRotation::Y).Field("Z", &InspectorRotation::Z);
+}
 
 Vector3 InspectorRotation::SignedAngles(Vector3 e, float upDot) {
     Vector3 r = e;
@@ -38,6 +43,42 @@ void InspectorRotation::Recompute() {
 void InspectorRotation::Update() { Recompute(); }
 
 // --- ActualHoverController --------------------------------------------------------------------
+
+void ActualHoverController::Describe(Schema<ActualHoverController>& s) {
+    s.Field("LeftTurn", &ActualHoverController::LeftTurn)
+        .Field("RightTurn", &ActualHoverController::RightTurn)
+        .Field("TiltUp", &ActualHoverController::TiltUp)
+        .Field("TiltDown", &ActualHoverController::TiltDown)
+        .Field("MaxSideTiltAngle", &ActualHoverController::MaxSideTiltAngle)
+        .Field("VelocityChangeRate", &ActualHoverController::VelocityChangeRate)
+        .Field("GroundDetectRayLength", &ActualHoverController::GroundDetectRayLength)
+        .Field("Inspector", &ActualHoverController::Inspector)
+        .Field("GroundLayer", &ActualHoverController::GroundLayer)
+        .Field("Force", &ActualHoverController::Force)
+        .Field("RotationSpeed", &ActualHoverController::RotationSpeed)
+        .Field("Rigidbody", &ActualHoverController::Rigidbody)
+        .Field("MaxVerticalTiltAngle", &ActualHoverController::MaxVerticalTiltAngle)
+        .Field("SideReturnSpeed", &ActualHoverController::SideReturnSpeed)
+        .Field("VerticalReturnSpeed", &ActualHoverController::VerticalReturnSpeed)
+        .Field("VerticalVal", &ActualHoverController::VerticalVal)
+        .Field("boosting", &ActualHoverController::boosting)
+        .Field("HorizontalVal", &ActualHoverController::HorizontalVal)
+        .Field("PitchVal", &ActualHoverController::PitchVal)
+        .Field("MoveTimer", &ActualHoverController::MoveTimer)
+        .Field("HoverForce", &ActualHoverController::HoverForce)
+        .Field("HoverHeight", &ActualHoverController::HoverHeight)
+        .Field("EnginePoints", &ActualHoverController::EnginePoints)
+        .Field("HoverOnGround", &ActualHoverController::HoverOnGround)
+        .Field("TiltDownButton", &ActualHoverController::TiltDownButton)
+        .Field("TiltUpButton", &ActualHoverController::TiltUpButton)
+        .Field("Pitch", &ActualHoverController::Pitch)
+        .Op("HoverMidAirUpdate", &ActualHoverController::HoverMidAirUpdate)
+        .Op("Controller", &ActualHoverController::Controller)
+        .Op("LinearMidAirMovement", &ActualHoverController::LinearMidAirMovement)
+        .Op("ForceTurn", &ActualHoverController::ForceTurn)
+        .Op("GroundHover", &ActualHoverController::GroundHover)
+        .Op("GroundCheck", &ActualHoverController::GroundCheck);
+}
 
 void ActualHoverController::Start() { Rigidbody = GetComponentInParent<zk::Rigidbody>(); }
 
@@ -155,6 +196,12 @@ void ActualHoverController::GroundCheck() {
 }
 
 // --- FollowCamera -----------------------------------------------------------------------------
+
+void FollowCamera::Describe(Schema<FollowCamera>& s) {
+    s.Field("CameraPoint", &FollowCamera::CameraPoint)
+        .Field("lookAt", &FollowCamera::lookAt)
+        .Field("movSpeed", &FollowCamera::movSpeed);
+}
 
 void FollowCamera::FixedUpdate() {
     Transform* t = transform();

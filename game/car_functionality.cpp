@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
@@ -11,6 +12,16 @@
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
+    s.Field("maxFuel", &CarFunctionality::maxFuel)
+        .Field("currFuel", &CarFunctionality::currFuel)
+        .Field("FuelIndicator", &CarFunctionality::FuelIndicator)
+        .Field("boostParticle", &CarFunctionality::boostParticle)
+        .Field("carController", &CarFunctionality::carController)
+        .Field("hoverController", &CarFunctionality::hoverController)
+        .Field("flyingComponent", &CarFunctionality::flyingComponent);
+}
 
 void CarFunctionality::Start() { currFuel = maxFuel; }
 

@@ -1,11 +1,22 @@
 #include "game/car_health.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void CarHealth::Describe(Schema<CarHealth>& s) {
+    s.Field("Health", &CarHealth::Health)
+        .Field("damageParticle", &CarHealth::damageParticle)
+        .Field("CarAI", &CarHealth::CarAI)
+        .Field("carController", &CarHealth::carController)
+        .Field("disabled", &CarHealth::disabled)
+        .Op("Damage", &CarHealth::Damage)
+        .Op("CompleteLevel", &CarHealth::CompleteLevel);
+}
 
 void CarHealth::Damage() {
     if (disabled) return;

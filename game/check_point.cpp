@@ -1,10 +1,13 @@
 #include "game/check_point.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void CheckPoint::Describe(Schema<CheckPoint>& s) { s.Field("NextPoint", &CheckPoint::NextPoint); }
 
 void CheckPoint::OnTriggerEnter(Collider* other) {
     if (!other || !other->CompareTag("Player")) return;

@@ -1,10 +1,13 @@
 #include "game/damage_ai_car.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/rigidbody.h"
 #include "game/car_health.h"
 
 namespace zk {
+
+void DamageAICar::Describe(Schema<DamageAICar>& s) { s.Field("isEnabled", &DamageAICar::isEnabled); }
 
 void DamageAICar::OnCollisionEnter(const Collision& collision) {
     if (!isEnabled) return;

@@ -8,6 +8,8 @@
 
 namespace zk {
 
+void DropItemTrigger::Describe(Schema<DropItemTrigger>&) {}
+
 ObjectDetect* DropItemTrigger::DetectorOf(Collider* other) {
     if (!other || !other->CompareTag("Player")) return nullptr;
     // The car is the body the collider moves with; a collider of its own is its own car.

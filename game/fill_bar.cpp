@@ -1,5 +1,6 @@
 #include "game/fill_bar.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -20,6 +21,12 @@ void ShowHudBar(bool on) {
     if (Slider* bar = HudBar()) bar->gameObject()->SetActive(on);
 }
 }  // namespace
+
+void FillBar::Describe(Schema<FillBar>& s) {
+    s.Field("TimeRequired", &FillBar::TimeRequired)
+        .Field("currentTime", &FillBar::currentTime)
+        .Op("StartTimer", &FillBar::StartTimer);
+}
 
 void FillBar::OnTriggerEnter(Collider* other) {
     if (!other) return;

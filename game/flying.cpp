@@ -1,5 +1,6 @@
 #include "game/flying.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -10,6 +11,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "game/actual_hover_controller.h"
 #include "game/game_controller.h"
+#include "game/object_detect.h"
 #include "game/ui_manager.h"
 
 namespace zk {
@@ -19,6 +21,21 @@ void Show(GameObject* g, bool on) {
     if (g) g->SetActive(on);
 }
 }  // namespace
+
+void Flying::Describe(Schema<Flying>& s) {
+    s.Field("carController", &Flying::carController)
+        .Field("hoverControls", &Flying::hoverControls)
+        .Field("objectControl", &Flying::objectControl)
+        .Field("carCam", &Flying::carCam)
+        .Field("rb", &Flying::rb)
+        .Field("isFlying", &Flying::isFlying)
+        .Field("ThrustParticles", &Flying::ThrustParticles)
+        .Field("Wings", &Flying::Wings)
+        .Field("currentV", &Flying::currentV)
+        .Field("minV", &Flying::minV)
+        .Field("maxV", &Flying::maxV)
+        .Op("ToggleFlying", &Flying::ToggleFlying);
+}
 
 void Flying::ToggleFlying() {
     if (carCam) carCam->ResetCamera();

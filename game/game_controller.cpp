@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -17,6 +18,7 @@
 #include "game/level_detail.h"
 #include "game/level_manager.h"
 #include "game/timer_manager.h"
+#include "game/tutorial.h"
 #include "game/ui_manager.h"
 
 namespace zk {
@@ -26,6 +28,27 @@ void Show(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
 }
 }  // namespace
+
+void GameController::Describe(Schema<GameController>& s) {
+    s.Field("Player", &GameController::Player)
+        .Field("CarAudio", &GameController::CarAudio)
+        .Field("JetAudio", &GameController::JetAudio)
+        .Field("MainCamera", &GameController::MainCamera)
+        .Field("cam", &GameController::cam)
+        .Field("controllerSetting", &GameController::controllerSetting)
+        .Field("timer", &GameController::timer)
+        .Field("tutorialManager", &GameController::tutorialManager)
+        .Field("carFunc", &GameController::carFunc)
+        .Field("currentLevel", &GameController::currentLevel)
+        .Field("currentObjective", &GameController::currentObjective)
+        .Field("carFuncList", &GameController::carFuncList)
+        .Field("hud", &GameController::hud)
+        .Field("carId", &GameController::carId)
+        .Op("Init", &GameController::Init)
+        .Op("NextObjective", &GameController::NextObjective)
+        .Op("ChangeCar", &GameController::ChangeCar)
+        .Op("ToggleFlying", &GameController::ToggleFlying);
+}
 
 void GameController::Awake() {
     instance.Register(this);

@@ -1,5 +1,6 @@
 #include "game/level_detail.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_animation.h"
@@ -8,6 +9,23 @@
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void LevelDetail::Lvl_Objective::Describe(Schema<Lvl_Objective>& s) {
+    s.Field("Msg", &Lvl_Objective::Msg)
+        .Field("EnableOnComplete", &Lvl_Objective::EnableOnComplete)
+        .Field("DisableOnComplete", &Lvl_Objective::DisableOnComplete)
+        .Field("hasEndCutscene", &Lvl_Objective::hasEndCutscene)
+        .Field("cutScene", &Lvl_Objective::cutScene);
+}
+
+void LevelDetail::Describe(Schema<LevelDetail>& s) {
+    s.Field("SpawnPos", &LevelDetail::SpawnPos)
+        .Field("Objectives", &LevelDetail::Objectives)
+        .Field("hasTimer", &LevelDetail::hasTimer)
+        .Field("Timer", &LevelDetail::Timer)
+        .Field("hasStartCutScene", &LevelDetail::hasStartCutScene)
+        .Field("cutSceneObject", &LevelDetail::cutSceneObject);
+}
 
 void LevelDetail::Start() {
     GameController* gc = GameController::instance;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -11,6 +12,14 @@
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void LevelManager::Describe(Schema<LevelManager>& s) {
+    s.Field("currentLevel", &LevelManager::currentLevel)
+        .Field("Levels", &LevelManager::Levels)
+        .Field("cutSceneCam", &LevelManager::cutSceneCam)
+        .Op("EndCutscne", &LevelManager::EndCutscne)
+        .Op("CompleteLevel", &LevelManager::CompleteLevel);
+}
 
 void LevelManager::Awake() { instance.Register(this); }
 void LevelManager::OnDestroy() { instance.Clear(this); }

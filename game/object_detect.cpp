@@ -1,5 +1,6 @@
 #include "game/object_detect.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
@@ -19,6 +20,17 @@ void MeetObjective() {
     if (GameController* gc = GameController::instance) gc->NextObjective();
 }
 }  // namespace
+
+void ObjectDetect::Describe(Schema<ObjectDetect>& s) {
+    s.Field("layerMask", &ObjectDetect::layerMask)
+        .Field("col", &ObjectDetect::col)
+        .Field("CanPick", &ObjectDetect::CanPick)
+        .Field("CanDrop", &ObjectDetect::CanDrop)
+        .Field("itemPicked", &ObjectDetect::itemPicked)
+        .Field("rb", &ObjectDetect::rb)
+        .Field("c", &ObjectDetect::c)
+        .Op("Detect", &ObjectDetect::Detect);
+}
 
 void ObjectDetect::OnEnable() { looking_ = StartCoroutine(Looking()); }
 

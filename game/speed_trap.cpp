@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -10,6 +11,10 @@
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void SpeedTrap::Describe(Schema<SpeedTrap>& s) {
+    s.Field("NextPoint", &SpeedTrap::NextPoint).Field("targetSpeed", &SpeedTrap::targetSpeed);
+}
 
 void SpeedTrap::OnEnable() {
     UI_manager* ui = UI_manager::instance;

@@ -3,11 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void TimerManager::Describe(Schema<TimerManager>& s) {
+    s.Field("timer", &TimerManager::timer)
+        .Field("timeRemaining", &TimerManager::timeRemaining)
+        .Field("timerIsRunning", &TimerManager::timerIsRunning)
+        .Field("timeText", &TimerManager::timeText);
+}
 
 std::string TimerManager::Display(float remaining) {
     const float t = remaining + 1.0f;

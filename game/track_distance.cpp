@@ -1,5 +1,6 @@
 #include "game/track_distance.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -11,6 +12,18 @@
 #include "game/ui_manager.h"
 
 namespace zk {
+
+void TrackDistance::Describe(Schema<TrackDistance>& s) {
+    s.Field("player", &TrackDistance::player)
+        .Field("minDist", &TrackDistance::minDist)
+        .Field("TimeRequired", &TrackDistance::TimeRequired)
+        .Field("currentTime", &TrackDistance::currentTime)
+        .Field("carController", &TrackDistance::carController)
+        .Field("ai", &TrackDistance::ai)
+        .Field("isCompleted", &TrackDistance::isCompleted)
+        .Field("slider", &TrackDistance::slider)
+        .Op("completeLevel", &TrackDistance::completeLevel);
+}
 
 void TrackDistance::Start() {
     if (GameController* gc = GameController::instance) player = gc->Player;

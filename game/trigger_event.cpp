@@ -6,6 +6,12 @@
 
 namespace zk {
 
+void TriggerEvent::Describe(Schema<TriggerEvent>& s) {
+    s.Field("onTriggerEvent", &TriggerEvent::onTriggerEvent)
+        .Field("completeTask", &TriggerEvent::completeTask)
+        .Field("TriggerTag", &TriggerEvent::TriggerTag);
+}
+
 void TriggerEvent::OnTriggerEnter(Collider* other) {
     if (!other || !other->CompareTag(TriggerTag)) return;
     gameObject()->SetActive(false);

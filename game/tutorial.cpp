@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -16,6 +17,26 @@ void SetInteractable(const std::vector<Ref<Button>>& buttons, bool on) {
         if (b) b->interactable = on;
 }
 }  // namespace
+
+void TutorialItem::Describe(Schema<TutorialItem>& s) {
+    s.Field("Arrow", &TutorialItem::Arrow)
+        .Field("Description", &TutorialItem::Description)
+        .Field("DisableBtns", &TutorialItem::DisableBtns)
+        .Field("TargetBtn", &TutorialItem::TargetBtn);
+}
+
+void Tutorial::Describe(Schema<Tutorial>& s) {
+    s.Field("Tutorial1", &Tutorial::Tutorial1)
+        .Field("Tutorial2", &Tutorial::Tutorial2)
+        .Field("currentTutorial", &Tutorial::currentTutorial)
+        .Field("currentPos", &Tutorial::currentPos)
+        // The entry's id on the step's target; 0 while no step listens.
+        .Property<int>("onPointerDown", [](const Tutorial& t) { return static_cast<int>(t.onPointerDown); }, nullptr)
+        .Op("Init", &Tutorial::Init)
+        .Op("DisplayTutorial", &Tutorial::DisplayTutorial)
+        .Op("CompleteTask", &Tutorial::CompleteTask)
+        .Op("NextTutorial", &Tutorial::NextTutorial);
+}
 
 void Tutorial::Awake() { instance.Register(this); }
 void Tutorial::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -29,6 +30,51 @@ void SetText(const Ref<Text>& t, std::string s) {
 }
 int LevelCount() { return LevelManager::instance ? static_cast<int>(LevelManager::instance->Levels.size()) : 0; }
 }  // namespace
+
+void UI_manager::Describe(Schema<UI_manager>& s) {
+    s.Field("FadeAnimation", &UI_manager::FadeAnimation)
+        .Field("flashImg", &UI_manager::flashImg)
+        .Field("PausePanel", &UI_manager::PausePanel)
+        .Field("LevelCompletePanel", &UI_manager::LevelCompletePanel)
+        .Field("LevelFailedPanel", &UI_manager::LevelFailedPanel)
+        .Field("LoadingPanel", &UI_manager::LoadingPanel)
+        .Field("outofFuelPanel", &UI_manager::outofFuelPanel)
+        .Field("FuelFillSlider", &UI_manager::FuelFillSlider)
+        .Field("continueBtn", &UI_manager::continueBtn)
+        .Field("fillSlider", &UI_manager::fillSlider)
+        .Field("fuelAvailable", &UI_manager::fuelAvailable)
+        .Field("FlyToggleBtn", &UI_manager::FlyToggleBtn)
+        .Field("CarControls", &UI_manager::CarControls)
+        .Field("FlyControls", &UI_manager::FlyControls)
+        .Field("ExtraUI", &UI_manager::ExtraUI)
+        .Field("GrabBtn", &UI_manager::GrabBtn)
+        .Field("ObjectivePanel", &UI_manager::ObjectivePanel)
+        .Field("objectiveTxt", &UI_manager::objectiveTxt)
+        .Field("SpeedTarget", &UI_manager::SpeedTarget)
+        .Field("speedTxt", &UI_manager::speedTxt)
+        .Field("CompleteCoinsTxt", &UI_manager::CompleteCoinsTxt)
+        .Field("CompleteTotalTxt", &UI_manager::CompleteTotalTxt)
+        .Field("FailTotalTxt", &UI_manager::FailTotalTxt)
+        .Field("LoadingFill", &UI_manager::LoadingFill)
+        .Field("rateUsId", &UI_manager::rateUsId)
+        .Field("levelEnded", &UI_manager::levelEnded)
+        .Op("LevelComplete", &UI_manager::LevelComplete)
+        .Op("LevelFailed", &UI_manager::LevelFailed)
+        .Op("OutofFuel", &UI_manager::OutofFuel)
+        .Op("OnFuelFilled", &UI_manager::OnFuelFilled)
+        .Op("FuelFillYes", &UI_manager::FuelFillYes)
+        .Op("PauseGame", &UI_manager::PauseGame)
+        .Op("UnPauseGame", &UI_manager::UnPauseGame)
+        .Op("OpenShop", &UI_manager::OpenShop)
+        .Op("ChangeVehicle", &UI_manager::ChangeVehicle)
+        .Op("SpeedFlash", &UI_manager::SpeedFlash)
+        .Op("DisableFlash", &UI_manager::DisableFlash)
+        .Op("NextBtn", &UI_manager::NextBtn)
+        .Op("RestartLevel", &UI_manager::RestartLevel)
+        .Op("HomeBtn", &UI_manager::HomeBtn)
+        .Op("RateUs", &UI_manager::RateUs)
+        .Op("LoadNextScene", &UI_manager::LoadNextScene);
+}
 
 void UI_manager::Awake() { instance.Register(this); }
 void UI_manager::OnDestroy() { instance.Clear(this); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -37,6 +38,11 @@ Collider::~Collider() {
     if (s_->registered && s_->world) s_->world->Remove(this);
 }
 
+void Collider::Describe(Schema<Collider>& s) {
+    s.Field("isTrigger", &Collider::isTrigger)
+        .Field("center", &Collider::center);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     if (s_->registered && !s_->dirty) return s_->owner;
     if (StaticOnly()) return nullptr;
@@ -53,6 +59,10 @@ void Collider::OnDisable() {
 
 // --- shapes ------------------------------------------------------------------------------------
 
+void BoxCollider::Describe(Schema<BoxCollider>& s) {
+    s.Inherit<Collider>().Field("size", &BoxCollider::size);
+}
+
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vector3 scale) const {
     Vector3 half = 0.5f * glm::abs(size) * scale;
     half = glm::max(half, Vector3(kMinExtent));
@@ -60,11 +70,22 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(Vector3 scale) const {
 }
 Collider::Key BoxCollider::ShapeKey() const { return {size.x, size.y, size.z, 0.0f}; }
 
+void SphereCollider::Describe(Schema<SphereCollider>& s) {
+    s.Inherit<Collider>().Field("radius", &SphereCollider::radius);
+}
+
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(Vector3 scale) const {
     float s = std::max({scale.x, scale.y, scale.z});
     return std::make_unique<btSphereShape>(std::max(std::fabs(radius) * s, kMinExtent));
 }
 Collider::Key SphereCollider::ShapeKey() const { return {radius, 0.0f, 0.0f, 0.0f}; }
+
+void CapsuleCollider::Describe(Schema<CapsuleCollider>& s) {
+    s.Inherit<Collider>()
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 scale) const {
     int axis = std::clamp(direction, 0, 2);
@@ -79,6 +100,20 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(Vector3 scale) cons
 }
 Collider::Key CapsuleCollider::ShapeKey() const {
     return {radius, height, static_cast<float>(direction), 0.0f};
+}
+
+void MeshCollider::Describe(Schema<MeshCollider>& s) {
+    s.Inherit<Collider>()
+        .Property<std::vector<Vector3>>("vertices", [](const MeshCollider& m) { return m.vertices; },
+                                        [](MeshCollider& m, std::vector<Vector3> v) {
+                                            m.vertices = std::move(v);
+                                            m.MarkChanged();
+                                        })
+        .Property<std::vector<int>>("triangles", [](const MeshCollider& m) { return m.triangles; },
+                                    [](MeshCollider& m, std::vector<int> t) {
+                                        m.triangles = std::move(t);
+                                        m.MarkChanged();
+                                    });
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(Vector3 scale) const {

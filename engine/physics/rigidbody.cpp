@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -41,6 +42,20 @@ Rigidbody::Rigidbody() : s_(std::make_unique<State>()) { s_->body->setUserPointe
 
 Rigidbody::~Rigidbody() {
     if (s_->registered && s_->world) s_->world->Remove(this);
+}
+
+void Rigidbody::Describe(Schema<Rigidbody>& s) {
+    s.Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("constraints", &Rigidbody::constraints)
+        .Property<Vector3>("velocity", [](const Rigidbody& r) { return r.velocity(); },
+                           [](Rigidbody& r, Vector3 v) { r.SetVelocity(v); })
+        .Property<Vector3>("angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
+                           [](Rigidbody& r, Vector3 v) { r.SetAngularVelocity(v); })
+        .Op("WakeUp", &Rigidbody::WakeUp);
 }
 
 void Rigidbody::OnEnable() { world().GetSystem<PhysicsWorld>().Add(this); }

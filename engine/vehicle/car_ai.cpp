@@ -2,10 +2,20 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/vehicle/car_controller.h"
 
 namespace zk {
+
+void CarAI::Describe(Schema<CarAI>& s) {
+    s.Field("waypoints", &CarAI::waypoints)
+        .Field("targetSpeed", &CarAI::targetSpeed)
+        .Field("cornerSpeed", &CarAI::cornerSpeed)
+        .Field("waypointRadius", &CarAI::waypointRadius)
+        .Field("currentWaypoint", &CarAI::currentWaypoint)
+        .Field("lapsCompleted", &CarAI::lapsCompleted);
+}
 
 void CarAI::Awake() {
     if (auto* car = GetComponent<CarController>()) car->externalController = true;

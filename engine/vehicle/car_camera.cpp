@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/vehicle/car_controller.h"
@@ -14,6 +15,16 @@ float HeadingOf(const Transform* t) {
     return std::atan2(f.x, f.z) * kRad2Deg;
 }
 }  // namespace
+
+void CarCamera::Describe(Schema<CarCamera>& s) {
+    s.Field("playerCar", &CarCamera::playerCar)
+        .Field("distance", &CarCamera::distance)
+        .Field("height", &CarCamera::height)
+        .Field("lookAtHeight", &CarCamera::lookAtHeight)
+        .Field("rotationDamping", &CarCamera::rotationDamping)
+        .Field("followDamping", &CarCamera::followDamping)
+        .Op("ResetCamera", &CarCamera::ResetCamera);
+}
 
 void CarCamera::SetTarget(CarController* car) {
     playerCar = car;

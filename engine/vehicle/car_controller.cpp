@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -18,6 +19,40 @@ constexpr float kTwoPi = 6.28318530718f;
 CarController::~CarController() {
     if (hook_ && World::Exists())
         if (auto* pw = World::Current().FindSystem<PhysicsWorld>()) pw->RemovePreSimulateHook(hook_);
+}
+
+void CarController::Describe(Schema<CarController>& s) {
+    s.Field("maxSpeed", &CarController::maxSpeed)
+        .Field("acceleration", &CarController::acceleration)
+        .Field("brakeDeceleration", &CarController::brakeDeceleration)
+        .Field("reverseSpeed", &CarController::reverseSpeed)
+        .Field("rollingResistance", &CarController::rollingResistance)
+        .Field("maxSteerAngle", &CarController::maxSteerAngle)
+        .Field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
+        .Field("steerSpeed", &CarController::steerSpeed)
+        .Field("grip", &CarController::grip)
+        .Field("tireFriction", &CarController::tireFriction)
+        .Field("wheelBase", &CarController::wheelBase)
+        .Field("trackWidth", &CarController::trackWidth)
+        .Field("mountHeight", &CarController::mountHeight)
+        .Field("wheelRadius", &CarController::wheelRadius)
+        .Field("suspensionDistance", &CarController::suspensionDistance)
+        .Field("suspensionFrequency", &CarController::suspensionFrequency)
+        .Field("suspensionDamping", &CarController::suspensionDamping)
+        .Field("wheelLayers", &CarController::wheelLayers)
+        .Field("boostAcceleration", &CarController::boostAcceleration)
+        .Field("boostSpeed", &CarController::boostSpeed)
+        .Field("maxNitrous", &CarController::maxNitrous)
+        .Field("nitrousConsumption", &CarController::nitrousConsumption)
+        .Field("nitrousRefill", &CarController::nitrousRefill)
+        .Field("refillDelay", &CarController::refillDelay)
+        .Field("externalController", &CarController::externalController)
+        .Field("gasInput", &CarController::gasInput)
+        .Field("brakeInput", &CarController::brakeInput)
+        .Field("steerInput", &CarController::steerInput)
+        .Field("boostInput", &CarController::boostInput)
+        .Field("nitrous", &CarController::nitrous)
+        .Field("speed", &CarController::speed);
 }
 
 void CarController::Awake() {

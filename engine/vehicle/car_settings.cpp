@@ -1,0 +1,17 @@
+#include "engine/vehicle/car_settings.h"
+
+namespace zk {
+
+void CarSettings::Describe(Schema<CarSettings>& s) {
+    s.Property<CarControllerType>("controllerType", [](const CarSettings& c) { return c.controllerType(); },
+                                  [](CarSettings& c, CarControllerType t) { c.SetControllerTypeField(t); });
+}
+
+CarControllerType CarSettings::ControllerType() {
+    return World::Current().GetSystem<CarSettingsState>().controllerType;
+}
+void CarSettings::SetControllerType(CarControllerType type) {
+    World::Current().GetSystem<CarSettingsState>().controllerType = type;
+}
+
+}  // namespace zk

@@ -1,0 +1,8 @@
+#include "game/pick_up_item.h"
+
+namespace zk {
+
+// A marker: a scene sets nothing on it but whether it is enabled.
+void PickUpItem::Describe(Schema<PickUpItem>&) {}
+
+}  // namespace zk

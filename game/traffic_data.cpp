@@ -1,0 +1,8 @@
+#include "game/traffic_data.h"
+
+namespace zk {
+
+// A marker: a scene sets nothing on it but whether it is enabled.
+void TrafficData::Describe(Schema<TrafficData>&) {}
+
+}  // namespace zk

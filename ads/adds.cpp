@@ -4,6 +4,7 @@
 
 #include "ads/adds_calling.h"
 #include "ads/ads_platform.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -17,6 +18,69 @@ std::string Lower(std::string s) {
     return s;
 }
 }  // namespace
+
+template <>
+struct EnumNames<Adds::BannerType> {
+    static const std::vector<std::pair<Adds::BannerType, const char*>>& List() {
+        static const std::vector<std::pair<Adds::BannerType, const char*>> l = {
+            {Adds::BannerType::TopBanner, "TopBanner"},
+            {Adds::BannerType::SmartBanner, "SmartBanner"},
+            {Adds::BannerType::None, "None"}};
+        return l;
+    }
+};
+
+template <>
+struct EnumNames<Adds::AdsPercentage> {
+    static const std::vector<std::pair<Adds::AdsPercentage, const char*>>& List() {
+        static const std::vector<std::pair<Adds::AdsPercentage, const char*>> l = {
+            {Adds::AdsPercentage::P100, "P100"}, {Adds::AdsPercentage::P50, "P50"}};
+        return l;
+    }
+};
+
+template <>
+struct EnumNames<Adds::AdPrefKey> {
+    static const std::vector<std::pair<Adds::AdPrefKey, const char*>>& List() {
+        static const std::vector<std::pair<Adds::AdPrefKey, const char*>> l = {{Adds::AdPrefKey::Admob, "Admob"},
+                                                                              {Adds::AdPrefKey::Max, "Max"}};
+        return l;
+    }
+};
+
+template <>
+struct EnumNames<Adds::InhouseStatus> {
+    static const std::vector<std::pair<Adds::InhouseStatus, const char*>>& List() {
+        static const std::vector<std::pair<Adds::InhouseStatus, const char*>> l = {
+            {Adds::InhouseStatus::Yes, "Yes"}, {Adds::InhouseStatus::No, "No"}};
+        return l;
+    }
+};
+
+template <>
+struct EnumNames<Adds::Memory> {
+    static const std::vector<std::pair<Adds::Memory, const char*>>& List() {
+        static const std::vector<std::pair<Adds::Memory, const char*>> l = {
+            {Adds::Memory::None, "None"}, {Adds::Memory::_1GB, "_1GB"}, {Adds::Memory::_2GB, "_2GB"},
+            {Adds::Memory::_3GB, "_3GB"}, {Adds::Memory::_4GB, "_4GB"}};
+        return l;
+    }
+};
+
+void Adds::Describe(Schema<Adds>& s) {
+    s.Field("Banner", &Adds::Banner)
+        .Field("Ads", &Adds::Ads)
+        .Field("PrefKey", &Adds::PrefKey)
+        .Field("DisableInhouse", &Adds::DisableInhouse)
+        .Field("LowMemoryDevice", &Adds::LowMemoryDevice)
+        .Field("deviceMem", &Adds::deviceMem)
+        .Field("deviceMemNeeded", &Adds::deviceMemNeeded)
+        .Op("SetPreference", &Adds::SetPreference)
+        .Op("SetAdsPercentage", &Adds::SetAdsPercentage)
+        .Op("DisableInhouseAds", &Adds::DisableInhouseAds)
+        .Op("GetMemory", &Adds::GetMemory)
+        .Op("HaveMemory", ArgKind::None, [](Adds& a, const Json&) { return Json(a.HaveMemory()); });
+}
 
 void Adds::SetPreference(std::string AdProvider) {
     const std::string p = Lower(std::move(AdProvider));

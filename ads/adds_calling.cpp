@@ -7,6 +7,7 @@
 #include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
+#include "engine/core/describe.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 
@@ -15,6 +16,32 @@ namespace zk {
 namespace {
 int Region() { return Prefs::GetInt("IsRussia"); }
 }  // namespace
+
+void AddsCalling::Describe(Schema<AddsCalling>& s) {
+    s.Field("_AdmobAdsManager", &AddsCalling::_AdmobAdsManager)
+        .Field("_AppLovinAdsManager", &AddsCalling::_AppLovinAdsManager)
+        .Op("ShowAds", &AddsCalling::ShowAds)
+        .Op("ShowRewardedAds", &AddsCalling::ShowRewardedAds)
+        .Op("ShowInAppsAdds", &AddsCalling::ShowInAppsAdds)
+        .Op("ShowBanner", &AddsCalling::ShowBanner)
+        .Op("ShowNativeAd", &AddsCalling::ShowNativeAd)
+        .Op("ShowAppOpenAd", &AddsCalling::ShowAppOpenAd)
+        .Op("ShowRating", &AddsCalling::ShowRating)
+        .Op("MoreGames", &AddsCalling::MoreGames)
+        .Op("RateAtAppstore", &AddsCalling::RateAtAppstore)
+        .Op("RateHere", &AddsCalling::RateHere)
+        .Op("CanShowAd", ArgKind::None, [](AddsCalling& a, const Json&) { return Json(a.CanShowAd()); })
+        .Op("InhouseDisabled", ArgKind::None, [](AddsCalling& a, const Json&) { return Json(a.InhouseDisabled()); })
+        .Op("SetTime", &AddsCalling::SetTime)
+        .Op("AppLovinAdmobAds", &AddsCalling::AppLovinAdmobAds)
+        .Op("AdmobAppLovinAds", &AddsCalling::AdmobAppLovinAds)
+        .Op("AdmobAds", &AddsCalling::AdmobAds)
+        .Op("AppLovinAds", &AddsCalling::AppLovinAds)
+        .Op("AppLovinAdmobRewardedAds", &AddsCalling::AppLovinAdmobRewardedAds)
+        .Op("AdmobAppLovinRewardedAds", &AddsCalling::AdmobAppLovinRewardedAds)
+        .Op("AppLovinRewardedAds", &AddsCalling::AppLovinRewardedAds)
+        .Op("AdmobRewardedAds", &AddsCalling::AdmobRewardedAds);
+}
 
 void AddsCalling::Start() {
     _AdmobAdsManager = Ref<AdmobAdsManager>(AdmobAdsManager::Instance.get());

@@ -11,6 +11,8 @@
 #include "ads/ads_platform.h"
 #include "ads/applovin_ads_manager.h"
 #include "ads/ih_ads_manager.h"
+#include "ads/task_op.h"
+#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device.h"
@@ -21,6 +23,24 @@ namespace zk {
 using admob::AdFormat;
 
 // --- device class ----------------------------------------------------------------------------
+
+namespace {
+const char* DeviceTypeName(DeviceTypeChecker::ENUM_Device_Type t) {
+    switch (t) {
+        case DeviceTypeChecker::ENUM_Device_Type::Tablet: return "Tablet";
+        case DeviceTypeChecker::ENUM_Device_Type::Phone: return "Phone";
+        case DeviceTypeChecker::ENUM_Device_Type::other: return "other";
+    }
+    return "other";
+}
+}  // namespace
+
+void DeviceTypeChecker::Describe(Schema<DeviceTypeChecker>& s) {
+    s.Op("DeviceDiagonalSizeInInches", ArgKind::None,
+         [](DeviceTypeChecker&, const Json&) { return Json(DeviceTypeChecker::DeviceDiagonalSizeInInches()); })
+        .Op("GetDeviceType", ArgKind::None,
+            [](DeviceTypeChecker&, const Json&) { return Json(DeviceTypeName(DeviceTypeChecker::GetDeviceType())); });
+}
 
 float DeviceTypeChecker::DeviceDiagonalSizeInInches(int width, int height, float dpi) {
     if (!(dpi > 0.0f)) return 0.0f;
@@ -147,7 +167,62 @@ constexpr FormatTexts kAppOpenTexts{AdFormat::AppOpen,
 AdmobAdsManager::Texts Of(const FormatTexts& f) {
     return {f.format, f.loadError, f.noAd, f.loaded, f.opened, f.closed, f.impression, f.click, f.failedToShow, f.paid};
 }
+
+// A handle the manager holds, read as whether it holds one.
+template <class C, class H>
+void Held(Schema<C>& s, const char* name, H C::*member) {
+    s.template Property<bool>(name, [member](const C& c) { return static_cast<bool>(c.*member); }, nullptr);
+}
 }  // namespace
+
+void AdmobAdsManager::Describe(Schema<AdmobAdsManager>& s) {
+    using A = AdmobAdsManager;
+    s.Field("ShowDebug", &A::ShowDebug).Field("CanShowAppOpen", &A::CanShowAppOpen);
+    s.Property<bool>("LoadingTask", [](const A& m) { return m.LoadingTask != 0; }, nullptr);
+    s.Field("BannerShowing", &A::BannerShowing);
+    Held(s, "bannerView", &A::bannerView);
+    Held(s, "AdaptivebannerView", &A::AdaptivebannerView);
+    Held(s, "NativebannerView", &A::NativebannerView);
+    Held(s, "interstitial", &A::interstitial);
+    Held(s, "secondinterstitial", &A::secondinterstitial);
+    s.Field("RewardedAdLoaded", &A::RewardedAdLoaded);
+    Held(s, "rewardedAd", &A::rewardedAd);
+    Held(s, "rewardedInterstitialAd", &A::rewardedInterstitialAd);
+    s.Field("RewardedInterstitialAdLoaded", &A::RewardedInterstitialAdLoaded)
+        .Field("appOpenExpireTime", &A::appOpenExpireTime)
+        .Field("APPOPEN_TIMEOUT", &A::APPOPEN_TIMEOUT);
+    Held(s, "appOpenAd", &A::appOpenAd);
+    s.Op("RequestBanner", &A::RequestBanner)
+        .Op("RequestAdaptiveBanner", &A::RequestAdaptiveBanner)
+        .Op("HideBanner", &A::HideBanner)
+        .Op("RequestNativeBanner", &A::RequestNativeBanner)
+        .Op("HideNativeBanner", &A::HideNativeBanner)
+        .Op("NativeStatus", &A::NativeStatus)
+        .Op("ShowInHouseBanner", ArgKind::None, [](A& m, const Json&) { return StartedTask(m, m.ShowInHouseBanner()); })
+        .Op("ShowInHouseAdaptiveBanner", ArgKind::None,
+            [](A& m, const Json&) { return StartedTask(m, m.ShowInHouseAdaptiveBanner()); })
+        .Op("ShowNativeInhouse", ArgKind::None, [](A& m, const Json&) { return StartedTask(m, m.ShowNativeInhouse()); })
+        .Op("LoadInterstitial", &A::LoadInterstitial)
+        .Op("LoadSecondInterstitial", &A::LoadSecondInterstitial)
+        .Op("LoadRewardedAd", &A::LoadRewardedAd)
+        .Op("LoadRewardedInterstitial", &A::LoadRewardedInterstitial)
+        .Op("ShowInterstitial", &A::ShowInterstitial)
+        .Op("ShowSecondInterstitial", &A::ShowSecondInterstitial)
+        .Op("ShowRewardedAd", &A::ShowRewardedAd)
+        .Op("ShowRewardedInterstitial", &A::ShowRewardedInterstitial)
+        .Op("isInterstitialLoaded", &A::isInterstitialLoaded)
+        .Op("isSecondInterstitialLoaded", &A::isSecondInterstitialLoaded)
+        .Op("isRewardedLoaded", &A::isRewardedLoaded)
+        .Op("isRewardedInterstitialLoaded", &A::isRewardedInterstitialLoaded);
+    s.Property<bool>("IsAppOpenAdAvailable", [](const A& m) { return m.IsAppOpenAdAvailable(); }, nullptr);
+    s.Op("LoadAppOpenAd", &A::LoadAppOpenAd)
+        .Op("ShowAppOpenAd", &A::ShowAppOpenAd)
+        .Op("DestroyAppOpenAd", &A::DestroyAppOpenAd)
+        .Op("LoadAds", &A::LoadAds)
+        .Op("AdmobLog", &A::AdmobLog)
+        .Op("ClearMemory", &A::ClearMemory)
+        .Op("CreateRequest", ArgKind::None, [](A&, const Json&) { return Json(); });
+}
 
 void AdmobAdsManager::AdmobLog(std::string_view str) const {
     if (ShowDebug) Debug::Log(str);

@@ -6,6 +6,7 @@
 #include "ads/add_ids.h"
 #include "ads/adds.h"
 #include "ads/applovin_ads_manager.h"
+#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
@@ -43,6 +44,35 @@ void SetIfValue(std::string& id, const std::optional<std::string>& v) {
 }
 
 }  // namespace
+
+void AdsProvider::Describe(Schema<AdsProvider>& s) {
+    s.Field("AdIdsJson", &AdsProvider::AdIdsJson)
+        .Property<std::string>("KEY_IOS", [](const AdsProvider&) { return std::string(KEY_IOS); }, nullptr)
+        .Property<std::string>("KEY_ANDROID", [](const AdsProvider&) { return std::string(KEY_ANDROID); }, nullptr)
+        .Op("DownloadAdIdsFile", ArgKind::None,
+            [](AdsProvider& p, const Json&) {
+                p.StartCoroutine(p.DownloadAdIdsFile());
+                return Json();
+            })
+        // An entry's JSON text in, the record's JSON text out (members without a value: null).
+        .Op("parseIDs", ArgKind::String,
+            [](AdsProvider&, const Json& node) {
+                auto doc = ParseJsonSafely(node.get<std::string>());
+                return Json(parseIDs(doc ? *doc : Json()).ToJson().dump());
+            })
+        // A record's JSON text, as parseIDs gives it.
+        .Op("AssignIds", ArgKind::String,
+            [](AdsProvider& p, const Json& record) {
+                auto doc = ParseJsonSafely(record.get<std::string>());
+                p.AssignIds(AdIdsData::FromJson(doc ? *doc : Json()));
+                return Json();
+            })
+        // A whole file's text, applied as a download of it would be.
+        .Op("ApplyFile", ArgKind::String, [](AdsProvider& p, const Json& body) {
+            p.ApplyFile(body.get<std::string>());
+            return Json();
+        });
+}
 
 nlohmann::json AdsProvider::AdIdsData::ToJson() const {
     nlohmann::json j = nlohmann::json::object();

@@ -6,11 +6,49 @@
 #include "ads/adds.h"
 #include "ads/admob_ads_manager.h"
 #include "ads/ih_ads_manager.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {
+
+void AdsTestPanel::Describe(Schema<AdsTestPanel>& s) {
+    using P = AdsTestPanel;
+    s.Field("NativeAdsController", &P::NativeAdsController)
+        .Field("NativeAdsControllerState", &P::NativeAdsControllerState)
+        .Field("AdmobLoggerState", &P::AdmobLoggerState)
+        .Field("BannerState", &P::BannerState)
+        .Field("InterstitialState", &P::InterstitialState)
+        .Field("RewardedState", &P::RewardedState)
+        .Field("RewardedInterstitialState", &P::RewardedInterstitialState)
+        .Field("NativeState", &P::NativeState)
+        .Field("AdmobNativeState", &P::AdmobNativeState)
+        .Field("AppOpenButton", &P::AppOpenButton)
+        .Field("BannerButton", &P::BannerButton)
+        .Field("InterstitialButton", &P::InterstitialButton)
+        .Field("RewardedButton", &P::RewardedButton)
+        .Field("RewardedInterstitialButton", &P::RewardedInterstitialButton)
+        .Field("NativeButton", &P::NativeButton)
+        .Field("AdmobNativeButton", &P::AdmobNativeButton)
+        .Field("ShowTopBanner", &P::ShowTopBanner)
+        .Field("ShowSmartBanner", &P::ShowSmartBanner)
+        .Field("DisableBanner", &P::DisableBanner)
+        .Op("ToggleAppOpenID", &P::ToggleAppOpenID)
+        .Op("ToggleBannerID", &P::ToggleBannerID)
+        .Op("ToggleInterstitialID", &P::ToggleInterstitialID)
+        .Op("ToggleRewardedID", &P::ToggleRewardedID)
+        .Op("ToggleRewardedInterID", &P::ToggleRewardedInterID)
+        .Op("ToggleNativeBannerID", &P::ToggleNativeBannerID)
+        .Op("ToggleAdmobNativeID", &P::ToggleAdmobNativeID)
+        .Op("ToggleBanner", &P::ToggleBanner)
+        .Op("ToggleNativeAdsController", &P::ToggleNativeAdsController)
+        .Op("ToggleAdmobLogger", &P::ToggleAdmobLogger)
+        .Op("ShowInhouse", &P::ShowInhouse)
+        .Op("RateUs", &P::RateUs)
+        .Op("CheckAOstatus", &P::CheckAOstatus)
+        .Op("CheckBannerStatus", &P::CheckBannerStatus);
+}
 
 void AdsTestPanel::Colour(Button* button, bool on) {
     if (!button) return;
@@ -98,6 +136,15 @@ void AdsTestPanel::ToggleAdmobLogger() {
 void AdsTestPanel::ShowInhouse() {
     if (IH_AdsManager* ih = IH_AdsManager::Instance)
         if (CrossPromoController* smart = ih->SmartBanner.get()) smart->ShowAd();
+}
+
+void AdsTestMenuItem::Describe(Schema<AdsTestMenuItem>&) {}
+
+void AdsTestPanelKey::Describe(Schema<AdsTestPanelKey>& s) {
+    s.Field("Panel", &AdsTestPanelKey::Panel)
+        .Field("Key", &AdsTestPanelKey::Key)
+        .Field("NeedControl", &AdsTestPanelKey::NeedControl)
+        .Field("NeedShift", &AdsTestPanelKey::NeedShift);
 }
 
 void AdsTestPanelKey::Update() {

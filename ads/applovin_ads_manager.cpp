@@ -5,6 +5,8 @@
 #include "ads/admob_ads_manager.h"
 #include "ads/ads_events.h"
 #include "ads/ih_ads_manager.h"
+#include "ads/task_op.h"
+#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/sdk/ad_networks.h"
@@ -32,6 +34,34 @@ using Info = max::AdInfo;
 using Error = max::ErrorInfo;
 using M = AppLovinAdsManager;
 }  // namespace
+
+void AppLovinAdsManager::Describe(Schema<AppLovinAdsManager>& s) {
+    using A = AppLovinAdsManager;
+    s.Field("ShowDebug", &A::ShowDebug);
+    s.Property<bool>("LoadingTask", [](const A& m) { return m.LoadingTask != 0; }, nullptr);
+    s.Field("bannerAdUnitId", &A::bannerAdUnitId)
+        .Field("mrecAdUnitId", &A::mrecAdUnitId)
+        .Field("NativeState", &A::NativeState)
+        .Op("isInterstitialLoaded", &A::isInterstitialLoaded)
+        .Op("ShowInterstitial", &A::ShowInterstitial)
+        .Op("LoadInterstitial", &A::LoadInterstitial)
+        .Op("isRewardedLoaded", &A::isRewardedLoaded)
+        .Op("ShowRewardedAd", &A::ShowRewardedAd)
+        .Op("LoadRewardedAd", &A::LoadRewardedAd)
+        .Op("LoadAds", &A::LoadAds)
+        .Op("AppOpenState", &A::AppOpenState)
+        .Op("ShowBanner", &A::ShowBanner)
+        .Op("HideBanner", &A::HideBanner)
+        .Op("ShowNativeBanner", &A::ShowNativeBanner)
+        .Op("HideNativeBanner", &A::HideNativeBanner)
+        .Op("NativeStatus", &A::NativeStatus)
+        .Op("ShowInHouseBanner", ArgKind::None, [](A& m, const Json&) { return StartedTask(m, m.ShowInHouseBanner()); })
+        .Op("ShowInHouseNative", ArgKind::None, [](A& m, const Json&) { return StartedTask(m, m.ShowInHouseNative()); })
+        .Op("OpenDebugger", &A::OpenDebugger)
+        .Op("Logger", &A::Logger)
+        .Op("ClearMemory", &A::ClearMemory)
+        .Op("GetIds", &A::GetIds);
+}
 
 void AppLovinAdsManager::Logger(std::string str) const {
     if (ShowDebug) Debug::Log(str);

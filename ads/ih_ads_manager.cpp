@@ -5,6 +5,7 @@
 #include "ads/add_ids.h"
 #include "ads/adds_calling.h"
 #include "ads/ads_platform.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
@@ -22,6 +23,68 @@ constexpr const char* kListKey = "AppsList";
 constexpr const char* kPlatformSuffix = "-Android";
 
 }  // namespace
+
+template <>
+struct EnumNames<CrossPromoController::InHouse> {
+    using E = CrossPromoController::InHouse;
+    static const std::vector<std::pair<E, const char*>>& List() {
+        static const std::vector<std::pair<E, const char*>> l = {
+            {E::TopBanner, "TopBanner"}, {E::SmartBanner, "SmartBanner"}, {E::Icon, "Icon"},   {E::Big, "Big"},
+            {E::Native, "Native"},       {E::InhouseAd, "InhouseAd"},     {E::AppOpen, "AppOpen"}};
+        return l;
+    }
+};
+
+void CrossPromoController::Describe(Schema<CrossPromoController>& s) {
+    using C = CrossPromoController;
+    s.Field("ShowAdOnStart", &C::ShowAdOnStart)
+        .Field("RefreshTime", &C::RefreshTime)
+        .Field("DescriptorUrl", &C::DescriptorUrl)
+        .Field("LogOn", &C::LogOn)
+        .Field("PromoWindow", &C::PromoWindow)
+        .Field("PlayBtn", &C::PlayBtn)
+        .Field("OkBtn", &C::OkBtn)
+        .Field("PromoImage", &C::PromoImage)
+        .Field("AppName", &C::AppName)
+        .Field("Apps", &C::Apps)
+        .Field("inHouse", &C::inHouse)
+        .Field("UseOldFile", &C::UseOldFile)
+        .Field("GAString", &C::GAString)
+        .Field("parsedjson", &C::parsedjson)
+        .Field("descriptor", &C::descriptor)
+        .Op("ShowAd", &C::ShowAd)
+        .Op("HideInhouseAd", &C::HideInhouseAd)
+        .Op("ShowBanner", &C::ShowBanner)
+        .Op("Inhouse_Diabled", ArgKind::None, [](C& c, const Json&) { return Json(c.Inhouse_Diabled()); })
+        .Op("isAppInstalled", ArgKind::String,
+            [](C& c, const Json& id) { return Json(c.isAppInstalled(id.get<std::string>())); })
+        // Runs the action the buttons get for that app: its store page, then the next app.
+        .Op("getBtnAction", ArgKind::String,
+            [](C& c, const Json& id) {
+                c.getBtnAction(id.get<std::string>())();
+                return Json();
+            })
+        .Op("DownloadTask", ArgKind::None,
+            [](C& c, const Json&) {
+                c.StartCoroutine(c.DownloadTask());
+                return Json();
+            })
+        .Op("CachedOpening", ArgKind::None,
+            [](C& c, const Json&) {
+                c.StartCoroutine(c.CachedOpening());
+                return Json();
+            })
+        // The picture operations, for this placement's kind.
+        .Op("GetSettingsFilePath", ArgKind::None, [](C& c, const Json&) { return Json(C::GetSettingsFilePath(c.inHouse)); })
+        .Op("GetImagePath", ArgKind::String,
+            [](C& c, const Json& id) { return Json(C::GetImagePath(c.inHouse, id.get<std::string>())); })
+        // True when the file's picture decodes.
+        .Op("LoadPNG", ArgKind::String,
+            [](C&, const Json& path) { return Json(C::LoadPNG(path.get<std::string>()) != nullptr); })
+        // True when the app's cached picture makes a sprite.
+        .Op("GetPromoSprite", ArgKind::String,
+            [](C& c, const Json& id) { return Json(C::GetPromoSprite(c.inHouse, id.get<std::string>()) != nullptr); });
+}
 
 // --- picture operations ----------------------------------------------------------------------
 
@@ -66,6 +129,14 @@ std::shared_ptr<Sprite> CrossPromoController::GetPromoSprite(InHouse kind, const
 }
 
 // --- the descriptor --------------------------------------------------------------------------
+
+void AppItem::Describe(Schema<AppItem>& s) {
+    s.Field("AppTitle", &AppItem::AppTitle).Field("IconUrl", &AppItem::IconUrl).Field("Id", &AppItem::Id);
+}
+
+void CrossPromoDescriptor::Describe(Schema<CrossPromoDescriptor>& s) {
+    s.Field("AppsCount", &CrossPromoDescriptor::AppsCount).Field("Items", &CrossPromoDescriptor::Items);
+}
 
 bool CrossPromoController::IsPlainPackageId(const std::string& id) {
     if (id.empty() || id.size() > 200) return false;
@@ -281,6 +352,16 @@ std::function<void()> CrossPromoController::getBtnAction(const std::string& id) 
         AdsPlatform::Of().OpenURL(AdsPlatform::Of().storeAddress + "/store/apps/details?id=" + UrlEncode(id));
         ShowAd();
     };
+}
+
+// --- IH_AdsManager -----------------------------------------------------------------------------
+
+void IH_AdsManager::Describe(Schema<IH_AdsManager>& s) {
+    s.Field("Big", &IH_AdsManager::Big)
+        .Field("Native", &IH_AdsManager::Native)
+        .Field("TopBanner", &IH_AdsManager::TopBanner)
+        .Field("SmartBanner", &IH_AdsManager::SmartBanner)
+        .Field("InHouseAd", &IH_AdsManager::InHouseAd);
 }
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/audio/audio.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -48,6 +49,15 @@ void HideNetworkBanner() {
 
 // --- NativeAdsManager ------------------------------------------------------------------------
 
+void NativeAdsManager::Describe(Schema<NativeAdsManager>& s) {
+    s.Field("CheckBanner", &NativeAdsManager::CheckBanner)
+        .Field("CheckNative", &NativeAdsManager::CheckNative)
+        .Field("CanShowBanner", &NativeAdsManager::CanShowBanner);
+    // Whether the reset task runs.
+    s.Property<bool>("co", [](const NativeAdsManager& m) { return m.co != 0; }, nullptr);
+    s.Op("Reset", &NativeAdsManager::Reset);
+}
+
 bool NativeAdsManager::OnScreen(const CrossPromoController* placement) {
     return placement && placement->PromoWindow && placement->PromoWindow->activeInHierarchy();
 }
@@ -85,6 +95,8 @@ Task NativeAdsManager::ResetTask() {
 
 // --- NativeAdsController ---------------------------------------------------------------------
 
+void NativeAdsController::Describe(Schema<NativeAdsController>&) {}
+
 void NativeAdsController::OnEnable() {
     if (NativeAdsManager* m = NativeAdsManager::Instance) {
         m->CheckBanner = false;
@@ -113,6 +125,8 @@ void NativeAdsController::OnDisable() {
 
 // --- HideBanner ------------------------------------------------------------------------------
 
+void HideBanner::Describe(Schema<HideBanner>&) {}
+
 void HideBanner::OnEnable() {
     if (NativeAdsManager* m = NativeAdsManager::Instance) m->CanShowBanner = false;
     HideNetworkBanner();
@@ -128,6 +142,8 @@ void HideBanner::OnDisable() {
 
 // --- TimelineAdsController -------------------------------------------------------------------
 
+void TimelineAdsController::Describe(Schema<TimelineAdsController>&) {}
+
 void TimelineAdsController::OnEnable() {
     if (!NoBannerKind()) return;
     if (AdmobAdsManager* admob = AdmobAdsManager::Instance) admob->RequestAdaptiveBanner();
@@ -139,6 +155,8 @@ void TimelineAdsController::OnDisable() {
 
 // --- AdmobNativeAds --------------------------------------------------------------------------
 
+void AdmobNativeAds::Describe(Schema<AdmobNativeAds>& s) { s.Field("NativeAds", &AdmobNativeAds::NativeAds); }
+
 void AdmobNativeAds::Start() { StartCoroutine(ShowLater()); }
 
 Task AdmobNativeAds::ShowLater() {
@@ -147,6 +165,10 @@ Task AdmobNativeAds::ShowLater() {
 }
 
 // --- PauseOnShow -----------------------------------------------------------------------------
+
+void PauseOnShow::Describe(Schema<PauseOnShow>& s) {
+    s.Field("currentTimeScale", &PauseOnShow::currentTimeScale).Op("PauseApp", &PauseOnShow::PauseApp);
+}
 
 void PauseOnShow::PauseApp(bool state) {
     if (state) {
@@ -160,6 +182,14 @@ void PauseOnShow::PauseApp(bool state) {
 }
 
 // --- LevelsAdsHandler ------------------------------------------------------------------------
+
+void LevelsAdsHandler::Describe(Schema<LevelsAdsHandler>& s) {
+    s.Field("m_ScrollRect", &LevelsAdsHandler::m_ScrollRect)
+        .Field("m_ScrollViewAdd", &LevelsAdsHandler::m_ScrollViewAdd)
+        .Field("c", &LevelsAdsHandler::c);
+    // Still detached, waiting for its window.
+    s.Property<bool>("waiting", [](const LevelsAdsHandler& h) { return h.waiting(); }, nullptr);
+}
 
 void LevelsAdsHandler::Awake() {
     Transform* self = transform();
@@ -195,6 +225,26 @@ void Swallowed(F&& call) {
     }
 }
 }  // namespace
+
+void AdsManager::Describe(Schema<AdsManager>& s) {
+    using A = AdsManager;
+    auto forward = [](void (*fn)()) {
+        return [fn](A&, const Json&) {
+            fn();
+            return Json();
+        };
+    };
+    s.Op("Interstitial_Ad", ArgKind::None, forward(&A::Interstitial_Ad))
+        .Op("Rewarded_Ad", ArgKind::None, forward(&A::Rewarded_Ad))
+        .Op("Analytics", ArgKind::String,
+            [](A&, const Json& str) {
+                A::Analytics(str.get<std::string>());
+                return Json();
+            })
+        .Op("Rate_Us", ArgKind::None, forward(&A::Rate_Us))
+        .Op("MoreGames", ArgKind::None, forward(&A::MoreGames))
+        .Op("Unload_Resources", ArgKind::None, forward(&A::Unload_Resources));
+}
 
 void AdsManager::Interstitial_Ad() {
     Swallowed([] {

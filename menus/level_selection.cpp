@@ -1,5 +1,6 @@
 #include "menus/level_selection.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -14,6 +15,17 @@ namespace zk {
 namespace {
 std::string FlagKey(int i) { return "Level_" + std::to_string(i); }
 }  // namespace
+
+void LevelSelection::Describe(Schema<LevelSelection>& s) {
+    s.Field("coins", &LevelSelection::coins)
+        .Field("LoadingScreen", &LevelSelection::LoadingScreen)
+        .Field("lvlBtn", &LevelSelection::lvlBtn)
+        .Field("lvlLock", &LevelSelection::lvlLock)
+        .Op("SelectLevel", &LevelSelection::SelectLevel)
+        .Op("UnlockLvl", &LevelSelection::UnlockLvl)
+        .Op("BackToMainMenu", &LevelSelection::BackToMainMenu)
+        .Op("loadNextScene", &LevelSelection::loadNextScene);
+}
 
 void LevelSelection::Start() {
     Time::timeScale = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene.h"
@@ -21,6 +22,24 @@ void Show(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
 }
 }  // namespace
+
+void MainMenuController::Describe(Schema<MainMenuController>& s) {
+    s.Field("loading", &MainMenuController::loading)
+        .Field("MainPanel", &MainMenuController::MainPanel)
+        .Field("SettingPanel", &MainMenuController::SettingPanel)
+        .Field("ExitPanel", &MainMenuController::ExitPanel)
+        .Field("Coins", &MainMenuController::Coins)
+        .Field("settingControl", &MainMenuController::settingControl)
+        .Op("PlayBtn", &MainMenuController::PlayBtn)
+        .Op("SettingBtn", &MainMenuController::SettingBtn)
+        .Op("CloseSettingBtn", &MainMenuController::CloseSettingBtn)
+        .Op("RateUs", &MainMenuController::RateUs)
+        .Op("MoreGames", &MainMenuController::MoreGames)
+        .Op("PrivacyBtn", &MainMenuController::PrivacyBtn)
+        .Op("ExitBtn", &MainMenuController::ExitBtn)
+        .Op("ExitYes", &MainMenuController::ExitYes)
+        .Op("LoadNextScene", &MainMenuController::LoadNextScene);
+}
 
 void MainMenuController::Start() {
     if (settingControl) settingControl->Init();
@@ -77,6 +96,8 @@ Task MainMenuController::LoadNextSceneTask() {
 
 // --- GotoMain ------------------------------------------------------------------------------
 
+void GotoMain::Describe(Schema<GotoMain>& s) { s.Field("waitTime", &GotoMain::waitTime); }
+
 void GotoMain::Start() { StartCoroutine(Wait()); }
 
 Task GotoMain::Wait() {
@@ -85,6 +106,10 @@ Task GotoMain::Wait() {
 }
 
 // --- EnableOnClick -------------------------------------------------------------------------
+
+void EnableOnClick::Describe(Schema<EnableOnClick>& s) {
+    s.Field("enable", &EnableOnClick::enable).Field("target", &EnableOnClick::target).Op("OnClick", &EnableOnClick::OnClick);
+}
 
 void EnableOnClick::OnClick() { Show(target, enable); }
 

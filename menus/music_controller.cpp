@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/prefs.h"
 #include "engine/core/scene_file.h"
@@ -16,6 +17,12 @@ float StoredVolume(const char* key) {
     return std::isfinite(v) ? Clamp01(v) : 1.0f;
 }
 }  // namespace
+
+void MusicController::Describe(Schema<MusicController>& s) {
+    s.Field("musicSource", &MusicController::musicSource)
+        .Field("clickSource", &MusicController::clickSource)
+        .Op("ClickSound", &MusicController::ClickSound);
+}
 
 void MusicController::Awake() {
     const bool registered = instance.Register(this);
@@ -37,6 +44,8 @@ void MusicController::ClickSound() {
 void MusicController::Click() {
     if (MusicController* m = instance) m->ClickSound();
 }
+
+void MusicFallback::Describe(Schema<MusicFallback>& s) { s.Field("musicTemplate", &MusicFallback::musicTemplate); }
 
 void MusicFallback::Awake() {
     if (MusicController::instance || musicTemplate.empty()) return;

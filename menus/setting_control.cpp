@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
+#include "engine/core/describe.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/widgets.h"
 #include "menus/music_controller.h"
@@ -17,6 +18,16 @@ float StoredVolume(const char* key) {
 }
 float ValueOf(const Ref<Slider>& s, const char* key) { return s ? s->value() : StoredVolume(key); }
 }  // namespace
+
+void SettingControl::Describe(Schema<SettingControl>& s) {
+    s.Field("SoundSlider", &SettingControl::SoundSlider)
+        .Field("MusicSlider", &SettingControl::MusicSlider)
+        .Field("SoundPercentage", &SettingControl::SoundPercentage)
+        .Field("MusicPercentage", &SettingControl::MusicPercentage)
+        .Op("Init", &SettingControl::Init)
+        .Op("SetSound", &SettingControl::SetSound)
+        .Op("SetMusic", &SettingControl::SetMusic);
+}
 
 std::string SettingControl::PercentText(float value) {
     // Truncated, but a value a float holds a hair under its whole percent (0.57 as

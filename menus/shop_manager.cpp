@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -20,6 +21,31 @@ void Put(const Ref<Slider>& s, float v) {
     if (s) s->SetValue(v);
 }
 }  // namespace
+
+void ShopManager::CarDetails::Describe(Schema<CarDetails>& s) {
+    s.Field("CarObj", &CarDetails::CarObj)
+        .Field("TopSpeed", &CarDetails::TopSpeed)
+        .Field("Handling", &CarDetails::Handling)
+        .Field("Acceleration", &CarDetails::Acceleration);
+}
+
+void ShopManager::Describe(Schema<ShopManager>& s) {
+    s.Field("coins", &ShopManager::coins)
+        .Field("carDetails", &ShopManager::carDetails)
+        .Field("ShopPanel", &ShopManager::ShopPanel)
+        .Field("SelectBtn", &ShopManager::SelectBtn)
+        .Field("TopSpeed", &ShopManager::TopSpeed)
+        .Field("Handling", &ShopManager::Handling)
+        .Field("Acceleration", &ShopManager::Acceleration)
+        .Field("ShopCam", &ShopManager::ShopCam)
+        .Field("currentVehicle", &ShopManager::currentVehicle)
+        .Op("OpenShop", &ShopManager::OpenShop)
+        .Op("SetStats", &ShopManager::SetStats)
+        .Op("NextVehicle", &ShopManager::NextVehicle)
+        .Op("PreviousVehicle", &ShopManager::PreviousVehicle)
+        .Op("SelectVehicle", &ShopManager::SelectVehicle)
+        .Op("CloseShop", &ShopManager::CloseShop);
+}
 
 void ShopManager::Awake() {
     if (!instance.Register(this)) return;

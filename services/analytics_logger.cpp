@@ -1,5 +1,6 @@
 #include "services/analytics_logger.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/log.h"
 
 namespace zk {
@@ -10,6 +11,15 @@ bool Kept(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 }  // namespace
+
+void AnalyticsLogger::Describe(Schema<AnalyticsLogger>& s) {
+    s.Property<Ref<AnalyticsLogger>>(
+         "Instance", [](const AnalyticsLogger&) { return Ref<AnalyticsLogger>(AnalyticsLogger::Instance.get()); },
+         nullptr)
+        .Op("LogScreen", &AnalyticsLogger::LogScreen)
+        .Op("Filter", ArgKind::String,
+            [](AnalyticsLogger&, const Json& j) { return Json(AnalyticsLogger::Filter(j.get<std::string>())); });
+}
 
 std::string AnalyticsLogger::Filter(std::string_view str) {
     size_t start = 0;

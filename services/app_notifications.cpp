@@ -1,5 +1,6 @@
 #include "services/app_notifications.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_file.h"
@@ -20,6 +21,16 @@ std::string AppName() {
 #endif
 }
 }  // namespace
+
+void AppNotifications::Describe(Schema<AppNotifications>& s) {
+    s.Field("Notifications", &AppNotifications::Notifications);
+}
+
+void AppNotificationScheduler::Describe(Schema<AppNotificationScheduler>& s) {
+    s.Field("messeges", &AppNotificationScheduler::messeges)
+        .Field("messege", &AppNotificationScheduler::messege)
+        .Field("index", &AppNotificationScheduler::index);
+}
 
 AppNotificationScheduler::AppNotificationScheduler() : random_(std::random_device{}()) {}
 
@@ -43,6 +54,10 @@ void AppNotificationScheduler::ScheduleReminder() {
     index = static_cast<int>(i);
     messege = list[i];
     LocalNotifications::Of().SendNotification(AppName(), messege, kReminderDelaySeconds, "", "", "");
+}
+
+void NotificationController::Describe(Schema<NotificationController>& s) {
+    s.Field("NotificationsPrefab", &NotificationController::NotificationsPrefab);
 }
 
 void NotificationController::Start() {

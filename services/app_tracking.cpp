@@ -1,5 +1,6 @@
 #include "services/app_tracking.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "services/find_live.h"
@@ -9,6 +10,14 @@ namespace zk {
 using consent::ConsentSdk;
 using consent::ConsentStatus;
 using consent::FormError;
+
+void AppTracking::Describe(Schema<AppTracking>& s) {
+    s.Field("Manual", &AppTracking::Manual)
+        .Property<bool>("_consentForm", [](const AppTracking& t) { return t._consentForm != nullptr; }, nullptr)
+        .Property<Ref<AppTracking>>(
+            "Instance", [](const AppTracking&) { return Ref<AppTracking>(AppTracking::Instance.get()); }, nullptr)
+        .Op("ShowTracking", &AppTracking::ShowTracking);
+}
 
 void AppTracking::Start() {
     // The consent SDK starts with the scene, not in the frame its first request goes out.
@@ -60,6 +69,15 @@ void AppTracking::LoadForm() {
             self->LoadForm();
         });
     });
+}
+
+void AppTrackingHandler::Describe(Schema<AppTrackingHandler>& s) {
+    s.Field("TrackingPanel", &AppTrackingHandler::TrackingPanel)
+        .Property<Ref<AppTrackingHandler>>(
+            "Instance", [](const AppTrackingHandler&) { return Ref<AppTrackingHandler>(AppTrackingHandler::Instance()); },
+            nullptr)
+        .Op("SetTracking", &AppTrackingHandler::SetTracking)
+        .Op("PopTracking", &AppTrackingHandler::PopTracking);
 }
 
 AppTrackingHandler* AppTrackingHandler::Instance() {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/net/http.h"
@@ -34,6 +35,15 @@ bool IsIpv4(std::string_view s) {
     }
 }
 }  // namespace
+
+void GetRegion::Describe(Schema<GetRegion>& s) {
+    s.Field("ipEchoHost", &GetRegion::ipEchoHost)
+        .Field("geolocationHost", &GetRegion::geolocationHost)
+        .Op("SetCountry", ArgKind::None, [](GetRegion& g, const Json&) {
+            g.StartCoroutine(g.SetCountry());
+            return Json();
+        });
+}
 
 bool GetRegion::IsIpAddress(std::string_view text) {
     if (text.empty() || text.size() > 45) return false;

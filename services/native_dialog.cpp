@@ -1,8 +1,19 @@
 #include "services/native_dialog.h"
 
+#include "engine/core/describe.h"
 #include "engine/platform/native_dialog_host.h"
 
 namespace zk {
+
+void NativeDialog::Describe(Schema<NativeDialog>& s) {
+    s.Field("title", &NativeDialog::title)
+        .Field("message", &NativeDialog::message)
+        .Field("yesButton", &NativeDialog::yesButton)
+        .Field("noButton", &NativeDialog::noButton)
+        .Field("urlString", &NativeDialog::urlString)
+        .Op("SetUrlString", &NativeDialog::SetUrlString)
+        .Op("init", &NativeDialog::init);
+}
 
 void NativeDialog::init() {
     DialogRequest request;

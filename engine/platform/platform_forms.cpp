@@ -1,9 +1,9 @@
-// The platform pieces under the names scene files and scripts use.
+#include "engine/platform/platform_forms.h"
+
 #include "engine/core/describe.h"
 #include "engine/platform/consent.h"
 #include "engine/platform/local_notifications.h"
 #include "engine/platform/native_dialog_host.h"
-#include "engine/platform/platform_forms.h"
 
 namespace zk {
 
@@ -109,12 +109,6 @@ void SimulatedConsentForm::Describe(Schema<SimulatedConsentForm>& s) {
         .Op("DoNotConsent", ArgKind::None,
             [](F&, const Json&) { return Json(SimulatedConsent::Of().Answer(false)); })
         .Op("Close", ArgKind::None, [](F&, const Json&) { return Json(SimulatedConsent::Of().Close()); });
-}
-
-void RegisterPlatformTypes(TypeRegistry& r) {
-    r.Register<NativeDialogForm>("NativeDialogForm");
-    r.Register<LocalNotificationCenter>("LocalNotificationCenter");
-    r.Register<SimulatedConsentForm>("SimulatedConsentForm");
 }
 
 }  // namespace zk

@@ -23,7 +23,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/page_hooks.h"
 #endif
-#include "engine/render/frame_stats.h"
+#include "engine/desktop/frame_stats.h"
 
 #ifndef ZK_VERSION
 #define ZK_VERSION "0.0.0"

@@ -57,12 +57,12 @@
 #include "ads/ads_platform.h"
 #include "ads/promo_starter.h"
 #endif
-#if ZK_HAVE_RENDER
-#include "engine/render/desktop.h"
-#include "engine/render/sdl_url_opener.h"
+#if ZK_HAVE_DESKTOP
+#include "engine/desktop/desktop.h"
+#include "engine/desktop/sdl_url_opener.h"
 #endif
-#if ZK_HAVE_RENDER_AUDIO
-#include "engine/render/sdl_audio.h"
+#if ZK_HAVE_DESKTOP_AUDIO
+#include "engine/desktop/sdl_audio.h"
 #endif
 #if ZK_HAVE_FLIGHT
 #include "flight/flight.h"
@@ -210,11 +210,13 @@ ScriptHooks MakeScriptHooks() {
     return h;
 }
 
+#if ZK_HAVE_DESKTOP
 namespace {
 // Sound goes to the speakers when a device opens; otherwise the game plays silent. A machine
 // with no sound card at all is not asked (its sound library would only print complaints).
+// Only the window opens it: a build without one has no use for it.
 void OpenSound(World& world) {
-#if ZK_HAVE_AUDIO && ZK_HAVE_RENDER_AUDIO
+#if ZK_HAVE_AUDIO && ZK_HAVE_DESKTOP_AUDIO
 #ifndef __EMSCRIPTEN__
     std::error_code ec;
     if (!std::getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec)) {
@@ -235,9 +237,10 @@ void OpenSound(World& world) {
 #endif
 }
 }  // namespace
+#endif
 
 int RunWindowed(World& world, const WindowOptions& options) {
-#if ZK_HAVE_RENDER
+#if ZK_HAVE_DESKTOP
     if (!DisplayAvailable()) {
         std::cerr << NoDisplayMessage("zelkora");
         return 2;

@@ -16,7 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/render/desktop.h"
+#include "engine/desktop/desktop.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
 

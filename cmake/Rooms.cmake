@@ -76,12 +76,18 @@ zk_declare_room(render_data DIR engine/render NEEDS core)
 # The two ad networks: their interfaces, the simulated networks and the test fakes, and the
 # queue that hands their events to the main thread.
 zk_declare_room(sdk NEEDS core platform)
-# The window, the OpenGL renderer, the font and live input; it shows what the simulated ad
-# networks have on screen.
-zk_declare_room(render NEEDS render_data picture platform input USES ui effects sdk)
-# The SDL sound output: in render/ because only that folder includes SDL, but it plays the
-# audio room's mixer.
-zk_declare_room(render_audio DIR engine/render NEEDS audio)
+# The OpenGL renderer: the scene's meshes, the font, the UI room's widgets and the effects
+# room's particles and trails, and what the simulated ad networks have on screen (their
+# panels are drawn in the renderer's UI pass, and a press on a full-screen ad's close button,
+# read from input, closes it). GL only: the window and its context are the desktop's.
+zk_declare_room(render NEEDS render_data picture input USES ui effects sdk)
+# The desktop platform on SDL: the window and its GL context, the frame loop, live input
+# (keys, mouse, touch, game controllers), message boxes and the web-page opener. The only
+# room that includes SDL.
+zk_declare_room(desktop NEEDS render input platform)
+# The SDL sound output: in desktop/ with the rest of SDL, but a room of its own, as it plays
+# the audio room's mixer and a build without audio keeps its window.
+zk_declare_room(desktop_audio DIR engine/desktop NEEDS audio)
 # The free-flight systems: the flyer manager, its HUD and the walker, the flyers' controllers,
 # the six flight models and the rising-air volume.
 zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform core)

@@ -30,7 +30,7 @@ zk_web_exclude(desktop-platform "it expects the desktop's platform name; the bro
 zk_web_exclude(needs-stderr-capture "it reads its own stderr back through a pipe, which node's file system cannot give it"
   "^LogTest\\.")
 zk_web_exclude(needs-window "it opens a desktop window; under node there is no page to draw in (the page tests draw in Chromium)"
-  "^WindowTest\\." "^test_engine_render_window_xvfb$" "^cli\\.window_")
+  "^WindowTest\\." "^test_engine_desktop_window_xvfb$" "^cli\\.window_")
 zk_web_exclude(desktop-display "it checks the desktop's display variables; the browser build's display is the page"
   "^DisplayTest\\.NeedsDisplayOrWaylandAndSaysHowToRunWithout$")
 zk_web_exclude(needs-gamepad-api "it starts SDL's game controllers, whose browser driver asks the page's navigator for gamepads, and node has no navigator (the headless game never starts them)"

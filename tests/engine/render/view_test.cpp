@@ -6,8 +6,6 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
-#include "engine/render/desktop.h"
-#include "engine/render/frame_stats.h"
 
 namespace zk {
 namespace {
@@ -96,48 +94,6 @@ TEST(ViewTest, WorldMatrixAgreesWithTheTransform) {
         EXPECT_NEAR(origin[i], expectOrigin[i], 1e-4f);
         EXPECT_NEAR(tip[i], expectTip[i], 1e-4f);
     }
-}
-
-TEST(FrameStatsTest, MedianAndNinetyNinthPercentile) {
-    FrameStats s(8);
-    EXPECT_EQ(s.Median(), 0.0);
-    for (int i = 100; i >= 1; --i) s.Add(i);
-    EXPECT_EQ(s.Median(), 50.0);
-    EXPECT_EQ(s.Percentile(99.0), 99.0);
-    EXPECT_EQ(s.Percentile(100.0), 100.0);
-    EXPECT_EQ(s.Percentile(0.0), 1.0);
-    s.Add(5000.0);  // one long hitch
-    EXPECT_EQ(s.Percentile(99.0), 100.0);
-    EXPECT_EQ(s.Median(), 51.0);
-    EXPECT_NE(s.Summary().find("p99 100.00 ms"), std::string::npos) << s.Summary();
-}
-
-// The check main makes before touching SDL video.
-TEST(DisplayTest, NeedsDisplayOrWaylandAndSaysHowToRunWithout) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    std::string savedDisplay = display ? display : "", savedWayland = wayland ? wayland : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    EXPECT_FALSE(DisplayAvailable());
-    setenv("DISPLAY", "", 1);
-    EXPECT_FALSE(DisplayAvailable()) << "an empty DISPLAY is no display";
-    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-    EXPECT_TRUE(DisplayAvailable());
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("DISPLAY", ":99", 1);
-    EXPECT_TRUE(DisplayAvailable());
-
-    unsetenv("DISPLAY");
-    World world;
-    EXPECT_EQ(RunDesktop(world, DesktopOptions{}), 1) << "refuses at once, before SDL picks an offscreen driver";
-
-    std::string msg = NoDisplayMessage("zelkora");
-    EXPECT_NE(msg.find("xvfb-run"), std::string::npos);
-    EXPECT_NE(msg.find("--headless"), std::string::npos);
-
-    if (display) setenv("DISPLAY", savedDisplay.c_str(), 1);
-    if (wayland) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
 }
 
 }  // namespace

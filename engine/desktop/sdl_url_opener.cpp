@@ -1,4 +1,4 @@
-#include "engine/render/sdl_url_opener.h"
+#include "engine/desktop/sdl_url_opener.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 // Frame times of a run, for --stats, and the pacing that keeps a run to its frame rate. Plain
 // C++ in this header alone, so that a headless run reports and paces the same way as the
-// window without linking the renderer.
+// window without linking SDL or the renderer.
 #pragma once
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "engine/render/desktop.h"
+#include "engine/desktop/desktop.h"
 
 #include <SDL.h>
 #include "engine/render/gl.h"
@@ -21,12 +21,12 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/desktop/frame_stats.h"
+#include "engine/desktop/sdl_dialogs.h"
+#include "engine/desktop/sdl_input.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
-#include "engine/render/frame_stats.h"
 #include "engine/render/gl_renderer.h"
-#include "engine/render/sdl_dialogs.h"
-#include "engine/render/sdl_input.h"
 
 namespace zk {
 

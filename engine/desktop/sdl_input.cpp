@@ -1,4 +1,4 @@
-#include "engine/render/sdl_input.h"
+#include "engine/desktop/sdl_input.h"
 
 #include <algorithm>
 

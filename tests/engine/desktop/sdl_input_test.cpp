@@ -1,6 +1,6 @@
 // SDL events as the window delivers them, fed to the game without opening a window: the
 // events are plain structs.
-#include "engine/render/sdl_input.h"
+#include "engine/desktop/sdl_input.h"
 
 #include <gtest/gtest.h>
 

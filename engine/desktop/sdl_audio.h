@@ -1,5 +1,5 @@
 // The desktop's sound output: SDL's audio queue, filled from the main thread once a frame by
-// the audio room's mixer. It lives here because only this room may include SDL.
+// the audio room's mixer. It lives here because only this folder may include SDL.
 #pragma once
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/render/desktop.h"
+#include "engine/desktop/desktop.h"
 #include "engine/render/mesh_renderer.h"
 
 #include "engine/core/camera.h"

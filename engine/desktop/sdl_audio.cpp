@@ -1,4 +1,4 @@
-#include "engine/render/sdl_audio.h"
+#include "engine/desktop/sdl_audio.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 #include "engine/core/world.h"
-#include "engine/render/sdl_input.h"
+#include "engine/desktop/sdl_input.h"
 
 namespace zk {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/render/sdl_dialogs.h"
+#include "engine/desktop/sdl_dialogs.h"
 
 #include <SDL.h>
 

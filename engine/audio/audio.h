@@ -1,6 +1,6 @@
 // Sound: clips, sources, the listener, the global volume and pause. Sources are mixed on the
 // main thread once a frame (no audio thread, no locks) into an output: SDL's audio queue on
-// the desktop (engine/render/sdl_audio.h), or a silent one that only keeps time, for headless
+// the desktop (engine/desktop/sdl_audio.h), or a silent one that only keeps time, for headless
 // runs and tests. All sound is heard flat (no distance fall-off): the game's sounds follow
 // the player's own car and the menus.
 #pragma once

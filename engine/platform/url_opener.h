@@ -1,7 +1,7 @@
 // Opening a web page in the platform's browser (the store pages, the privacy policy). Only
 // http and https addresses of printable characters are handed on: anything else (a file path,
 // a script address, an address with spaces or control characters) is refused and logged. The
-// desktop hands pages to SDL_OpenURL (engine/render/sdl_url_opener.h); tests record them.
+// desktop hands pages to SDL_OpenURL (engine/desktop/sdl_url_opener.h); tests record them.
 #pragma once
 #include <memory>
 #include <string>

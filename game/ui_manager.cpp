@@ -50,7 +50,7 @@ void UI_manager::EndLevel() {
 void UI_manager::LevelComplete() {
     if (levelEnded) return;
     EndLevel();
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     const int level = Prefs::GetInt("Level", 0);
     if (static_cast<unsigned>(level) <= 1u) Prefs::SetInt("Tutorial_" + std::to_string(level + 1), 1);
     // The last entry is reached only with -1, and the one before it unlocks nothing.
@@ -70,7 +70,7 @@ void UI_manager::LevelComplete() {
 void UI_manager::LevelFailed() {
     if (levelEnded) return;
     EndLevel();
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     GameController* gc = GameController::instance;
     if (gc && gc->currentLevel) gc->currentLevel->gameObject()->SetActive(false);
     Show(LevelFailedPanel, true);
@@ -100,13 +100,13 @@ void UI_manager::FuelFillYes() {
     Show(outofFuelPanel, false);
     fuelAvailable = true;
     Time::timeScale = 1.0f;
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     GameController* gc = GameController::instance;
     if (gc && gc->carFunc) gc->carFunc->currFuel = gc->carFunc->maxFuel;
 }
 
 void UI_manager::PauseGame() {
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     Time::timeScale = 0.0f;
     Show(PausePanel, true);
     MenuHook::ClickSound();

@@ -37,13 +37,13 @@ void LevelSelection::SelectLevel(int index) {
 }
 
 void LevelSelection::UnlockLvl(int i) {
-    if (!GameAds::DispatcherPresent()) return;
+    if (!AdsHook::DispatcherPresent()) return;
     if (i < 0 || i >= static_cast<int>(lvlBtn.size())) {
         // A binding naming a level the screen has no button for unlocks nothing.
         Debug::LogWarning("LevelSelection: no level button " + std::to_string(i) + " to unlock");
         return;
     }
-    GameAds::ShowRewardedAds();
+    AdsHook::ShowRewardedAds();
     Prefs::SetInt(FlagKey(i), 1);
     Open(i);
     MusicController::Click();

@@ -29,7 +29,7 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::PlayBtn() {
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     Show(loading, true);
     MusicController::Click();
     LoadNextScene();

@@ -7,19 +7,16 @@
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
+#include "keys/stored_keys.h"
 #include "menus/music_controller.h"
 
 namespace zk {
 
-namespace {
-std::string FlagKey(int i) { return "Level_" + std::to_string(i); }
-}  // namespace
-
 void LevelSelection::Start() {
     Time::timeScale = 1.0f;
     for (int i = 0; i < static_cast<int>(lvlBtn.size()); ++i)
-        if (Prefs::GetInt(FlagKey(i), 0) == 1) Open(i);
-    if (coins) coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+        if (Prefs::GetInt(StoredKey::LevelOpen(i), 0) == 1) Open(i);
+    if (coins) coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }
 
 void LevelSelection::Open(int i) {
@@ -31,7 +28,7 @@ void LevelSelection::Open(int i) {
 
 void LevelSelection::SelectLevel(int index) {
     Time::timeScale = 1.0f;
-    Prefs::SetInt("Level", index);
+    Prefs::SetInt(StoredKey::Level, index);
     loadNextScene("Controller");
     MusicController::Click();
 }
@@ -44,7 +41,7 @@ void LevelSelection::UnlockLvl(int i) {
         return;
     }
     AdsHook::ShowRewardedAds();
-    Prefs::SetInt(FlagKey(i), 1);
+    Prefs::SetInt(StoredKey::LevelOpen(i), 1);
     Open(i);
     MusicController::Click();
 }

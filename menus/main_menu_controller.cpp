@@ -11,6 +11,7 @@
 #include "engine/platform/url_opener.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
+#include "keys/stored_keys.h"
 #include "menus/music_controller.h"
 #include "menus/setting_control.h"
 
@@ -25,7 +26,7 @@ void Show(const Ref<GameObject>& g, bool on) {
 void MainMenuController::Start() {
     if (settingControl) settingControl->Init();
     Time::timeScale = 1.0f;
-    if (Coins) Coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+    if (Coins) Coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }
 
 void MainMenuController::PlayBtn() {

@@ -180,7 +180,7 @@ private:
     bool StillWaiting(TaskId id) const;
     void TakeDueTimers(std::vector<Timer>& heap, double now, std::vector<Waiting>& due);
 
-    World* previous_ = nullptr;  // the world that was current when this one was made
+    World* previous_ = nullptr;  // the world below this one: current again once this one goes
     std::unique_ptr<Clock> clock_;
     double lastClock_ = 0.0;
     double fixedAccumulator_ = 0.0;

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/platform/device.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -135,11 +136,11 @@ Task Adds::LaunchTask() {
     if (!platform.keepLog) Debug::SwitchOffForGood();
     platform.screenNeverSleeps = true;
     gameObject()->DontDestroyOnLoad();
-    if (Prefs::GetInt("Show_Ads") > 0 || Prefs::GetInt("AdsEnabled") == 1) {
-        Prefs::SetInt("Show_Ads", 1);
-        Prefs::SetInt("Miss_Second_Ad", 1);
+    if (Prefs::GetInt(StoredKey::ShowAds) > 0 || Prefs::GetInt(StoredKey::AdsEnabled) == 1) {
+        Prefs::SetInt(StoredKey::ShowAds, 1);
+        Prefs::SetInt(StoredKey::MissSecondAd, 1);
     }
-    Prefs::SetInt("LessAds", 0);
+    Prefs::SetInt(StoredKey::LessAds, 0);
     co_await WaitForSeconds(7.0f);
     if (AddsCalling* calling = AddsCalling::Instance) calling->ShowBanner();
     co_await WaitForSeconds(2.0f);

@@ -10,11 +10,12 @@
 #include "engine/core/describe.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
 namespace {
-int Region() { return Prefs::GetInt("IsRussia"); }
+int Region() { return Prefs::GetInt(StoredKey::IsRussia); }
 }  // namespace
 
 void AddsCalling::Describe(Schema<AddsCalling>& s) {
@@ -51,24 +52,24 @@ void AddsCalling::Start() {
 // --- requests --------------------------------------------------------------------------------
 
 void AddsCalling::ShowAds() {
-    if (Prefs::GetInt("Show_Ads") == 0) {
-        Prefs::SetInt("Show_Ads", 1);
-        if (AddIds::AdsMissCount == 1) Prefs::SetInt("Miss_Second_Ad", 1);
+    if (Prefs::GetInt(StoredKey::ShowAds) == 0) {
+        Prefs::SetInt(StoredKey::ShowAds, 1);
+        if (AddIds::AdsMissCount == 1) Prefs::SetInt(StoredKey::MissSecondAd, 1);
     }
-    if (AddIds::AdsMissCount == 0 && Prefs::GetInt("Miss_Second_Ad") == 0) {
+    if (AddIds::AdsMissCount == 0 && Prefs::GetInt(StoredKey::MissSecondAd) == 0) {
         // The first opportunity after installation passes without an ad.
-        Prefs::SetInt("Miss_Second_Ad", 1);
+        Prefs::SetInt(StoredKey::MissSecondAd, 1);
         return;
     }
     Adds* adds = Adds::Instance;
     const bool half = adds && adds->Ads == Adds::AdsPercentage::P50;
-    if (half && Prefs::GetInt("LessAds") == 1) {
-        Prefs::SetInt("LessAds", 0);
+    if (half && Prefs::GetInt(StoredKey::LessAds) == 1) {
+        Prefs::SetInt(StoredKey::LessAds, 0);
         return;
     }
     Route(false);
     // The next opportunity is skipped whether or not this one found an ad.
-    if (half) Prefs::SetInt("LessAds", 1);
+    if (half) Prefs::SetInt(StoredKey::LessAds, 1);
 }
 
 void AddsCalling::ShowInAppsAdds() {
@@ -223,7 +224,7 @@ void AddsCalling::ShowNativeAd() {
 }
 
 void AddsCalling::ShowAppOpenAd() {
-    if (Prefs::GetInt("Show_Ads") != 1 || Prefs::GetInt("Miss_Second_Ad") != 1) return;
+    if (Prefs::GetInt(StoredKey::ShowAds) != 1 || Prefs::GetInt(StoredKey::MissSecondAd) != 1) return;
     IH_AdsManager* ih = IH_AdsManager::Instance;
     CrossPromoController* big = ih ? ih->Big.get() : nullptr;
     const int region = Region();
@@ -259,7 +260,7 @@ void AddsCalling::ShowRating() {
 
 void AddsCalling::MoreGames() { AdsPlatform::Of().OpenURL(StorePage()); }
 
-bool AddsCalling::CanShowAd() const { return Prefs::GetInt("Show_Ads") != 0; }
+bool AddsCalling::CanShowAd() const { return Prefs::GetInt(StoredKey::ShowAds) != 0; }
 
 bool AddsCalling::InhouseDisabled() const {
     Adds* adds = Adds::Instance;

@@ -10,6 +10,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/widgets.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -62,7 +63,7 @@ void AdsTestPanel::Start() {
 }
 
 void AdsTestPanel::CheckAOstatus() {
-    if (Prefs::GetInt("ToggleAO") == 1) {
+    if (Prefs::GetInt(StoredKey::ToggleAO) == 1) {
         Colour(AppOpenButton.get(), false);
         AddIds::AdmobAOId = "";
     } else {
@@ -72,7 +73,7 @@ void AdsTestPanel::CheckAOstatus() {
 }
 
 void AdsTestPanel::CheckBannerStatus() {
-    const int32_t kind = Prefs::GetInt("Banner");
+    const int32_t kind = Prefs::GetInt(StoredKey::Banner);
     if (kind < 0 || kind > 2) return;
     static constexpr Adds::BannerType kKinds[] = {Adds::BannerType::None, Adds::BannerType::TopBanner,
                                                   Adds::BannerType::SmartBanner};
@@ -83,16 +84,16 @@ void AdsTestPanel::CheckBannerStatus() {
 }
 
 void AdsTestPanel::ToggleBanner(int32_t i) {
-    Prefs::SetInt("Banner", i);
+    Prefs::SetInt(StoredKey::Banner, i);
     CheckBannerStatus();
 }
 
 void AdsTestPanel::ToggleAppOpenID() {
-    if (Prefs::GetInt("ToggleAO") != 0) {
-        Prefs::SetInt("ToggleAO", 0);
+    if (Prefs::GetInt(StoredKey::ToggleAO) != 0) {
+        Prefs::SetInt(StoredKey::ToggleAO, 0);
         Colour(AppOpenButton.get(), true);
     } else {
-        Prefs::SetInt("ToggleAO", 1);
+        Prefs::SetInt(StoredKey::ToggleAO, 1);
         Colour(AppOpenButton.get(), false);
     }
 }

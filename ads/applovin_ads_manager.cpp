@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/sdk/ad_networks.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -167,7 +168,7 @@ Task AppLovinAdsManager::ReloadTask() {
         if (!isInterstitialLoaded()) LoadInterstitial();
         if (!isRewardedLoaded()) LoadRewardedAd();
     }
-    if (Prefs::GetInt("IsRussia") == 0)
+    if (Prefs::GetInt(StoredKey::IsRussia) == 0)
         if (AdmobAdsManager* admob = AdmobAdsManager::Instance) {
             if (!admob->isInterstitialLoaded()) admob->LoadInterstitial();
             if (!admob->isSecondInterstitialLoaded()) admob->LoadSecondInterstitial();

@@ -119,16 +119,6 @@ void RegisterAllTypes(TypeRegistry& r) {
 #if ZK_HAVE_SERVICES
     RegisterServicesTypes(r);
 #endif
-#if ZK_HAVE_GAME && ZK_HAVE_ADS
-    // Level play asks for ads only through this pair; without a dispatcher the ask is skipped.
-    SetAdsHook({[] {
-                    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowAds();
-                },
-                [] {
-                    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowRewardedAds();
-                },
-                [] { return AddsCalling::Instance != nullptr; }});
-#endif
     (void)r;
 }
 
@@ -176,6 +166,18 @@ void InstallRuntimeSystems(World& world, bool headless) {
     // Store pages and the like open through the platform's opener (the window installs SDL's).
 #if ZK_HAVE_GAME
     world.GetSystem<MenuHook>().openUrl = [](const std::string& url) { Application::OpenURL(url); };
+#endif
+#if ZK_HAVE_GAME && ZK_HAVE_ADS
+    // Level play and the menus ask for ads only through this hook; without a dispatcher
+    // instance the ask is skipped.
+    AdsHook& ads = world.GetSystem<AdsHook>();
+    ads.showAds = [] {
+        if (AddsCalling* calling = AddsCalling::Instance) calling->ShowAds();
+    };
+    ads.showRewardedAds = [] {
+        if (AddsCalling* calling = AddsCalling::Instance) calling->ShowRewardedAds();
+    };
+    ads.present = [] { return AddsCalling::Instance != nullptr; };
 #endif
 #if ZK_HAVE_ADS
     world.GetSystem<AdsPlatform>().openUrl = [](const std::string& url) { Application::OpenURL(url); };

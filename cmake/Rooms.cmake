@@ -88,24 +88,27 @@ zk_declare_room(desktop NEEDS render input platform)
 # The SDL sound output: in desktop/ with the rest of SDL, but a room of its own, as it plays
 # the audio room's mixer and a build without audio keeps its window.
 zk_declare_room(desktop_audio DIR engine/desktop NEEDS audio)
+# The names of the stored values (keys/stored_keys.h) that level play, the menus, the ads and
+# the player services share; header-only, over nothing.
+zk_declare_room(keys DIR keys)
 # The free-flight systems: the flyer manager, its HUD and the walker, the flyers' controllers,
 # the six flight models and the rising-air volume.
 zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform core)
 # Level play: the level run, the in-level screens, fuel and damage.
-zk_declare_room(game DIR game NEEDS vehicle ui tween physics input)
+zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
 # in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS core platform sdk net ui picture audio input)
+zk_declare_room(ads DIR ads NEEDS keys core platform sdk net ui picture audio input)
 # The menus: the start scene, main menu, settings and music, level selection and the garage.
 # Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
 # is reached through game/ads_hook.h like level play's own asks.
-zk_declare_room(menus DIR menus NEEDS game ui audio)
+zk_declare_room(menus DIR menus NEEDS keys game ui audio)
 
 # Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
 # single-instance base. The region lookup goes over HTTP; the reminders take the app's name from
 # the ad configuration.
-zk_declare_room(services DIR services NEEDS core platform net USES ads)
+zk_declare_room(services DIR services NEEDS keys core platform net USES ads)
 
 # The rooms every other room and the game itself stand on.
 set(_zk_base math core platform)
@@ -160,7 +163,8 @@ endfunction()
 
 # zk_room(zk_NAME SOURCES a.cpp b.cpp DEPS lib...): the room's library, linked to the rooms the
 # table gives it and to DEPS, libraries from outside the engine (a room named there must be one
-# the table already gives it). Nothing is made for a room that is not built.
+# the table already gives it). A room without SOURCES is headers only: an INTERFACE library that
+# passes the same on. Nothing is made for a room that is not built.
 function(zk_room target)
   cmake_parse_arguments(R "" "" "SOURCES;DEPS" ${ARGN})
   string(REGEX REPLACE "^zk_" "" name ${target})
@@ -176,14 +180,20 @@ function(zk_room target)
   if(NOT name IN_LIST ZK_ROOMS_BUILT)
     return()
   endif()
-  add_library(${target} STATIC ${R_SOURCES})
+  if(R_SOURCES)
+    add_library(${target} STATIC ${R_SOURCES})
+    set(_scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(_scope INTERFACE)
+  endif()
   list(TRANSFORM ZK_ROOM_NEEDS_${name} PREPEND zk_ OUTPUT_VARIABLE _needs)
-  target_link_libraries(${target} PUBLIC zk_options ${_needs} ${R_DEPS})
+  target_link_libraries(${target} ${_scope} zk_options ${_needs} ${R_DEPS})
   foreach(_u IN LISTS ZK_ROOM_USES_${name})
     if(_u IN_LIST ZK_ROOMS_BUILT)
       string(TOUPPER ${_u} _up)
-      target_link_libraries(${target} PUBLIC zk_${_u})
-      target_compile_definitions(${target} PUBLIC ZK_HAVE_${_up}=1)
+      target_link_libraries(${target} ${_scope} zk_${_u})
+      target_compile_definitions(${target} ${_scope} ZK_HAVE_${_up}=1)
     endif()
   endforeach()
 endfunction()

@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zk::SceneFiles files(content);
         std::string error;
         if (!files.RegisterAll(*world, error)) std::abort();
+        // The world's hooks (the ad asks among them) as a headless run of the game has them.
+        zk::InstallRuntimeSystems(*world, true);
         status = zk::RunScript(path, *world, files, zk::MakeScriptHooks(), out);
     }
     const std::string said = out.str();

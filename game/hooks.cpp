@@ -4,26 +4,18 @@
 
 namespace zk {
 
-namespace {
-AdsHook& Hook() {
-    static AdsHook hook;
-    return hook;
+void AdsHook::ShowAds() {
+    AdsHook& h = Of();
+    if (h.showAds) h.showAds();
 }
-}  // namespace
-
-void SetAdsHook(AdsHook hook) { Hook() = std::move(hook); }
-const AdsHook& GetAdsHook() { return Hook(); }
-
-void GameAds::ShowAds() {
-    if (Hook().showAds) Hook().showAds();
+void AdsHook::ShowRewardedAds() {
+    AdsHook& h = Of();
+    if (h.showRewardedAds) h.showRewardedAds();
 }
-void GameAds::ShowRewardedAds() {
-    if (Hook().showRewardedAds) Hook().showRewardedAds();
-}
-
-bool GameAds::DispatcherPresent() {
-    if (Hook().present) return Hook().present();
-    return static_cast<bool>(Hook().showRewardedAds);
+bool AdsHook::DispatcherPresent() {
+    AdsHook& h = Of();
+    if (h.present) return h.present();
+    return static_cast<bool>(h.showRewardedAds);
 }
 
 bool MenuHook::GarageReady() {

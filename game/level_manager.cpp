@@ -10,6 +10,7 @@
 #include "game/level_detail.h"
 #include "game/tutorial.h"
 #include "game/ui_manager.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -31,7 +32,7 @@ int LevelManager::LevelIndex() const {
 }
 
 void LevelManager::Start() {
-    currentLevel = Prefs::GetInt("Level", 0);
+    currentLevel = Prefs::GetInt(StoredKey::Level, 0);
     UI_manager* ui = UI_manager::instance;
     GameController* gc = GameController::instance;
     auto hideFlyToggle = [ui] {
@@ -47,12 +48,12 @@ void LevelManager::Start() {
     if (currentLevel == 0) {
         // No flight in the first level.
         hideFlyToggle();
-        if (Prefs::GetInt("Tutorial_1", 0) == 0) {
+        if (Prefs::GetInt(StoredKey::TutorialPassed(1), 0) == 0) {
             startTutorial();
             hideFlyToggle();
         }
     }
-    if (currentLevel == 1 && Prefs::GetInt("Tutorial_2", 0) == 0) startTutorial();
+    if (currentLevel == 1 && Prefs::GetInt(StoredKey::TutorialPassed(2), 0) == 0) startTutorial();
 
     int index = LevelIndex();
     if (index < 0 || static_cast<size_t>(index) >= Levels.size() || !Levels[static_cast<size_t>(index)]) {

@@ -18,6 +18,7 @@
 #include "game/level_manager.h"
 #include "game/menu_hook.h"
 #include "game/timer_manager.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -96,14 +97,14 @@ void UI_manager::EndLevel() {
 void UI_manager::LevelComplete() {
     if (levelEnded) return;
     EndLevel();
-    GameAds::ShowAds();
-    const int level = Prefs::GetInt("Level", 0);
-    if (static_cast<unsigned>(level) <= 1u) Prefs::SetInt("Tutorial_" + std::to_string(level + 1), 1);
+    AdsHook::ShowAds();
+    const int level = Prefs::GetInt(StoredKey::Level, 0);
+    if (static_cast<unsigned>(level) <= 1u) Prefs::SetInt(StoredKey::TutorialPassed(level + 1), 1);
     // The last entry is reached only with -1, and the one before it unlocks nothing.
-    if (level < LevelCount() - 2) Prefs::SetInt("Level_" + std::to_string(level + 1), 1);
+    if (level < LevelCount() - 2) Prefs::SetInt(StoredKey::LevelOpen(level + 1), 1);
     SetText(CompleteCoinsTxt, "200");
-    const int coins = Prefs::GetInt("Coins", 0) + 200;
-    Prefs::SetInt("Coins", coins);
+    const int coins = Prefs::GetInt(StoredKey::Coins, 0) + 200;
+    Prefs::SetInt(StoredKey::Coins, coins);
     SetText(CompleteTotalTxt, std::to_string(coins));
 
     GameController* gc = GameController::instance;
@@ -116,12 +117,12 @@ void UI_manager::LevelComplete() {
 void UI_manager::LevelFailed() {
     if (levelEnded) return;
     EndLevel();
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     GameController* gc = GameController::instance;
     if (gc && gc->currentLevel) gc->currentLevel->gameObject()->SetActive(false);
     Show(LevelFailedPanel, true);
     if (gc && gc->Player) gc->Player->gameObject()->SetActive(false);
-    SetText(FailTotalTxt, std::to_string(Prefs::GetInt("Coins", 0)));
+    SetText(FailTotalTxt, std::to_string(Prefs::GetInt(StoredKey::Coins, 0)));
     Time::timeScale = 0.0f;
 }
 
@@ -146,13 +147,13 @@ void UI_manager::FuelFillYes() {
     Show(outofFuelPanel, false);
     fuelAvailable = true;
     Time::timeScale = 1.0f;
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     GameController* gc = GameController::instance;
     if (gc && gc->carFunc) gc->carFunc->currFuel = gc->carFunc->maxFuel;
 }
 
 void UI_manager::PauseGame() {
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     Time::timeScale = 0.0f;
     Show(PausePanel, true);
     MenuHook::ClickSound();
@@ -197,8 +198,8 @@ void UI_manager::DisableFlash() {
 }
 
 void UI_manager::NextBtn() {
-    const int level = Prefs::GetInt("Level", 0);
-    Prefs::SetInt("Level", level + 1);
+    const int level = Prefs::GetInt(StoredKey::Level, 0);
+    Prefs::SetInt(StoredKey::Level, level + 1);
     if (level + 1 == LevelCount() - 1)
         LoadNextScene("LevelSelection");
     else

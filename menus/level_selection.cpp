@@ -8,13 +8,10 @@
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
+#include "keys/stored_keys.h"
 #include "menus/music_controller.h"
 
 namespace zk {
-
-namespace {
-std::string FlagKey(int i) { return "Level_" + std::to_string(i); }
-}  // namespace
 
 void LevelSelection::Describe(Schema<LevelSelection>& s) {
     s.Field("coins", &LevelSelection::coins)
@@ -30,8 +27,8 @@ void LevelSelection::Describe(Schema<LevelSelection>& s) {
 void LevelSelection::Start() {
     Time::timeScale = 1.0f;
     for (int i = 0; i < static_cast<int>(lvlBtn.size()); ++i)
-        if (Prefs::GetInt(FlagKey(i), 0) == 1) Open(i);
-    if (coins) coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+        if (Prefs::GetInt(StoredKey::LevelOpen(i), 0) == 1) Open(i);
+    if (coins) coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }
 
 void LevelSelection::Open(int i) {
@@ -43,20 +40,20 @@ void LevelSelection::Open(int i) {
 
 void LevelSelection::SelectLevel(int index) {
     Time::timeScale = 1.0f;
-    Prefs::SetInt("Level", index);
+    Prefs::SetInt(StoredKey::Level, index);
     loadNextScene("Controller");
     MusicController::Click();
 }
 
 void LevelSelection::UnlockLvl(int i) {
-    if (!GameAds::DispatcherPresent()) return;
+    if (!AdsHook::DispatcherPresent()) return;
     if (i < 0 || i >= static_cast<int>(lvlBtn.size())) {
         // A binding naming a level the screen has no button for unlocks nothing.
         Debug::LogWarning("LevelSelection: no level button " + std::to_string(i) + " to unlock");
         return;
     }
-    GameAds::ShowRewardedAds();
-    Prefs::SetInt(FlagKey(i), 1);
+    AdsHook::ShowRewardedAds();
+    Prefs::SetInt(StoredKey::LevelOpen(i), 1);
     Open(i);
     MusicController::Click();
 }

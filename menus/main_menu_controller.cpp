@@ -12,6 +12,7 @@
 #include "engine/platform/url_opener.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
+#include "keys/stored_keys.h"
 #include "menus/music_controller.h"
 #include "menus/setting_control.h"
 
@@ -44,11 +45,11 @@ void MainMenuController::Describe(Schema<MainMenuController>& s) {
 void MainMenuController::Start() {
     if (settingControl) settingControl->Init();
     Time::timeScale = 1.0f;
-    if (Coins) Coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+    if (Coins) Coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }
 
 void MainMenuController::PlayBtn() {
-    GameAds::ShowAds();
+    AdsHook::ShowAds();
     Show(loading, true);
     MusicController::Click();
     LoadNextScene();

@@ -8,11 +8,12 @@
 #include "engine/core/prefs.h"
 #include "engine/core/scene_file.h"
 #include "game/menu_hook.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
 namespace {
-float StoredVolume(const char* key) {
+float StoredVolume(std::string_view key) {
     const float v = Prefs::GetFloat(key, 1.0f);
     return std::isfinite(v) ? Clamp01(v) : 1.0f;
 }
@@ -27,8 +28,8 @@ void MusicController::Describe(Schema<MusicController>& s) {
 void MusicController::Awake() {
     const bool registered = instance.Register(this);
     gameObject()->DontDestroyOnLoad();
-    if (musicSource) musicSource->volume = StoredVolume("Music");
-    AudioListener::SetVolume(StoredVolume("Sound"));
+    if (musicSource) musicSource->volume = StoredVolume(StoredKey::Music);
+    AudioListener::SetVolume(StoredVolume(StoredKey::Sound));
     // Level play clicks through the menu hook.
     if (registered) MenuHook::Of().clickSound = [] { MusicController::Click(); };
 }

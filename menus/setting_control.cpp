@@ -6,17 +6,18 @@
 #include "engine/core/describe.h"
 #include "engine/core/prefs.h"
 #include "engine/ui/widgets.h"
+#include "keys/stored_keys.h"
 #include "menus/music_controller.h"
 
 namespace zk {
 
 namespace {
 // A stored volume as the slider takes it: 0..1, and 1 for one that is no number.
-float StoredVolume(const char* key) {
+float StoredVolume(std::string_view key) {
     const float v = Prefs::GetFloat(key, 1.0f);
     return std::isfinite(v) ? Clamp01(v) : 1.0f;
 }
-float ValueOf(const Ref<Slider>& s, const char* key) { return s ? s->value() : StoredVolume(key); }
+float ValueOf(const Ref<Slider>& s, std::string_view key) { return s ? s->value() : StoredVolume(key); }
 }  // namespace
 
 void SettingControl::Describe(Schema<SettingControl>& s) {
@@ -39,22 +40,22 @@ std::string SettingControl::PercentText(float value) {
 void SettingControl::Start() { Init(); }
 
 void SettingControl::Init() {
-    if (SoundSlider) SoundSlider->SetValueWithoutNotify(StoredVolume("Sound"));
-    if (MusicSlider) MusicSlider->SetValueWithoutNotify(StoredVolume("Music"));
+    if (SoundSlider) SoundSlider->SetValueWithoutNotify(StoredVolume(StoredKey::Sound));
+    if (MusicSlider) MusicSlider->SetValueWithoutNotify(StoredVolume(StoredKey::Music));
     SetSound();
     SetMusic();
 }
 
 void SettingControl::SetSound() {
-    const float v = ValueOf(SoundSlider, "Sound");
-    Prefs::SetFloat("Sound", v);
+    const float v = ValueOf(SoundSlider, StoredKey::Sound);
+    Prefs::SetFloat(StoredKey::Sound, v);
     AudioListener::SetVolume(v);
     if (SoundPercentage) SoundPercentage->text = PercentText(v);
 }
 
 void SettingControl::SetMusic() {
-    const float v = ValueOf(MusicSlider, "Music");
-    Prefs::SetFloat("Music", v);
+    const float v = ValueOf(MusicSlider, StoredKey::Music);
+    Prefs::SetFloat(StoredKey::Music, v);
     if (MusicPercentage) MusicPercentage->text = PercentText(v);
     // A scene started without the start scene has no music to set.
     if (MusicController* m = MusicController::instance; m && m->musicSource) m->musicSource->volume = v;

@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.h"
 #include "game/menu_hook.h"
 #include "game/ui_manager.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -77,7 +78,7 @@ void ShopManager::OpenShop(int vehicleid) {
     ShowModel(currentVehicle, true);
     Show(ShopPanel, true);
     SetStats(vehicleid);
-    if (coins) coins->text = std::to_string(Prefs::GetInt("Coins", 0));
+    if (coins) coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }
 
 void ShopManager::SetStats(int i) {

@@ -3,6 +3,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "keys/stored_keys.h"
 #include "services/find_live.h"
 
 namespace zk {
@@ -91,7 +92,7 @@ AppTrackingHandler* AppTrackingHandler::Instance() {
 void AppTrackingHandler::SetTracking() {
     // A scene without the consent flow still records the press.
     if (AppTracking* tracking = AppTracking::Instance) tracking->ShowTracking();
-    Prefs::SetInt("TrackingSet", 1);
+    Prefs::SetInt(StoredKey::TrackingSet, 1);
 }
 
 }  // namespace zk

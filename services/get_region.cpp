@@ -8,6 +8,7 @@
 #include "engine/core/prefs.h"
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
+#include "keys/stored_keys.h"
 
 namespace zk {
 
@@ -93,7 +94,7 @@ Task GetRegion::SetCountry() {
         Debug::LogError("Country data is not JSON: " + why);
         co_return;
     }
-    Prefs::SetInt("IsRussia", data->country_name == "Russia" ? 1 : 0);
+    Prefs::SetInt(StoredKey::IsRussia, data->country_name == "Russia" ? 1 : 0);
 }
 
 }  // namespace zk

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -13,7 +15,17 @@
 namespace zk {
 
 namespace {
-World* gCurrent = nullptr;
+World* gCurrent = nullptr;  // the top of the stack of worlds; each one keeps the one below
+
+// A caller's source path from the top of the source tree, however the build spelled it.
+std::string_view FromSourceTop(std::string_view file) {
+    constexpr std::string_view self = __FILE__, tail = "engine/core/world.cpp";
+    if (self.ends_with(tail)) {
+        std::string_view top = self.substr(0, self.size() - tail.size());
+        if (file.starts_with(top)) file.remove_prefix(top.size());
+    }
+    return file;
+}
 
 // The load of a scene as a task sees it: done once the scene has taken over.
 class SceneLoadOperation final : public AsyncOperation {
@@ -44,7 +56,9 @@ uint32_t SlotOf(TaskId id) { return static_cast<uint32_t>(id & kSlotMask); }
 bool EarlierTimer(const auto& a, const auto& b) { return a.until > b.until; }  // for a min-heap
 }  // namespace
 
-World::World() : clock_(std::make_unique<ManualClock>()), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+World::World()
+    : previous_(gCurrent), clock_(std::make_unique<ManualClock>()),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     gCurrent = this;
     Time::Reset();
     RebuildSearchOrder();
@@ -54,6 +68,12 @@ World::World() : clock_(std::make_unique<ManualClock>()), persistent_(std::make_
 }
 
 World::~World() {
+    // This world is current while it goes, even when a newer one lives, so that what its
+    // components and systems do as they go reaches this world and no other.
+    World* newer = nullptr;  // the world made just after this one, if any
+    for (World* w = gCurrent; w && w != this; w = w->previous_) newer = w;
+    World* const top = gCurrent;
+    gCurrent = this;
     // Everything goes the way a scene unload goes, so components see their OnDisable and
     // OnDestroy; then the systems, which the components may still have used.
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) UnloadScene(**it);
@@ -69,10 +89,27 @@ World::~World() {
     delayed_.clear();
     while (!systems_.empty()) systems_.pop_back();
     systemIndex_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (newer) {
+        newer->previous_ = previous_;
+        gCurrent = top;
+    } else {
+        gCurrent = previous_;
+    }
 }
 
-World& World::Current() { return *gCurrent; }
+World& World::Current(const char* caller, const char* file, int line) {
+    if (!gCurrent) [[unlikely]] {
+        // No log line: the log may be switched off, and this is the last thing the program says.
+        const std::string_view where = FromSourceTop(file);
+        std::fprintf(stderr,
+                     "World::Current(): no world exists (called from %s at %.*s:%d); make a zk::World "
+                     "before making, finding or loading anything\n",
+                     caller, static_cast<int>(where.size()), where.data(), line);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return *gCurrent;
+}
 bool World::Exists() { return gCurrent != nullptr; }
 
 // --- frame loop --------------------------------------------------------------------------------

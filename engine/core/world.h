@@ -1,8 +1,8 @@
 // The world: the loaded scenes, the frame loop and everything it calls in order.
-// One world exists at a time (World::Current()); tests make a fresh one per case and step it
-// with a manual clock: world.Frames(60), world.Seconds(2.0). A frame never throws: game code
-// and system hooks that do are logged and the frame goes on, so neither the window nor a
-// script run ends on them.
+// Objects and components belong to the current world (World::Current()); tests make a fresh
+// one per case and step it with a manual clock: world.Frames(60), world.Seconds(2.0). A frame
+// never throws: game code and system hooks that do are logged and the frame goes on, so
+// neither the window nor a script run ends on them.
 #pragma once
 #include <functional>
 #include <map>
@@ -43,7 +43,14 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
+    // The world that objects, components and scene loads go to: the newest world alive.
+    // Worlds stack: one made while another lives is current until it goes, and then the one
+    // before it is current again (a world that goes out of turn is current while it tears
+    // down, then leaves the stack). Time is the process's own, so each new world restarts
+    // its clocks. With no world alive this stops the program, naming the call that asked:
+    // nothing can be made, found or loaded outside a world.
+    static World& Current(const char* caller = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                          int line = __builtin_LINE());
     static bool Exists();
 
     // --- frame loop -------------------------------------------------------------------------
@@ -173,6 +180,7 @@ private:
     bool StillWaiting(TaskId id) const;
     void TakeDueTimers(std::vector<Timer>& heap, double now, std::vector<Waiting>& due);
 
+    World* previous_ = nullptr;  // the world below this one: current again once this one goes
     std::unique_ptr<Clock> clock_;
     double lastClock_ = 0.0;
     double fixedAccumulator_ = 0.0;

@@ -27,6 +27,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
 #include "engine/sdk/ad_networks.h"
+#include "tests/support/register_rooms.h"
 
 namespace zk::adstest {
 
@@ -131,11 +132,7 @@ struct Parts {
 class AdsTest : public ::testing::Test {
 protected:
     explicit AdsTest(int memoryMB = 4096) {
-        static bool registered = false;
-        if (!registered) {
-            RegisterAdsTypes(TypeRegistry::Get());
-            registered = true;
-        }
+        testsupport::RegisterRooms({RegisterAdsTypes});
         Debug::ClearHistory();
         Prefs::Use(PrefStore::InMemory());
         AddIds::ResetToBuild();

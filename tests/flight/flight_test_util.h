@@ -22,6 +22,7 @@
 #include "flight/flyer_controller.h"
 #include "flight/manager.h"
 #include "flight/third_person_character.h"
+#include "tests/support/scene_test.h"
 
 namespace zk::flighttest {
 
@@ -56,19 +57,11 @@ public:
 };
 
 inline void RegisterTypes() {
-    static bool done = false;
-    if (done) return;
-    TypeRegistry& r = TypeRegistry::Get();
-    RegisterCameraTypes(r);
-    RegisterInputTypes(r);
-    RegisterUiTypes(r);
-    RegisterPhysicsTypes(r);
-    RegisterAudioTypes(r);
-    RegisterFlightTypes(r);
-    done = true;
+    testsupport::RegisterRooms({RegisterCameraTypes, RegisterInputTypes, RegisterUiTypes, RegisterPhysicsTypes,
+                                RegisterAudioTypes, RegisterFlightTypes});
 }
 
-class FlightSceneTest : public ::testing::Test {
+class FlightSceneTest : public testsupport::SceneTest {
 protected:
     FlightSceneTest() {
         RegisterTypes();
@@ -99,16 +92,6 @@ protected:
         world.Frames(1);
         Input::SetKeyState(k, false);
         world.Frames(1);
-    }
-    static GameObject* Obj(const std::string& path) {
-        for (Scene* s : World::Current().SearchOrder())
-            if (GameObject* g = s->FindPath(path)) return g;
-        return nullptr;
-    }
-    static bool Shown(const std::string& path) {
-        GameObject* g = Obj(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g && g->activeInHierarchy();
     }
     FlyerController* Flyer(const std::string& path) { return Obj(path)->GetComponent<FlyerController>(); }
     Transform* WalkerCamera() { return walker->characterCameraTransform.get(); }

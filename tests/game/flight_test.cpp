@@ -338,9 +338,7 @@ TEST_F(HoverPhysics, OnScreenControlsFeedTheSameInputs) {
 // halves the nose keys (pitch and the tilt buttons), a button bound to F the boost. With a
 // 0.1 s frame (five physics steps) the boost still doubles the pad's 0.8 once.
 TEST_F(HoverPhysics, AGamepadFeedsTheSameInputsAndItsBoostDoublesOnce) {
-    static bool registered = false;
-    if (!registered) RegisterInputTypes(TypeRegistry::Get());
-    registered = true;
+    testsupport::RegisterRooms({RegisterInputTypes});
     ActualHoverController* hover = MakeCar(Vector3(0, 30.0f, 0), 100.0f, 0.0f);
     body->useGravity = false;
     struct Binding {

@@ -24,7 +24,6 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle.h"
 #include "game/actual_hover_controller.h"
-#include "game/ads_hook.h"
 #include "game/car_functionality.h"
 #include "game/car_health.h"
 #include "game/flying.h"
@@ -36,29 +35,21 @@
 #include "game/timer_manager.h"
 #include "game/tutorial.h"
 #include "game/ui_manager.h"
+#include "tests/support/counted_ads.h"
+#include "tests/support/scene_test.h"
 
 namespace zk::gametest {
 
 inline const std::string kFixture = std::string(ZK_SOURCE_DIR) + "/tests/game/fixtures/content/scenes/Controller.json";
 
-class LevelSceneTest : public ::testing::Test {
+class LevelSceneTest : public testsupport::SceneTest {
 protected:
     LevelSceneTest() {
-        static bool registered = false;
-        if (!registered) {
-            TypeRegistry& r = TypeRegistry::Get();
-            RegisterCameraTypes(r);
-            RegisterInputTypes(r);
-            RegisterUiTypes(r);
-            RegisterTweenTypes(r);
-            RegisterPhysicsTypes(r);
-            RegisterVehicleTypes(r);
-            RegisterGameTypes(r);
-            registered = true;
-        }
+        testsupport::RegisterRooms({RegisterCameraTypes, RegisterInputTypes, RegisterUiTypes, RegisterTweenTypes,
+                                    RegisterPhysicsTypes, RegisterVehicleTypes, RegisterGameTypes});
         Debug::ClearHistory();
         Prefs::Use(PrefStore::InMemory());
-        SetAdsHook({[this] { ++ads; }, [this] { ++rewarded; }, [] { return true; }});
+        testsupport::CountAds(world, ads, rewarded);
         for (const char* name : {"Environment", "Garage", "LevelSelection", "MainMenu"})
             world.RegisterScene(name, [](Scene&, std::string&) { return true; });
         world.RegisterScene("Controller", [](Scene& s, std::string& e) {
@@ -66,10 +57,7 @@ protected:
             return files.BuildSceneFile(kFixture, s, e);
         });
     }
-    ~LevelSceneTest() override {
-        SetAdsHook({});
-        Debug::ResetForTests();
-    }
+    ~LevelSceneTest() override { Debug::ResetForTests(); }
 
     // Stores "Level" (and the tutorial flags as passed, 1 meaning passed) and starts the scene.
     void Load(int level, int tutorial1 = 1, int tutorial2 = 1) {
@@ -84,16 +72,6 @@ protected:
         ASSERT_NE(Ui(), nullptr);
     }
 
-    static GameObject* Obj(const std::string& path) {
-        for (Scene* s : World::Current().SearchOrder())
-            if (GameObject* g = s->FindPath(path)) return g;
-        return nullptr;
-    }
-    static bool Shown(const std::string& path) {
-        GameObject* g = Obj(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g && g->activeInHierarchy();
-    }
     static GameController* Gc() { return GameController::instance; }
     static UI_manager* Ui() { return UI_manager::instance; }
     static LevelManager* Lm() { return LevelManager::instance; }

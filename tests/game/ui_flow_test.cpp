@@ -261,7 +261,7 @@ TEST_F(UiFlowTest, PauseAndResume) {
     EXPECT_FALSE(Shown("Canvas/PausePanel"));
     EXPECT_EQ(clicks, 2);
 
-    SetAdsHook({});  // no dispatcher: the ad call is skipped, the pause still happens
+    testsupport::NoAdDispatcher(world);  // no dispatcher: the ad call is skipped, the pause still happens
     Ui()->PauseGame();
     EXPECT_TRUE(Shown("Canvas/PausePanel"));
     EXPECT_EQ(ads, 1);

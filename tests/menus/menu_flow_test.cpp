@@ -202,7 +202,7 @@ TEST_F(LevelSelectionTest, TheRewardedUnlockStoresAndOpensWhateverTheAdDoes) {
     EXPECT_TRUE(Playable(3));
     EXPECT_FALSE(Locked(3));
     // And on every later visit, with no dispatcher any more.
-    SetAdsHook({});
+    testsupport::NoAdDispatcher(world);
     Load("LevelSelection");
     EXPECT_TRUE(Playable(3));
     EXPECT_FALSE(Locked(3));

@@ -24,31 +24,21 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/vehicle.h"
-#include "game/ads_hook.h"
 #include "game/game.h"
 #include "menus/menus.h"
+#include "tests/support/counted_ads.h"
+#include "tests/support/scene_test.h"
 
 namespace zk::menustest {
 
 inline const std::string kContent = std::string(ZK_SOURCE_DIR) + "/tests/game/fixtures/content";
 
-class MenuSceneTest : public ::testing::Test {
+class MenuSceneTest : public testsupport::SceneTest {
 protected:
     MenuSceneTest() {
-        static bool registered = false;
-        if (!registered) {
-            TypeRegistry& r = TypeRegistry::Get();
-            RegisterCameraTypes(r);
-            RegisterInputTypes(r);
-            RegisterUiTypes(r);
-            RegisterTweenTypes(r);
-            RegisterPhysicsTypes(r);
-            RegisterVehicleTypes(r);
-            RegisterAudioTypes(r);
-            RegisterGameTypes(r);
-            RegisterMenusTypes(r);
-            registered = true;
-        }
+        testsupport::RegisterRooms({RegisterCameraTypes, RegisterInputTypes, RegisterUiTypes, RegisterTweenTypes,
+                                    RegisterPhysicsTypes, RegisterVehicleTypes, RegisterAudioTypes, RegisterGameTypes,
+                                    RegisterMenusTypes});
         Debug::ClearHistory();
         Prefs::Use(PrefStore::InMemory());
         SetContentDir(kContent);
@@ -60,7 +50,6 @@ protected:
         savedSettings = AppSettings::Current();
     }
     ~MenuSceneTest() override {
-        SetAdsHook({});
         Application::UseUrlOpener(nullptr);
         AppSettings::Current() = savedSettings;
         Time::Reset();
@@ -68,7 +57,7 @@ protected:
     }
 
     // An ad dispatcher that counts what it is asked.
-    void WithDispatcher() { SetAdsHook({[this] { ++ads; }, [this] { ++rewarded; }, [] { return true; }}); }
+    void WithDispatcher() { testsupport::CountAds(world, ads, rewarded); }
 
     // Loads a scene and runs the frame of its starts.
     void Load(const std::string& name) {
@@ -77,20 +66,10 @@ protected:
         world.Frames(1);
     }
 
-    static GameObject* Obj(const std::string& path) {
-        for (Scene* s : World::Current().SearchOrder())
-            if (GameObject* g = s->FindPath(path)) return g;
-        return nullptr;
-    }
     template <class C> static C* Get(const std::string& path) {
         GameObject* g = Obj(path);
         EXPECT_NE(g, nullptr) << path;
         return g ? g->GetComponent<C>() : nullptr;
-    }
-    static bool Shown(const std::string& path) {
-        GameObject* g = Obj(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g && g->activeInHierarchy();
     }
     static std::string Txt(const std::string& path) {
         Text* t = Get<Text>(path);

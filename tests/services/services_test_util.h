@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform_forms.h"
 #include "services/services.h"
+#include "tests/support/register_rooms.h"
 
 namespace zk::servicestest {
 
@@ -21,12 +22,7 @@ namespace zk::servicestest {
 class ServicesBase : public ::testing::Test {
 protected:
     ServicesBase() {
-        static bool registered = false;
-        if (!registered) {
-            RegisterPlatformTypes(TypeRegistry::Get());
-            RegisterServicesTypes(TypeRegistry::Get());
-            registered = true;
-        }
+        testsupport::RegisterRooms({RegisterPlatformTypes, RegisterServicesTypes});
         Time::Reset();
         Debug::ClearHistory();
         Prefs::Use(PrefStore::InMemory());

@@ -12,6 +12,7 @@
 #include "engine/input/gamepad_key.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_buttons.h"
+#include "tests/support/register_rooms.h"
 
 namespace zk {
 namespace {
@@ -19,9 +20,7 @@ namespace {
 class PadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) RegisterInputTypes(TypeRegistry::Get());
-        registered = true;
+        testsupport::RegisterRooms({RegisterInputTypes});
         Input::PlugPad(kPad, "test pad");
     }
     GamepadKey* Bind(PadControl control, KeyCode key) {

@@ -6,6 +6,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/touch_buttons.h"
 #include "engine/core/gameobject.h"
+#include "tests/support/register_rooms.h"
 
 namespace zk {
 namespace {
@@ -34,9 +35,7 @@ TEST(KeyNames, ScriptNamesMapBothWays) {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) RegisterInputTypes(TypeRegistry::Get());
-        registered = true;
+        testsupport::RegisterRooms({RegisterInputTypes});
     }
     World world;
 };

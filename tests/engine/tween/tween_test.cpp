@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/ui.h"
+#include "tests/support/register_rooms.h"
 
 namespace zk {
 namespace {
@@ -22,12 +23,7 @@ namespace {
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            RegisterUiTypes(TypeRegistry::Get());
-            RegisterTweenTypes(TypeRegistry::Get());
-        }
-        registered = true;
+        testsupport::RegisterRooms({RegisterUiTypes, RegisterTweenTypes});
         image = GameObject::Create("flashImg")->AddComponent<Image>();
         image->color.a = 0.0f;
     }

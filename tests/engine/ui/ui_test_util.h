@@ -12,18 +12,14 @@
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
 #include "engine/ui/ui.h"
+#include "tests/support/register_rooms.h"
 
 namespace zk::uitest {
 
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) {
-            RegisterUiTypes(TypeRegistry::Get());
-            RegisterInputTypes(TypeRegistry::Get());
-        }
-        registered = true;
+        testsupport::RegisterRooms({RegisterUiTypes, RegisterInputTypes});
         SetScreen(1280, 720);
     }
     void TearDown() override { Device::UseDesktop(); }

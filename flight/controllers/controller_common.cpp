@@ -17,6 +17,18 @@ Vector2 MouseArmStep(Transform& arm, const FlyerInput& in, float speed, float ro
     return Vector2(pitch, yaw);
 }
 
+bool TouchArmTargets(const Transform& arm, const FlyerInput& in, float screenCenterX, float speed, float& pitch,
+                     float& yaw) {
+    if (in.pointerHeld && in.pointerPosition.x > screenCenterX) {
+        pitch = ArmPitch(arm) - in.mouseY * speed * in.dt;
+        yaw = ArmYaw(arm) + in.mouseX * speed * in.dt;
+        return true;
+    }
+    pitch = ArmPitch(arm);
+    yaw = ArmYaw(arm);
+    return false;
+}
+
 namespace {
 void TurnArm(Transform& arm, Vector2 motion, float scale) {
     arm.Rotate(Vec3::up, motion.x * scale, Space::Self);

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
 #include "flight/models/flight_common.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
 namespace flight {
@@ -235,6 +238,79 @@ void Step(CreatureFlight& s, const CreatureRig& rig, float dt) {
 }
 
 }  // namespace flight
+
+void CreatureFlyingSystem::Describe(Schema<CreatureFlyingSystem>& s) {
+    using C = CreatureFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform)
+        .Field("cameraTransform", &C::cameraTransform);
+    // The fields of CreatureFlight and its weight block, in the order the scenes list them.
+    s.Field("cameraLookAtMeshOffsetY", Own<C>(&C::cameraLookAtMeshOffsetY))
+        .Field("takeOffAngle", Own<C>(&C::takeOffAngle))
+        .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
+        .Field("maximumFlyingSpeed", Own<C>(&C::maximumFlyingSpeed))
+        .Field("boostAcceleration", Own<C>(&C::boostAcceleration))
+        .Field("slowDownAcceleration", Own<C>(&C::slowDownAcceleration))
+        .Field("airDrag", Own<C>(&C::airDrag))
+        .Field("meshHorizontalTurningSpeed", Own<C>(&C::meshHorizontalTurningSpeed))
+        .Field("meshVerticalTurningSpeed", Own<C>(&C::meshVerticalTurningSpeed))
+        .Field("meshMaximumTurningRotationZ", Own<C>(&C::meshMaximumTurningRotationZ))
+        .Field("meshRotationZSmoothingFactor", Own<C>(&C::meshRotationZSmoothingFactor))
+        .Field("resetMeshRotationAfterLanding", Own<C>(&C::resetMeshRotationAfterLanding))
+        .Field("canDive", Own<C>(&C::canDive))
+        .Field("maximumDivingSpeed", Own<C>(&C::maximumDivingSpeed))
+        .Field("divingStartAngle", Own<C>(&C::divingStartAngle))
+        .Field("decelerationAfterDiving", Own<C>(&C::decelerationAfterDiving))
+        .Field("g", Own<C>(&C::g))
+        .Field("calculateStaminaConsumption", Own<C>(&C::calculateStaminaConsumption))
+        .Field("currentStamina", Own<C>(&C::currentStamina))
+        .Field("maximumStamina", Own<C>(&C::maximumStamina))
+        .Field("staminaDecreaseSpeed", Own<C>(&C::staminaDecreaseSpeed))
+        .Field("staminaRecoverySpeed", Own<C>(&C::staminaRecoverySpeed))
+        .Field("speedTirednessRatioAnimationCurve", Own<C>(&C::speedTirednessRatioAnimationCurve));
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("inAirflow", Own<C>(&C::inAirflow))
+        .Field("stopFlying", Own<C>(&C::stopFlying))
+        .Field("flyingDirection", Own<C>(&C::flyingDirection))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("boosting", Own<C>(&C::boosting))
+        .Field("slowingDown", Own<C>(&C::slowingDown))
+        .Field("diving", Own<C>(&C::diving))
+        .Field("staminaPercentage", Own<C>(&C::staminaPercentage))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("targetCharacterPosition", Own<C>(&C::targetCharacterPosition))
+        .Field("alignedToTargetDirection", Own<C>(&C::alignedToTargetDirection))
+        .Field("targetMeshLocalRotation", Own<C>(&C::targetMeshLocalRotation))
+        .Field("relativeRotationY", Own<C>(&C::relativeRotationY))
+        .Field("deltaRotationY", Own<C>(&C::deltaRotationY))
+        .Field("rotationYAlignmentPercentage", Own<C>(&C::rotationYAlignmentPercentage))
+        .Field("currentMeshLocalRotationY", Own<C>(&C::currentMeshLocalRotationY))
+        .Field("turningDirection", Own<C>(&C::turningDirection))
+        .Field("rotationYComponent", Own<C>(&C::rotationYComponent))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("verticalAcceleration", Own<C>(&C::verticalAcceleration))
+        .Field("verticalSpeed", Own<C>(&C::verticalSpeed))
+        .Field("airflowSpeed", Own<C>(&C::airflowSpeed))
+        .Field("airflowIntensity", Own<C>(&C::airflowIntensity))
+        .Field("airflowAcceleration", Own<C>(&C::airflowAcceleration))
+        .Field("airflowFadeOutAcceleration", Own<C>(&C::airflowFadeOutAcceleration))
+        .Field("increaseAngle", Own<C>(&C::increaseAngle))
+        .Field("staminaFactor", Own<C>(&C::staminaFactor))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("FlyForward", &C::FlyForward)
+        .Op("SlowDown", &C::SlowDown)
+        .Op("StopSlowingDown", &C::StopSlowingDown)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("EndAirflowForce", &C::EndAirflowForce)
+        .Op("AddWeight", &C::AddWeight)
+        .Op("AddAirflowForce", ArgKind::String, &AirflowForceOp<C>);
+}
 
 void CreatureFlyingSystem::Start() { currentStamina = maximumStamina; }
 

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 #include "engine/math/response_curve.h"
+#include "flight/models/flight_common.h"
 
 namespace zk {
 
@@ -13,7 +14,10 @@ template <class T> class Schema;
 class Transform;
 
 // Tuning and state of one creature's flight, stepped by the functions below.
-struct CreatureFlight {
+struct CreatureFlight : flight::CarriedWeight {
+    // The load (carried, capacity) until a scene sets it.
+    CreatureFlight() : CarriedWeight(10.0f, 10.0f) {}
+
     float cameraLookAtMeshOffsetY = 0.5f;
     float takeOffAngle = 30.0f;
     float normalFlyingSpeed = 10.0f;
@@ -38,10 +42,6 @@ struct CreatureFlight {
     float staminaRecoverySpeed = 4.0f;
     // Until a scene shapes them, neither tiredness nor weight slows the creature.
     ResponseCurve speedTirednessRatioAnimationCurve = ResponseCurve::Constant(1.0f);
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 10.0f;
-    float maximumCarryingWeight = 10.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     // What the controllers read and partly write.
@@ -55,7 +55,6 @@ struct CreatureFlight {
     bool slowingDown = false;
     bool diving = false;
     float staminaPercentage = 1.0f;
-    float weightPercentage = 0.0f;
 
     // The model's own bookkeeping.
     float currentFlyingSpeed = 0.0f;
@@ -77,7 +76,6 @@ struct CreatureFlight {
     float airflowFadeOutAcceleration = 0.0f;
     float increaseAngle = 0.0f;
     float staminaFactor = 1.0f;
-    float weightFactor = 1.0f;
 };
 
 // The nodes a creature's flight moves: the root it positions, the body it turns, and the

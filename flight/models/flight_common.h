@@ -1,6 +1,6 @@
 // What every flight model shares: the nodes a flyer is built of, the seam-aware angle blend and
-// difference, easing a node toward a rotation, and the power and carried-weight bookkeeping
-// that scales a flyer's speed through its response curves.
+// difference, easing a node toward a rotation, and the power and carried-weight blocks with the
+// bookkeeping that scales a flyer's speed through their response curves.
 #pragma once
 #include <initializer_list>
 #include <string_view>
@@ -9,6 +9,11 @@
 #include "engine/core/transform.h"
 #include "engine/math/math.h"
 #include "engine/math/response_curve.h"
+#include "flight/base_member.h"
+
+namespace zk {
+template <class T> class Schema;
+}  // namespace zk
 
 namespace zk::flight {
 
@@ -53,31 +58,82 @@ inline void EaseLocal(Transform& node, Quaternion target, float fraction) {
     node.SetLocalRotation(EaseRotation(node.localRotation(), target, fraction));
 }
 
+// The energy of the powered flyers (aircraft, rotorcraft, jet suit, flying car). Each flyer's
+// scene starts it at its own charge and capacity; without the bookkeeping a flyer flies at full
+// power, with it the power drains in flight and the speed follows the remaining charge.
+struct PowerSupply {
+    PowerSupply(float current, float maximum) : currentPower(current), maximumPower(maximum) {}
+
+    bool calculatePowerConsumption = true;
+    float currentPower;
+    float maximumPower;
+    float powerDecreaseSpeed = 0.1f;              // drain while boosting
+    float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
+    ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
+
+    float powerPercentage = 1.0f;
+    float powerFactor = 1.0f;
+
+    // Lists the tuning above on the described flyer C, in the order every powered flyer's scene
+    // has it; each flyer lists powerPercentage and powerFactor in their places among its state.
+    template <class C>
+    static void DescribeTuning(Schema<C>& s);
+};
+
+// What a flyer carries (its own load, and what it picks up). Each flyer's scene starts it at its
+// own load and capacity; without the bookkeeping the load never slows the flyer.
+struct CarriedWeight {
+    CarriedWeight(float current, float maximum) : currentCarryingWeight(current), maximumCarryingWeight(maximum) {}
+
+    bool calculateCarryingWeight = true;
+    float currentCarryingWeight;
+    float maximumCarryingWeight;
+    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
+
+    float weightPercentage = 0.0f;
+    float weightFactor = 1.0f;
+
+    // Lists the tuning above on the described flyer C, in the order every flyer's scene has it;
+    // each flyer lists weightPercentage and weightFactor in their places among its state.
+    template <class C>
+    static void DescribeTuning(Schema<C>& s);
+};
+
 // The powered flyers' drain: boosting drains at powerDecreaseSpeed and flying without boost
 // at powerDecreaseSpeedWhenBoosting (the names read crosswise; the rates are the game's).
-template <class S>
-void DrainPower(S& s, float dt) {
-    float rate = s.boosting ? s.powerDecreaseSpeed : s.powerDecreaseSpeedWhenBoosting;
-    s.currentPower = Clamp(s.currentPower - rate * dt, 0.0f, s.maximumPower);
-    s.powerPercentage = Fraction(s.currentPower, s.maximumPower);
-    s.powerFactor = s.speedRemainingPowerRatioAnimationCurve.Evaluate(1.0f - s.powerPercentage);
+inline void DrainPower(PowerSupply& p, bool boosting, float dt) {
+    float rate = boosting ? p.powerDecreaseSpeed : p.powerDecreaseSpeedWhenBoosting;
+    p.currentPower = Clamp(p.currentPower - rate * dt, 0.0f, p.maximumPower);
+    p.powerPercentage = Fraction(p.currentPower, p.maximumPower);
+    p.powerFactor = p.speedRemainingPowerRatioAnimationCurve.Evaluate(1.0f - p.powerPercentage);
 }
 
-template <class S>
-void UpdateWeightFactor(S& s) {
-    if (s.calculateCarryingWeight) {
-        s.weightPercentage = Fraction(s.currentCarryingWeight, s.maximumCarryingWeight);
-        s.weightFactor = s.speedCarryingWeightRatioAnimationCurve.Evaluate(s.weightPercentage);
+// One step of the power bookkeeping: full power without it; with it the power drains in the
+// air, and a craft parked on the ground keeps its power (and its factor).
+inline void UpdatePowerFactor(PowerSupply& p, bool boosting, bool inAir, float dt) {
+    if (!p.calculatePowerConsumption)
+        p.powerFactor = 1.0f;
+    else if (inAir)
+        DrainPower(p, boosting, dt);
+}
+
+inline void UpdateWeightFactor(CarriedWeight& w) {
+    if (w.calculateCarryingWeight) {
+        w.weightPercentage = Fraction(w.currentCarryingWeight, w.maximumCarryingWeight);
+        w.weightFactor = w.speedCarryingWeightRatioAnimationCurve.Evaluate(w.weightPercentage);
     } else {
-        s.weightFactor = 1.0f;
+        w.weightFactor = 1.0f;
     }
 }
 
-template <class S>
-void AddWeight(S& s, float increaseValue) {
-    s.currentCarryingWeight = Clamp(s.currentCarryingWeight + increaseValue, 0.0f, s.maximumCarryingWeight);
-    s.weightPercentage = Fraction(s.currentCarryingWeight, s.maximumCarryingWeight);
+inline void AddWeight(CarriedWeight& w, float increaseValue) {
+    w.currentCarryingWeight = Clamp(w.currentCarryingWeight + increaseValue, 0.0f, w.maximumCarryingWeight);
+    w.weightPercentage = Fraction(w.currentCarryingWeight, w.maximumCarryingWeight);
 }
+
+// What a controller shows of its flyer's power and load, or 0 for a flyer without its model.
+inline float PowerPercentageOf(const PowerSupply* p) { return p ? p->powerPercentage : 0.0f; }
+inline float WeightPercentageOf(const CarriedWeight* w) { return w ? w->weightPercentage : 0.0f; }
 
 // True when every named node is there. Otherwise the flyer `owner` stays put, and the first
 // time that happens the log says which node its scene left out.
@@ -88,5 +144,23 @@ bool NodesPresent(const Component& owner, std::string_view type,
 // a full turn rate at 180 degrees of it. Past 180 the demand is folded back with a remainder
 // that keeps the sign of its dividend (a roll target of -200 asks for a gentle left turn).
 float TurnDemand(float yawTarget, float rollTarget);
+
+template <class C>
+void PowerSupply::DescribeTuning(Schema<C>& s) {
+    s.Field("calculatePowerConsumption", Own<C>(&PowerSupply::calculatePowerConsumption))
+        .Field("currentPower", Own<C>(&PowerSupply::currentPower))
+        .Field("maximumPower", Own<C>(&PowerSupply::maximumPower))
+        .Field("powerDecreaseSpeed", Own<C>(&PowerSupply::powerDecreaseSpeed))
+        .Field("powerDecreaseSpeedWhenBoosting", Own<C>(&PowerSupply::powerDecreaseSpeedWhenBoosting))
+        .Field("speedRemainingPowerRatioAnimationCurve", Own<C>(&PowerSupply::speedRemainingPowerRatioAnimationCurve));
+}
+
+template <class C>
+void CarriedWeight::DescribeTuning(Schema<C>& s) {
+    s.Field("calculateCarryingWeight", Own<C>(&CarriedWeight::calculateCarryingWeight))
+        .Field("currentCarryingWeight", Own<C>(&CarriedWeight::currentCarryingWeight))
+        .Field("maximumCarryingWeight", Own<C>(&CarriedWeight::maximumCarryingWeight))
+        .Field("speedCarryingWeightRatioAnimationCurve", Own<C>(&CarriedWeight::speedCarryingWeightRatioAnimationCurve));
+}
 
 }  // namespace zk::flight

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
 namespace flight {
@@ -117,6 +120,60 @@ void Step(GliderFlight& s, const FlightRig& rig, float dt) {
 }
 
 }  // namespace flight
+
+void GliderFlyingSystem::Describe(Schema<GliderFlyingSystem>& s) {
+    using C = GliderFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform);
+    // The fields of GliderFlight and its weight block, in the order the scenes list them.
+    s.Field("airDrag", Own<C>(&C::airDrag))
+        .Field("turningSpeed", Own<C>(&C::turningSpeed))
+        .Field("meshYawTurningSpeed", Own<C>(&C::meshYawTurningSpeed))
+        .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
+        .Field("maximumMeshYawAngle", Own<C>(&C::maximumMeshYawAngle))
+        .Field("meshPitchTurningSpeed", Own<C>(&C::meshPitchTurningSpeed))
+        .Field("meshPitchTurningSmoothingFactor", Own<C>(&C::meshPitchTurningSmoothingFactor))
+        .Field("maximumMeshRollAngle", Own<C>(&C::maximumMeshRollAngle))
+        .Field("meshRollTurningSpeed", Own<C>(&C::meshRollTurningSpeed))
+        .Field("meshRollTurningSmoothingFactor", Own<C>(&C::meshRollTurningSmoothingFactor))
+        .Field("lookUpAngle", Own<C>(&C::lookUpAngle))
+        .Field("canDive", Own<C>(&C::canDive))
+        .Field("maximumDivingSpeed", Own<C>(&C::maximumDivingSpeed))
+        .Field("divingStartAngle", Own<C>(&C::divingStartAngle))
+        .Field("decelerationAfterDiving", Own<C>(&C::decelerationAfterDiving))
+        .Field("g", Own<C>(&C::g));
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("inAirflow", Own<C>(&C::inAirflow))
+        .Field("originalFlyingSpeed", Own<C>(&C::originalFlyingSpeed))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("diving", Own<C>(&C::diving))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("targetMeshLocalRotationX", Own<C>(&C::targetMeshLocalRotationX))
+        .Field("targetMeshLocalRotationY", Own<C>(&C::targetMeshLocalRotationY))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("totalTurningDegree", Own<C>(&C::totalTurningDegree))
+        .Field("verticalAcceleration", Own<C>(&C::verticalAcceleration))
+        .Field("verticalSpeed", Own<C>(&C::verticalSpeed))
+        .Field("airflowSpeed", Own<C>(&C::airflowSpeed))
+        .Field("airflowIntensity", Own<C>(&C::airflowIntensity))
+        .Field("airflowAcceleration", Own<C>(&C::airflowAcceleration))
+        .Field("airflowFadeOutAcceleration", Own<C>(&C::airflowFadeOutAcceleration))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("StopYawInput", &C::StopYawInput)
+        .Op("AddPitchInput", &C::AddPitchInput)
+        .Op("AddRollInput", &C::AddRollInput)
+        .Op("EndAirflowForce", &C::EndAirflowForce)
+        .Op("AddWeight", &C::AddWeight)
+        .Op("AddAirflowForce", ArgKind::String, &AirflowForceOp<C>);
+}
 
 void GliderFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, value, Time::deltaTime); }
 void GliderFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }

@@ -12,7 +12,10 @@ namespace zk {
 
 template <class T> class Schema;
 
-struct GliderFlight {
+struct GliderFlight : flight::CarriedWeight {
+    // The load (carried, capacity) until a scene sets it.
+    GliderFlight() : CarriedWeight(0.5f, 100.0f) {}
+
     float airDrag = 9.75f;
     float turningSpeed = 45.0f;
     float meshYawTurningSpeed = 45.0f;
@@ -29,10 +32,6 @@ struct GliderFlight {
     float divingStartAngle = 30.0f;
     float decelerationAfterDiving = 2.0f;
     float g = 9.8f;
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 0.5f;
-    float maximumCarryingWeight = 100.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     bool inAir = false;
@@ -41,7 +40,6 @@ struct GliderFlight {
     float flyingSpeed = 0.0f;
     Vector3 flyingVelocity{0.0f};
     bool diving = false;
-    float weightPercentage = 0.0f;
 
     float currentFlyingSpeed = 0.0f;
     float targetMeshLocalRotationX = 0.0f;
@@ -54,7 +52,6 @@ struct GliderFlight {
     float airflowIntensity = 0.0f;
     float airflowAcceleration = 0.0f;
     float airflowFadeOutAcceleration = 0.0f;
-    float weightFactor = 1.0f;
 };
 
 namespace flight {

@@ -216,20 +216,15 @@ float AircraftController::RollOfRollRoot() const {
     return rollRootTransform ? rollRootTransform->eulerAngles().z : 0.0f;
 }
 
+// The camera banks with the aircraft.
 void AircraftController::PCCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, RollOfRollRoot());
-    targetSpringArmRotationX = py.x;
-    targetSpringArmRotationY = py.y;
+    flyer::MouseArmTargets(springArmTransform.get(), in, cameraSpeed, RollOfRollRoot(), targetSpringArmRotationX,
+                           targetSpringArmRotationY);
 }
 
 void AircraftController::MobileCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    flyer::TouchArmTargets(*arm, in, screenCenterX, mobileCameraSpeed, targetSpringArmRotationX,
-                           targetSpringArmRotationY);
-    arm->SetRotation(Euler(targetSpringArmRotationX, targetSpringArmRotationY, RollOfRollRoot()));
+    flyer::TouchArmTurn(springArmTransform.get(), in, screenCenterX, mobileCameraSpeed, RollOfRollRoot(),
+                        targetSpringArmRotationX, targetSpringArmRotationY);
 }
 
 }  // namespace zk

@@ -29,6 +29,20 @@ bool TouchArmTargets(const Transform& arm, const FlyerInput& in, float screenCen
     return false;
 }
 
+void MouseArmTargets(Transform* arm, const FlyerInput& in, float speed, float roll, float& pitch, float& yaw) {
+    if (!arm) return;
+    Vector2 py = MouseArmStep(*arm, in, speed, roll);
+    pitch = py.x;
+    yaw = py.y;
+}
+
+void TouchArmTurn(Transform* arm, const FlyerInput& in, float screenCenterX, float speed, float roll, float& pitch,
+                  float& yaw) {
+    if (!arm) return;
+    TouchArmTargets(*arm, in, screenCenterX, speed, pitch, yaw);
+    arm->SetRotation(Euler(pitch, yaw, roll));
+}
+
 namespace {
 void TurnArm(Transform& arm, Vector2 motion, float scale) {
     arm.Rotate(Vec3::up, motion.x * scale, Space::Self);

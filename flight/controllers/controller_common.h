@@ -43,6 +43,13 @@ void TouchArmRotate(Transform& arm, const FlyerInput& in, float screenCenterX, f
 bool TouchArmTargets(const Transform& arm, const FlyerInput& in, float screenCenterX, float speed, float& pitch,
                      float& yaw);
 
+// The follow arm of a controller that keeps the arm's pitch and yaw as its targets: the mouse
+// step sets them as MouseArmStep turns the arm; the touch step moves them with the drag and
+// turns the arm to them, at `roll`. Without an arm they do nothing.
+void MouseArmTargets(Transform* arm, const FlyerInput& in, float speed, float roll, float& pitch, float& yaw);
+void TouchArmTurn(Transform* arm, const FlyerInput& in, float screenCenterX, float speed, float roll, float& pitch,
+                  float& yaw);
+
 // The frame of most flyers: the camera first, then the controls, of the mode in use.
 template <class C>
 void CameraThenControls(C& c, const FlyerInput& in) {

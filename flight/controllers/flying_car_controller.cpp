@@ -78,11 +78,8 @@ void FlyingCarController::MobileInputStep(const FlyerInput&) {
 }
 
 void FlyingCarController::PCCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, 0.0f);
-    targetSpringArmRotationX = py.x;
-    targetSpringArmRotationY = py.y;
+    flyer::MouseArmTargets(springArmTransform.get(), in, cameraSpeed, 0.0f, targetSpringArmRotationX,
+                           targetSpringArmRotationY);
 }
 
 void FlyingCarController::MobileCameraStep(const FlyerInput& in) {

@@ -29,20 +29,15 @@ void GliderControls::PCInputStep(const FlyerInput& in) {
         model->AddRollInput(1.0f);
 }
 
+// The camera never rolls.
 void GliderControls::PCCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, 0.0f);
-    targetSpringArmRotationX = py.x;
-    targetSpringArmRotationY = py.y;
+    flyer::MouseArmTargets(springArmTransform.get(), in, cameraSpeed, 0.0f, targetSpringArmRotationX,
+                           targetSpringArmRotationY);
 }
 
 void GliderControls::MobileCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    flyer::TouchArmTargets(*arm, in, screenCenterX, mobileCameraSpeed, targetSpringArmRotationX,
-                           targetSpringArmRotationY);
-    arm->SetRotation(Euler(targetSpringArmRotationX, targetSpringArmRotationY, 0.0f));
+    flyer::TouchArmTurn(springArmTransform.get(), in, screenCenterX, mobileCameraSpeed, 0.0f, targetSpringArmRotationX,
+                        targetSpringArmRotationY);
 }
 
 void GliderControls::TakeOff(float takeOffSpeed) {

@@ -77,7 +77,7 @@ void AircraftFlyingSystem::Describe(Schema<AircraftFlyingSystem>& s) {
     s.Field("rootTransform", &C::rootTransform)
         .Field("rollRootTransform", &C::rollRootTransform)
         .Field("meshRootTransform", &C::meshRootTransform);
-    // The fields of AircraftFlight and its power and weight blocks, in the order the scenes list them.
+    // AircraftFlight's fields with its power and weight blocks, in the scenes' order.
     s.Field("minimumTakeOffSpeed", Own<C>(&C::minimumTakeOffSpeed))
         .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
         .Field("maximumFlyingSpeed", Own<C>(&C::maximumFlyingSpeed))
@@ -122,10 +122,7 @@ void AircraftFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*thi
 void AircraftFlyingSystem::Update() {
     if (!enabledFlyingLogic || !inAir) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "AircraftFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "AircraftFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

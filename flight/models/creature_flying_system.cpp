@@ -17,13 +17,9 @@ namespace {
 // Diving stops short of straight down, where the body's yaw would no longer be defined.
 constexpr float kSteepestDive = 89.995f;
 
-float SinDeg(float degrees) { return std::sin(degrees * kDeg2Rad); }
-float CosDeg(float degrees) { return std::cos(degrees * kDeg2Rad); }
-
 // An excess speed left by a dive or a boost bleeds off; climbing (nose up) bleeds it faster.
 float BleedExcess(const CreatureFlight& s, float speed, float pitch, float dt) {
-    float rate = pitch > 270.0f ? s.decelerationAfterDiving * (1.0f + SinDeg(360.0f - pitch)) : s.decelerationAfterDiving;
-    return speed - rate * dt;
+    return speed - AfterDiveDeceleration(s, pitch) * dt;
 }
 
 float RecoverStamina(const CreatureFlight& s, float dt) {
@@ -74,7 +70,7 @@ void Dive(CreatureFlight& s, Transform& root, float p, float dt) {
         a = s.slowDownAcceleration;
     } else {
         s.currentFlyingSpeed = Clamp(s.currentFlyingSpeed + s.boostAcceleration * dt, 0.0f, s.maximumDivingSpeed);
-        s.currentFlyingSpeed = Clamp(s.currentFlyingSpeed + s.g * SinDeg(p) * dt, 0.0f, s.maximumDivingSpeed);
+        s.currentFlyingSpeed = DiveSpeed(s, s.currentFlyingSpeed, p, dt);
         a = 0.0f;
     }
     s.verticalAcceleration = a - s.g * CosDeg(90.0f - p);
@@ -95,8 +91,7 @@ void Hover(CreatureFlight& s, Transform& root, float dt) {
         root.SetPosition(s.targetCharacterPosition);
         return;
     }
-    s.airflowSpeed = Clamp(s.airflowSpeed + s.airflowAcceleration * dt, 0.0f, s.airflowIntensity);
-    s.targetCharacterPosition = root.position() + (s.flyingVelocity + Vec3::up * s.airflowSpeed) * dt;
+    s.targetCharacterPosition = root.position() + (s.flyingVelocity + Vec3::up * RiseInAirflow(s, dt)) * dt;
     root.SetPosition(s.targetCharacterPosition);
 }
 
@@ -129,11 +124,8 @@ void PoweredFlight(CreatureFlight& s, Transform& root, float p, float dt) {
     s.flyingVelocity = s.flyingDirection * s.flyingSpeed;
 
     Vector3 move = s.flyingVelocity;
-    if (s.airflowSpeed > 0.01f) {
-        // Lift left over from an airflow fades; the last fading step may dip just below zero.
-        s.airflowSpeed -= s.airflowFadeOutAcceleration * dt;
-        move += Vec3::up * s.airflowSpeed;
-    }
+    // Lift left over from an airflow fades.
+    if (FadeAirflow(s, dt)) move += Vec3::up * s.airflowSpeed;
     s.targetCharacterPosition = root.position() + move * dt;
     root.SetPosition(s.targetCharacterPosition);
 }
@@ -200,10 +192,7 @@ void AddYawInput(CreatureFlight& s, const CreatureRig& rig, float value) {
 }
 
 void AddAirflowForce(CreatureFlight& s, float intensity, float acceleration, float fadeOutAcceleration) {
-    s.airflowIntensity = intensity;
-    s.airflowAcceleration = acceleration;
-    s.airflowFadeOutAcceleration = fadeOutAcceleration;
-    s.inAirflow = true;
+    EnterAirflow(s, intensity, acceleration, fadeOutAcceleration);
 }
 
 void EndAirflowForce(CreatureFlight& s) { s.inAirflow = false; }
@@ -244,7 +233,7 @@ void CreatureFlyingSystem::Describe(Schema<CreatureFlyingSystem>& s) {
     s.Field("rootTransform", &C::rootTransform)
         .Field("meshRootTransform", &C::meshRootTransform)
         .Field("cameraTransform", &C::cameraTransform);
-    // The fields of CreatureFlight and its weight block, in the order the scenes list them.
+    // CreatureFlight's fields with its dive and weight blocks, in the scenes' order.
     s.Field("cameraLookAtMeshOffsetY", Own<C>(&C::cameraLookAtMeshOffsetY))
         .Field("takeOffAngle", Own<C>(&C::takeOffAngle))
         .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
@@ -256,13 +245,9 @@ void CreatureFlyingSystem::Describe(Schema<CreatureFlyingSystem>& s) {
         .Field("meshVerticalTurningSpeed", Own<C>(&C::meshVerticalTurningSpeed))
         .Field("meshMaximumTurningRotationZ", Own<C>(&C::meshMaximumTurningRotationZ))
         .Field("meshRotationZSmoothingFactor", Own<C>(&C::meshRotationZSmoothingFactor))
-        .Field("resetMeshRotationAfterLanding", Own<C>(&C::resetMeshRotationAfterLanding))
-        .Field("canDive", Own<C>(&C::canDive))
-        .Field("maximumDivingSpeed", Own<C>(&C::maximumDivingSpeed))
-        .Field("divingStartAngle", Own<C>(&C::divingStartAngle))
-        .Field("decelerationAfterDiving", Own<C>(&C::decelerationAfterDiving))
-        .Field("g", Own<C>(&C::g))
-        .Field("calculateStaminaConsumption", Own<C>(&C::calculateStaminaConsumption))
+        .Field("resetMeshRotationAfterLanding", Own<C>(&C::resetMeshRotationAfterLanding));
+    flight::DiveTuning::DescribeTuning(s);
+    s.Field("calculateStaminaConsumption", Own<C>(&C::calculateStaminaConsumption))
         .Field("currentStamina", Own<C>(&C::currentStamina))
         .Field("maximumStamina", Own<C>(&C::maximumStamina))
         .Field("staminaDecreaseSpeed", Own<C>(&C::staminaDecreaseSpeed))
@@ -293,12 +278,9 @@ void CreatureFlyingSystem::Describe(Schema<CreatureFlyingSystem>& s) {
         .Field("rotationYComponent", Own<C>(&C::rotationYComponent))
         .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
         .Field("verticalAcceleration", Own<C>(&C::verticalAcceleration))
-        .Field("verticalSpeed", Own<C>(&C::verticalSpeed))
-        .Field("airflowSpeed", Own<C>(&C::airflowSpeed))
-        .Field("airflowIntensity", Own<C>(&C::airflowIntensity))
-        .Field("airflowAcceleration", Own<C>(&C::airflowAcceleration))
-        .Field("airflowFadeOutAcceleration", Own<C>(&C::airflowFadeOutAcceleration))
-        .Field("increaseAngle", Own<C>(&C::increaseAngle))
+        .Field("verticalSpeed", Own<C>(&C::verticalSpeed));
+    flight::AirflowLift::DescribeState(s);
+    s.Field("increaseAngle", Own<C>(&C::increaseAngle))
         .Field("staminaFactor", Own<C>(&C::staminaFactor))
         .Field("weightFactor", Own<C>(&C::weightFactor));
     s.Op("TakeOff", &C::TakeOff)

@@ -14,9 +14,10 @@ template <class T> class Schema;
 class Transform;
 
 // Tuning and state of one creature's flight, stepped by the functions below.
-struct CreatureFlight : flight::CarriedWeight {
-    // The load (carried, capacity) until a scene sets it.
-    CreatureFlight() : CarriedWeight(10.0f, 10.0f) {}
+struct CreatureFlight : flight::DiveTuning, flight::CarriedWeight, flight::AirflowLift {
+    // The rate a dive's excess speed bleeds off at, and the load (carried, capacity), until a
+    // scene sets them.
+    CreatureFlight() : DiveTuning(5.0f), CarriedWeight(10.0f, 10.0f) {}
 
     float cameraLookAtMeshOffsetY = 0.5f;
     float takeOffAngle = 30.0f;
@@ -30,11 +31,6 @@ struct CreatureFlight : flight::CarriedWeight {
     float meshMaximumTurningRotationZ = 25.0f;
     float meshRotationZSmoothingFactor = 0.125f;
     bool resetMeshRotationAfterLanding = true;
-    bool canDive = true;
-    float maximumDivingSpeed = 500.0f;
-    float divingStartAngle = 30.0f;
-    float decelerationAfterDiving = 5.0f;
-    float g = 9.8f;
     bool calculateStaminaConsumption = true;
     float currentStamina = 200.0f;
     float maximumStamina = 200.0f;
@@ -46,7 +42,6 @@ struct CreatureFlight : flight::CarriedWeight {
 
     // What the controllers read and partly write.
     bool inAir = false;
-    bool inAirflow = false;
     bool stopFlying = false;  // hovering: no powered flight, stamina recovers
     Vector3 flyingDirection{0.0f};
     float flyingSpeed = 0.0f;
@@ -70,10 +65,6 @@ struct CreatureFlight : flight::CarriedWeight {
     float targetMeshLocalRotationZ = 0.0f;
     float verticalAcceleration = 0.0f;
     float verticalSpeed = 0.0f;
-    float airflowSpeed = 0.0f;
-    float airflowIntensity = 0.0f;
-    float airflowAcceleration = 0.0f;
-    float airflowFadeOutAcceleration = 0.0f;
     float increaseAngle = 0.0f;
     float staminaFactor = 1.0f;
 };

@@ -1,7 +1,9 @@
-// What every flight model shares: the nodes a flyer is built of, the seam-aware angle blend and
-// difference, easing a node toward a rotation, and the power and carried-weight blocks with the
-// bookkeeping that scales a flyer's speed through their response curves.
+// What the flight models share: the nodes a flyer is built of, the seam-aware angle blend and
+// difference, easing a node toward a rotation, the power and carried-weight blocks with the
+// bookkeeping that scales a flyer's speed through their response curves, and the dive and
+// rising-air blocks of the creatures and the gliders.
 #pragma once
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -45,6 +47,10 @@ float RotationLerp(float angle, float targetAngle, float alpha, float& increaseA
 // Unsigned difference of two angles in [0, 360), measured across the seam when one lies in
 // the first quarter and the other in the last.
 float SeamDeltaAngle(float angle1, float angle2);
+
+// Sine and cosine of an angle in degrees.
+inline float SinDeg(float degrees) { return std::sin(degrees * kDeg2Rad); }
+inline float CosDeg(float degrees) { return std::cos(degrees * kDeg2Rad); }
 
 // The unit vector of `v`, or zero when `v` is shorter than kDirectionEpsilon.
 Vector3 DirectionOrZero(Vector3 v);
@@ -99,6 +105,39 @@ struct CarriedWeight {
     static void DescribeTuning(Schema<C>& s);
 };
 
+// How the creatures and the gliders dive: pitched nose-down past divingStartAngle they gain
+// speed under gravity `g` up to maximumDivingSpeed, and after the dive the excess speed bleeds
+// off at decelerationAfterDiving. Each kind's scene starts that rate at its own value.
+struct DiveTuning {
+    explicit DiveTuning(float deceleration) : decelerationAfterDiving(deceleration) {}
+
+    bool canDive = true;
+    float maximumDivingSpeed = 500.0f;
+    float divingStartAngle = 30.0f;
+    float decelerationAfterDiving;
+    float g = 9.8f;
+
+    // Lists the tuning above on the described flyer C, in the order both kinds' scenes have it.
+    template <class C>
+    static void DescribeTuning(Schema<C>& s);
+};
+
+// The lift of rising air (an Airflow volume) on the creatures and the gliders: inside it the
+// upward speed climbs toward the volume's intensity at its acceleration; after leaving it
+// fades at the volume's fade-out rate.
+struct AirflowLift {
+    bool inAirflow = false;
+    float airflowSpeed = 0.0f;
+    float airflowIntensity = 0.0f;
+    float airflowAcceleration = 0.0f;
+    float airflowFadeOutAcceleration = 0.0f;
+
+    // Lists the airflow values (all but inAirflow, which each kind lists among its flags) on the
+    // described flyer C, in the order both kinds' scenes have them.
+    template <class C>
+    static void DescribeState(Schema<C>& s);
+};
+
 // The powered flyers' drain: boosting drains at powerDecreaseSpeed and flying without boost
 // at powerDecreaseSpeedWhenBoosting (the names read crosswise; the rates are the game's).
 inline void DrainPower(PowerSupply& p, bool boosting, float dt) {
@@ -131,6 +170,39 @@ inline void AddWeight(CarriedWeight& w, float increaseValue) {
     w.weightPercentage = Fraction(w.currentCarryingWeight, w.maximumCarryingWeight);
 }
 
+// A diving flyer's speed after this step of gravity at `pitch` (degrees, nose down positive).
+inline float DiveSpeed(const DiveTuning& d, float speed, float pitch, float dt) {
+    return Clamp(speed + d.g * SinDeg(pitch) * dt, 0.0f, d.maximumDivingSpeed);
+}
+
+// The rate an excess speed bleeds off at after a dive; climbing (nose up, a pitch past 270)
+// bleeds it faster.
+inline float AfterDiveDeceleration(const DiveTuning& d, float pitch) {
+    return pitch > 270.0f ? d.decelerationAfterDiving * (1.0f + SinDeg(360.0f - pitch)) : d.decelerationAfterDiving;
+}
+
+// Entering rising air takes on the volume's three values.
+inline void EnterAirflow(AirflowLift& a, float intensity, float acceleration, float fadeOutAcceleration) {
+    a.airflowIntensity = intensity;
+    a.airflowAcceleration = acceleration;
+    a.airflowFadeOutAcceleration = fadeOutAcceleration;
+    a.inAirflow = true;
+}
+
+// Inside rising air: the upward speed after this step.
+inline float RiseInAirflow(AirflowLift& a, float dt) {
+    a.airflowSpeed = Clamp(a.airflowSpeed + a.airflowAcceleration * dt, 0.0f, a.airflowIntensity);
+    return a.airflowSpeed;
+}
+
+// After leaving it: whether lift is left over, faded by this step (the last fading step may
+// dip just below zero).
+inline bool FadeAirflow(AirflowLift& a, float dt) {
+    if (a.airflowSpeed <= 0.01f) return false;
+    a.airflowSpeed -= a.airflowFadeOutAcceleration * dt;
+    return true;
+}
+
 // What a controller shows of its flyer's power and load, or 0 for a flyer without its model.
 inline float PowerPercentageOf(const PowerSupply* p) { return p ? p->powerPercentage : 0.0f; }
 inline float WeightPercentageOf(const CarriedWeight* w) { return w ? w->weightPercentage : 0.0f; }
@@ -139,6 +211,8 @@ inline float WeightPercentageOf(const CarriedWeight* w) { return w ? w->weightPe
 // time that happens the log says which node its scene left out.
 bool NodesPresent(const Component& owner, std::string_view type,
                   std::initializer_list<std::pair<const char*, const Transform*>> nodes, bool& warned);
+// The same for the three nodes of a FlightRig, by the names the flyers' scenes give them.
+bool RigPresent(const Component& owner, std::string_view type, const FlightRig& rig, bool& warned);
 
 // The turn of the fixed-wing and gliding flyers: yaw and bank targets add up to one demand,
 // a full turn rate at 180 degrees of it. Past 180 the demand is folded back with a remainder
@@ -153,6 +227,23 @@ void PowerSupply::DescribeTuning(Schema<C>& s) {
         .Field("powerDecreaseSpeed", Own<C>(&PowerSupply::powerDecreaseSpeed))
         .Field("powerDecreaseSpeedWhenBoosting", Own<C>(&PowerSupply::powerDecreaseSpeedWhenBoosting))
         .Field("speedRemainingPowerRatioAnimationCurve", Own<C>(&PowerSupply::speedRemainingPowerRatioAnimationCurve));
+}
+
+template <class C>
+void DiveTuning::DescribeTuning(Schema<C>& s) {
+    s.Field("canDive", Own<C>(&DiveTuning::canDive))
+        .Field("maximumDivingSpeed", Own<C>(&DiveTuning::maximumDivingSpeed))
+        .Field("divingStartAngle", Own<C>(&DiveTuning::divingStartAngle))
+        .Field("decelerationAfterDiving", Own<C>(&DiveTuning::decelerationAfterDiving))
+        .Field("g", Own<C>(&DiveTuning::g));
+}
+
+template <class C>
+void AirflowLift::DescribeState(Schema<C>& s) {
+    s.Field("airflowSpeed", Own<C>(&AirflowLift::airflowSpeed))
+        .Field("airflowIntensity", Own<C>(&AirflowLift::airflowIntensity))
+        .Field("airflowAcceleration", Own<C>(&AirflowLift::airflowAcceleration))
+        .Field("airflowFadeOutAcceleration", Own<C>(&AirflowLift::airflowFadeOutAcceleration));
 }
 
 template <class C>

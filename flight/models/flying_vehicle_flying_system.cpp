@@ -108,7 +108,7 @@ void FlyingVehicleFlyingSystem::Describe(Schema<FlyingVehicleFlyingSystem>& s) {
     s.Field("rootTransform", &C::rootTransform)
         .Field("rollRootTransform", &C::rollRootTransform)
         .Field("meshRootTransform", &C::meshRootTransform);
-    // The fields of FlyingVehicleFlight and its power and weight blocks, in the order the scenes list them.
+    // FlyingVehicleFlight's fields with its power and weight blocks, in the scenes' order.
     s.Field("normalForwardSpeed", Own<C>(&C::normalForwardSpeed))
         .Field("maximumForwardSpeed", Own<C>(&C::maximumForwardSpeed))
         .Field("boostAcceleration", Own<C>(&C::boostAcceleration))
@@ -165,10 +165,7 @@ void FlyingVehicleFlyingSystem::StopTurning() {
 void FlyingVehicleFlyingSystem::Update() {
     if (!enabledFlyingLogic) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "FlyingVehicleFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

@@ -131,7 +131,7 @@ void HelicopterFlyingSystem::Describe(Schema<HelicopterFlyingSystem>& s) {
         .Field("springArmLocalReferenceTransform", &C::springArmLocalReferenceTransform)
         .Field("rollRootTransform", &C::rollRootTransform)
         .Field("meshRootTransform", &C::meshRootTransform);
-    // The fields of HelicopterFlight and its power and weight blocks, in the order the scenes list them.
+    // HelicopterFlight's fields with its power and weight blocks, in the scenes' order.
     s.Field("meshYawTurningSpeed", Own<C>(&C::meshYawTurningSpeed))
         .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
         .Field("normalHorizontalFlyingSpeed", Own<C>(&C::normalHorizontalFlyingSpeed))
@@ -205,10 +205,7 @@ void HelicopterFlyingSystem::AddHorizontalInput(Vector2 direction) {
 void HelicopterFlyingSystem::Update() {
     if (!enabledFlyingLogic) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "HelicopterFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

@@ -90,7 +90,7 @@ void HumanoidAircraftFlyingSystem::Describe(Schema<HumanoidAircraftFlyingSystem>
         .Field("springArmLocalReferenceTransform", &C::springArmLocalReferenceTransform)
         .Field("rollRootTransform", &C::rollRootTransform)
         .Field("meshRootTransform", &C::meshRootTransform);
-    // The fields of HumanoidAircraftFlight and its power and weight blocks, in the order the scenes list them.
+    // HumanoidAircraftFlight's fields with its power and weight blocks, in the scenes' order.
     s.Field("freezeMeshRotationX", Own<C>(&C::freezeMeshRotationX))
         .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
         .Field("maximumFlyingSpeed", Own<C>(&C::maximumFlyingSpeed))

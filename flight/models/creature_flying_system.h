@@ -36,7 +36,7 @@ struct CreatureFlight : flight::DiveTuning, flight::CarriedWeight, flight::Airfl
     float maximumStamina = 200.0f;
     float staminaDecreaseSpeed = 0.1f;
     float staminaRecoverySpeed = 4.0f;
-    // Until a scene shapes them, neither tiredness nor weight slows the creature.
+    // Until a scene shapes it, tiredness does not slow the creature.
     ResponseCurve speedTirednessRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 

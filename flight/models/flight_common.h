@@ -75,6 +75,7 @@ struct PowerSupply {
     float maximumPower;
     float powerDecreaseSpeed = 0.1f;              // drain while boosting
     float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
+    // Until a scene shapes it, a flyer low on power flies as fast as a full one.
     ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
 
     float powerPercentage = 1.0f;
@@ -94,6 +95,7 @@ struct CarriedWeight {
     bool calculateCarryingWeight = true;
     float currentCarryingWeight;
     float maximumCarryingWeight;
+    // Until a scene shapes it, the load does not slow the flyer.
     ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
 
     float weightPercentage = 0.0f;

@@ -1,6 +1,7 @@
 #include "flight/flyer_controller.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 
 namespace zk {
@@ -12,6 +13,14 @@ void SwitchCamera(const Ref<Camera>& camera, bool on) {
     if (auto* listener = camera->GetComponent<AudioListener>()) listener->SetEnabled(on);
 }
 }  // namespace
+
+void FlyerController::Describe(Schema<FlyerController>& s) {
+    s.Field("activated", &FlyerController::activated)
+        .Field("mobileInputControl", &FlyerController::mobileInputControl)
+        .Field("characterCamera", &FlyerController::characterCamera)
+        .Op("Activate", &FlyerController::Activate)
+        .Op("Deactivate", &FlyerController::Deactivate);
+}
 
 void FlyerController::Activate() {
     activated = true;

@@ -1,9 +1,23 @@
 #include "flight/hold_buttons.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "flight/base_member.h"
 #include "flight/manager.h"
 
 namespace zk {
+
+template <class B>
+void HoldButton::Describe(Schema<B>& s) {
+    s.Field("manager", Own<B>(&HoldButton::manager)).Field("buttonDown", Own<B>(&HoldButton::buttonDown));
+}
+
+void Up::Describe(Schema<Up>& s) { HoldButton::Describe(s); }
+void Down::Describe(Schema<Down>& s) { HoldButton::Describe(s); }
+void TurnLeft::Describe(Schema<TurnLeft>& s) { HoldButton::Describe(s); }
+void TurnRight::Describe(Schema<TurnRight>& s) { HoldButton::Describe(s); }
+void RollLeft::Describe(Schema<RollLeft>& s) { HoldButton::Describe(s); }
+void RollRight::Describe(Schema<RollRight>& s) { HoldButton::Describe(s); }
 
 void HoldButton::Start() {
     if (GameObject* scripts = GameObject::Find(kManagerObject)) manager = scripts->GetComponent<Manager>();

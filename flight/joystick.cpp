@@ -1,10 +1,33 @@
 #include "flight/joystick.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
+
+void Joystick::Describe(Schema<Joystick>& s) {
+    s.Field("joystickBackgroundTransform", &Joystick::joystickBackgroundTransform)
+        .Field("joystickControllerTransform", &Joystick::joystickControllerTransform)
+        .Field("reset", &Joystick::reset)
+        .Field("maxMovingDistance", &Joystick::maxMovingDistance)
+        .Field("isMoving", &Joystick::isMoving)
+        .Field("direction", &Joystick::direction)
+        .Field("x", &Joystick::x)
+        .Field("y", &Joystick::y)
+        .Field("inputAxisX", &Joystick::inputAxisX)
+        .Field("inputAxisY", &Joystick::inputAxisY)
+        // A drag on the stick to a screen position, "x y" in pixels; EndDrag lets it go.
+        .Op("DragTo", ArgKind::String,
+            [](Joystick& j, const Json& arg) {
+                float v[2];
+                if (OpNumbers(j, "DragTo", arg, v, 2, "a screen position (x, y)")) j.DragTo(Vector2(v[0], v[1]));
+                return Json();
+            })
+        .Op("EndDrag", &Joystick::EndDrag);
+}
 
 Vector2 Joystick::KnobOffset(Vector2 offset, float maxMovingDistance) {
     float length = glm::length(offset);

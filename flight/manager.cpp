@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -10,6 +11,7 @@
 #include "flight/flyer_controller.h"
 #include "flight/models/glider_flying_system.h"
 #include "flight/models/helicopter_flying_system.h"
+#include "flight/op_numbers.h"
 #include "flight/third_person_character.h"
 
 namespace zk {
@@ -40,6 +42,104 @@ bool UsePosition(int id, Vector3& at) {
 bool IsGlider(int id) { return id >= Manager::kFirstGlider && id <= Manager::kFlyerCount; }
 
 }  // namespace
+
+void Manager::Describe(Schema<Manager>& s) {
+    s.Field("possessedControllerId", &Manager::possessedControllerId)
+        .Field("duckBirdController", &Manager::duckBirdController)
+        .Field("eagleController", &Manager::eagleController)
+        .Field("dragonBirdController", &Manager::dragonBirdController)
+        .Field("thirdPersonCharacterController", &Manager::thirdPersonCharacterController)
+        .Field("airlinerAircraftController", &Manager::airlinerAircraftController)
+        .Field("jetAircraftController", &Manager::jetAircraftController)
+        .Field("helicopterController", &Manager::helicopterController)
+        .Field("droneController", &Manager::droneController)
+        .Field("flyingCarController", &Manager::flyingCarController)
+        .Field("humanoidAircraftController", &Manager::humanoidAircraftController)
+        .Field("parachuteGliderController", &Manager::parachuteGliderController)
+        .Field("gliderController", &Manager::gliderController)
+        .Field("viteAereaController", &Manager::viteAereaController)
+        .Field("paperAirPlaneGliderController", &Manager::paperAirPlaneGliderController)
+        .Property<bool>(
+            "enabledControl", [](const Manager&) { return Manager::EnabledControl(); },
+            [](Manager&, bool on) { Manager::SetEnabledControl(on); })
+        .Field("enabledCameraTransfer", &Manager::enabledCameraTransfer)
+        .Field("resetCameraLogic", &Manager::resetCameraLogic)
+        .Property<bool>(
+            "mobileInputControl", [](const Manager&) { return Manager::MobileInputControl(); },
+            [](Manager&, bool on) { Manager::SetMobileInputControl(on); })
+        .Field("flyerLayer", &Manager::flyerLayer)
+        .Field("useImage", &Manager::useImage)
+        .Field("pcImage", &Manager::pcImage)
+        .Field("mobileImage", &Manager::mobileImage)
+        .Field("joystick", &Manager::joystick)
+        .Field("directionButtonGroup", &Manager::directionButtonGroup)
+        .Field("rollButtonGroup", &Manager::rollButtonGroup)
+        .Field("downButton", &Manager::downButton)
+        .Field("turnLeftButton", &Manager::turnLeftButton)
+        .Field("turnRightButton", &Manager::turnRightButton)
+        .Field("switchToPCOrMobileModeButton", &Manager::switchToPCOrMobileModeButton)
+        .Field("upButtonText", &Manager::upButtonText)
+        .Field("downButtonText", &Manager::downButtonText)
+        .Field("takeOffOrLandText", &Manager::takeOffOrLandText)
+        .Field("speedText", &Manager::speedText)
+        .Field("powerProgressBar", &Manager::powerProgressBar)
+        .Field("weightProgressBar", &Manager::weightProgressBar)
+        .Field("takeOffOrLandButton", &Manager::takeOffOrLandButton)
+        .Field("takeOffImage", &Manager::takeOffImage)
+        .Field("landImage", &Manager::landImage)
+        .Field("boostButton", &Manager::boostButton)
+        .Field("boostImage", &Manager::boostImage)
+        .Field("normalSpeedImage", &Manager::normalSpeedImage)
+        .Field("dropButton", &Manager::dropButton)
+        .Field("resetButton", &Manager::resetButton)
+        .Field("controlText1", &Manager::controlText1)
+        .Field("controlText2", &Manager::controlText2)
+        .Field("controlText3", &Manager::controlText3)
+        .Field("controlText4", &Manager::controlText4)
+        .Field("controlText5", &Manager::controlText5)
+        .Field("controlText6", &Manager::controlText6)
+        .Field("controlText7", &Manager::controlText7)
+        .Field("controlText8", &Manager::controlText8)
+        .Field("controlText9", &Manager::controlText9)
+        .Field("controlText10", &Manager::controlText10)
+        .Field("controlText11", &Manager::controlText11)
+        .Field("controlText12", &Manager::controlText12)
+        .Field("controlText13", &Manager::controlText13)
+        .Field("cameraTransferTimeout", &Manager::cameraTransferTimeout)
+        .Field("cameraTransferTime", &Manager::cameraTransferTime);
+    s.Op("UseFlyer", &Manager::UseFlyer)
+        .Op("SwitchBetweenMobileAndPC", &Manager::SwitchBetweenMobileAndPC)
+        .Op("LockMouse", &Manager::LockMouse)
+        .Op("UnlockMouse", &Manager::UnlockMouse)
+        .Op("TakeOffOrLand", &Manager::TakeOffOrLand)
+        .Op("Boost", &Manager::Boost)
+        .Op("Drop", &Manager::Drop)
+        .Op("MobileUp", &Manager::MobileUp)
+        .Op("MobileDown", &Manager::MobileDown)
+        .Op("MobileTurnLeft", &Manager::MobileTurnLeft)
+        .Op("MobileTurnRight", &Manager::MobileTurnRight)
+        .Op("MobileRollLeft", &Manager::MobileRollLeft)
+        .Op("MobileRollRight", &Manager::MobileRollRight)
+        .Op("MobileReleaseUp", &Manager::MobileReleaseUp)
+        .Op("MobileReleaseDown", &Manager::MobileReleaseDown)
+        .Op("MobileReleaseTurnLeft", &Manager::MobileReleaseTurnLeft)
+        .Op("MobileReleaseTurnRight", &Manager::MobileReleaseTurnRight)
+        .Op("CameraTransferLogic", &Manager::CameraTransferLogic)
+        // A world pose as six numbers: position, then rotation as Euler angles in degrees.
+        .Op("CameraTransferLerp", ArgKind::String,
+            [](Manager& m, const Json& arg) {
+                float v[6];
+                if (!OpNumbers(m, "CameraTransferLerp", arg, v, 6, "a position and three angles")) return Json(false);
+                return Json(m.CameraTransferLerp(Vector3(v[0], v[1], v[2]), Euler(v[3], v[4], v[5])));
+            })
+        .Op("ResetCamera", &Manager::ResetCamera)
+        .Op("ResetCameraLogic", &Manager::ResetCameraLogic)
+        .Op("ResetCameraLerp", &Manager::ResetCameraLerp)
+        .Op("InitializeUI", &Manager::InitializeUI)
+        .Op("HideOrUnhideUI", &Manager::HideOrUnhideUI)
+        .Op("SetUseImageVisibility", &Manager::SetUseImageVisibility)
+        .Op("SetControlTextVisibility", &Manager::SetControlTextVisibility);
+}
 
 bool Manager::EnabledControl() { return World::Current().GetSystem<FlyerManagerState>().enabledControl; }
 void Manager::SetEnabledControl(bool on) { World::Current().GetSystem<FlyerManagerState>().enabledControl = on; }

@@ -1,6 +1,7 @@
 #include "flight/third_person_character.h"
 
 #include "engine/audio/audio.h"
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -15,6 +16,21 @@ void SwitchListener(const Ref<Camera>& camera, bool on) {
 }
 Vector3 Flat(Vector3 v) { return Vector3(v.x, 0.0f, v.z); }
 }  // namespace
+
+void ThirdPersonCharacter::Describe(Schema<ThirdPersonCharacter>& s) {
+    s.Field("characterTransform", &ThirdPersonCharacter::characterTransform)
+        .Field("springArmTransform", &ThirdPersonCharacter::springArmTransform)
+        .Field("characterCameraTransform", &ThirdPersonCharacter::characterCameraTransform)
+        .Field("characterCamera", &ThirdPersonCharacter::characterCamera)
+        .Field("manager", &ThirdPersonCharacter::manager)
+        .Field("activated", &ThirdPersonCharacter::activated)
+        .Field("targetCharacterPosition", &ThirdPersonCharacter::targetCharacterPosition)
+        .Field("cameraSpeed", &ThirdPersonCharacter::cameraSpeed)
+        .Field("characterMovementSpeed", &ThirdPersonCharacter::characterMovementSpeed)
+        .Field("arrowKeyDown", &ThirdPersonCharacter::arrowKeyDown)
+        .Op("Activate", &ThirdPersonCharacter::Activate)
+        .Op("Deactivate", &ThirdPersonCharacter::Deactivate);
+}
 
 void ThirdPersonCharacter::Activate() {
     activated = true;

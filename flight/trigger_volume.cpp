@@ -1,5 +1,6 @@
 #include "flight/trigger_volume.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "flight/manager.h"
@@ -11,6 +12,10 @@ bool IsWalker(const Collider* other) {
     return other && other->gameObject() && other->gameObject()->name == TriggerVolume::kWalkerName;
 }
 }  // namespace
+
+void TriggerVolume::Describe(Schema<TriggerVolume>& s) {
+    s.Field("manager", &TriggerVolume::manager).Field("flyerId", &TriggerVolume::flyerId);
+}
 
 void TriggerVolume::OnTriggerEnter(Collider* other) {
     if (!IsWalker(other) || !manager) return;

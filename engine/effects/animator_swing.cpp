@@ -2,10 +2,23 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
 namespace zk {
+
+void AnimatorSwing::Describe(Schema<AnimatorSwing>& s) {
+    s.Field("animator", &AnimatorSwing::animator)
+        .Field("whileTrue", &AnimatorSwing::whileTrue)
+        .Field("unlessTrue", &AnimatorSwing::unlessTrue)
+        .Field("axis", &AnimatorSwing::axis)
+        .Field("amplitude", &AnimatorSwing::amplitude)
+        .Field("frequency", &AnimatorSwing::frequency)
+        .Field("returnSpeed", &AnimatorSwing::returnSpeed)
+        .Property<float>("angle", [](const AnimatorSwing& w) { return w.angle(); }, nullptr)
+        .Property<bool>("swinging", [](const AnimatorSwing& w) { return w.swinging(); }, nullptr);
+}
 
 void AnimatorSwing::Start() { rest_ = transform()->localRotation(); }
 

@@ -1,9 +1,20 @@
 #include "engine/effects/effects.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 
 namespace zk {
+
+void AnimatorBool::Describe(Schema<AnimatorBool>& s) {
+    s.Field("name", &AnimatorBool::name).Field("value", &AnimatorBool::value);
+}
+
+void Animator::Describe(Schema<Animator>& s) {
+    s.Field("parameters", &Animator::parameters)
+        .Field("speed", &Animator::speed)
+        .Op("GetBool", ArgKind::String, [](Animator& a, const Json& j) { return Json(a.GetBool(j.get<std::string>())); });
+}
 
 void Animator::SetBool(std::string_view name, bool value) {
     for (AnimatorBool& p : parameters)
@@ -26,6 +37,16 @@ bool Animator::HasParameter(std::string_view name) const {
     return false;
 }
 
+void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
+    s.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("duration", &ParticleSystem::duration)
+        .Property<bool>("isEmitting", [](const ParticleSystem& p) { return p.isEmitting(); }, nullptr)
+        .Property<bool>("isShown", [](const ParticleSystem& p) { return p.isShown(); }, nullptr)
+        .Op("Play", &ParticleSystem::Play)
+        .Op("Stop", &ParticleSystem::Stop);
+}
+
 void ParticleSystem::Play() {
     playing_ = true;
     elapsed_ = 0.0f;
@@ -43,6 +64,13 @@ void ParticleSystem::Update() {
     if (!playing_ || looping) return;
     elapsed_ += Time::deltaTime;
     if (elapsed_ >= duration) playing_ = false;
+}
+
+void TrailRenderer::Describe(Schema<TrailRenderer>& s) {
+    s.Field("emitting", &TrailRenderer::emitting)
+        .Field("time", &TrailRenderer::time)
+        .Property<bool>("isShown", [](const TrailRenderer& t) { return t.isShown(); }, nullptr)
+        .Op("Clear", &TrailRenderer::Clear);
 }
 
 }  // namespace zk

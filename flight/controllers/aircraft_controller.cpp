@@ -2,10 +2,57 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
+
+void AircraftController::Describe(Schema<AircraftController>& s) {
+    using C = AircraftController;
+    // FlyerController's fields are listed in the places its scene has them.
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("springArmTransform", &C::springArmTransform)
+        .Field("characterCamera", Own<C>(&FlyerController::characterCamera))
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("rootRigidbody", &C::rootRigidbody)
+        .Field("aircraftFlyingSystem", &C::aircraftFlyingSystem)
+        .Field("audioSource", &C::audioSource)
+        .Field("activated", Own<C>(&FlyerController::activated))
+        .Field("cameraSpeed", &C::cameraSpeed)
+        .Field("takeOff", &C::takeOff)
+        .Field("boosting", &C::boosting)
+        .Field("maximumGroundMovementSpeed", &C::maximumGroundMovementSpeed)
+        .Field("groundAcceleration", &C::groundAcceleration)
+        .Field("groundTurningSpeed", &C::groundTurningSpeed)
+        .Field("slowDownAccelerationAfterLanding", &C::slowDownAccelerationAfterLanding)
+        .Field("landed", &C::landed)
+        .Field("currentGroundMovementSpeed", &C::currentGroundMovementSpeed)
+        .Field("targetSpringArmRotationX", &C::targetSpringArmRotationX)
+        .Field("targetSpringArmRotationY", &C::targetSpringArmRotationY)
+        .Field("movingForward", &C::movingForward)
+        .Field("joystick", &C::joystick)
+        .Field("mobileInputControl", Own<C>(&FlyerController::mobileInputControl))
+        .Field("mobileCameraSpeed", &C::mobileCameraSpeed)
+        .Field("screenCenterX", &C::screenCenterX);
+    s.Op("Activate", Own<C>(&C::Activate))
+        .Op("Deactivate", Own<C>(&C::Deactivate))
+        .Op("TakeOffOrLand", Own<C>(&C::TakeOffOrLand))
+        .Op("Boost", Own<C>(&C::Boost))
+        .Op("MobileTurnLeft", Own<C>(&C::MobileTurnLeft))
+        .Op("MobileTurnRight", Own<C>(&C::MobileTurnRight))
+        .Op("MobilePointUp", Own<C>(&C::MobilePointUp))
+        .Op("MobilePointDown", Own<C>(&C::MobilePointDown))
+        .Op("MobileRollLeft", Own<C>(&C::MobileRollLeft))
+        .Op("MobileRollRight", Own<C>(&C::MobileRollRight))
+        .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Op("GetPowerPercentage", Own<C>(&C::GetPowerPercentage))
+        .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage))
+        .Op("GoundMoveForward", Own<C>(&C::GoundMoveForward))
+        .Op("GoundTurnRight", Own<C>(&C::GoundTurnRight))
+        .Op("StopMovingForward", Own<C>(&C::StopMovingForward));
+}
 
 void AircraftController::Start() {
     aircraftFlyingSystem = GetComponent<AircraftFlyingSystem>();
@@ -26,19 +73,8 @@ void AircraftController::Deactivate() {
     if (AudioSource* sound = audioSource.get()) sound->Stop();
 }
 
-void AircraftController::Update() {
-    if (!activated) return;
-    Step(SampleFlyerInput());
-}
-
 void AircraftController::Step(const FlyerInput& in) {
-    if (mobileInputControl) {
-        MobileCameraStep(in);
-        MobileInputStep(in);
-    } else {
-        PCCameraStep(in);
-        PCInputStep(in);
-    }
+    flyer::CameraThenControls(*this, in);
     RollingStep(in.dt);
 }
 
@@ -145,12 +181,7 @@ void AircraftController::TakeOffOrLand() {
     takeOff = model->inAir;
 }
 
-void AircraftController::Boost() {
-    AircraftFlyingSystem* model = aircraftFlyingSystem.get();
-    if (!model) return;
-    model->boosting = !model->boosting;
-    boosting = model->boosting;
-}
+void AircraftController::Boost() { flyer::ToggleBoost(aircraftFlyingSystem.get(), boosting); }
 
 void AircraftController::MobilePointUp() {
     if (aircraftFlyingSystem) aircraftFlyingSystem->AddPitchInput(1.0f);
@@ -175,35 +206,25 @@ float AircraftController::GetFlyingSpeed() const {
     return aircraftFlyingSystem ? aircraftFlyingSystem->flyingSpeed : 0.0f;
 }
 float AircraftController::GetPowerPercentage() const {
-    return aircraftFlyingSystem ? aircraftFlyingSystem->powerPercentage : 0.0f;
+    return flight::PowerPercentageOf(aircraftFlyingSystem.get());
 }
 float AircraftController::GetWeightPercentage() const {
-    return aircraftFlyingSystem ? aircraftFlyingSystem->weightPercentage : 0.0f;
+    return flight::WeightPercentageOf(aircraftFlyingSystem.get());
 }
 
 float AircraftController::RollOfRollRoot() const {
     return rollRootTransform ? rollRootTransform->eulerAngles().z : 0.0f;
 }
 
+// The camera banks with the aircraft.
 void AircraftController::PCCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, RollOfRollRoot());
-    targetSpringArmRotationX = py.x;
-    targetSpringArmRotationY = py.y;
+    flyer::MouseArmTargets(springArmTransform.get(), in, cameraSpeed, RollOfRollRoot(), targetSpringArmRotationX,
+                           targetSpringArmRotationY);
 }
 
 void AircraftController::MobileCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    if (in.pointerHeld && in.pointerPosition.x > screenCenterX) {
-        targetSpringArmRotationX = flyer::ArmPitch(*arm) - in.mouseY * mobileCameraSpeed * in.dt;
-        targetSpringArmRotationY = flyer::ArmYaw(*arm) + in.mouseX * mobileCameraSpeed * in.dt;
-    } else {
-        targetSpringArmRotationX = flyer::ArmPitch(*arm);
-        targetSpringArmRotationY = flyer::ArmYaw(*arm);
-    }
-    arm->SetRotation(Euler(targetSpringArmRotationX, targetSpringArmRotationY, RollOfRollRoot()));
+    flyer::TouchArmTurn(springArmTransform.get(), in, screenCenterX, mobileCameraSpeed, RollOfRollRoot(),
+                        targetSpringArmRotationX, targetSpringArmRotationY);
 }
 
 }  // namespace zk

@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
-#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_controls.h"
 #include "flight/controllers/flyer_input.h"
 #include "flight/joystick.h"
 #include "flight/models/aircraft_flying_system.h"
@@ -15,7 +15,7 @@ namespace zk {
 
 template <class T> class Schema;
 
-class AircraftController final : public FlyerController {
+class AircraftController final : public FlyerControls {
 public:
     static void Describe(Schema<AircraftController>& s);
 
@@ -59,7 +59,7 @@ public:
     void StopMovingForward() { movingForward = false; }
 
     // One frame of the activated aircraft with this input, and its parts.
-    void Step(const FlyerInput& in);
+    void Step(const FlyerInput& in) override;
     void PCInputStep(const FlyerInput& in);
     void MobileInputStep(const FlyerInput& in);
     void PCCameraStep(const FlyerInput& in);
@@ -71,7 +71,6 @@ public:
     float GroundMovementSpeed() const override { return currentGroundMovementSpeed; }
 
     void Start() override;
-    void Update() override;
 
 private:
     bool InAir() const { return aircraftFlyingSystem && aircraftFlyingSystem->inAir; }

@@ -17,6 +17,32 @@ Vector2 MouseArmStep(Transform& arm, const FlyerInput& in, float speed, float ro
     return Vector2(pitch, yaw);
 }
 
+bool TouchArmTargets(const Transform& arm, const FlyerInput& in, float screenCenterX, float speed, float& pitch,
+                     float& yaw) {
+    if (in.pointerHeld && in.pointerPosition.x > screenCenterX) {
+        pitch = ArmPitch(arm) - in.mouseY * speed * in.dt;
+        yaw = ArmYaw(arm) + in.mouseX * speed * in.dt;
+        return true;
+    }
+    pitch = ArmPitch(arm);
+    yaw = ArmYaw(arm);
+    return false;
+}
+
+void MouseArmTargets(Transform* arm, const FlyerInput& in, float speed, float roll, float& pitch, float& yaw) {
+    if (!arm) return;
+    Vector2 py = MouseArmStep(*arm, in, speed, roll);
+    pitch = py.x;
+    yaw = py.y;
+}
+
+void TouchArmTurn(Transform* arm, const FlyerInput& in, float screenCenterX, float speed, float roll, float& pitch,
+                  float& yaw) {
+    if (!arm) return;
+    TouchArmTargets(*arm, in, screenCenterX, speed, pitch, yaw);
+    arm->SetRotation(Euler(pitch, yaw, roll));
+}
+
 namespace {
 void TurnArm(Transform& arm, Vector2 motion, float scale) {
     arm.Rotate(Vec3::up, motion.x * scale, Space::Self);

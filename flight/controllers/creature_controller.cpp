@@ -1,7 +1,11 @@
 #include "flight/controllers/creature_controller.h"
 
+#include "engine/core/describe.h"
 #include "engine/physics/collider.h"
+#include "flight/base_member.h"
+#include "flight/controllers/bird_controller.h"
 #include "flight/controllers/controller_common.h"
+#include "flight/controllers/eagle_controller.h"
 
 namespace zk {
 
@@ -12,11 +16,6 @@ void CreatureController::Start() {
     TakeStartParts();
     screenCenterX = flyer::ScreenCenterX();
     if (activated) Activate();
-}
-
-void CreatureController::Update() {
-    if (!activated) return;
-    Step(SampleFlyerInput());
 }
 
 void CreatureController::Step(const FlyerInput& in) {
@@ -73,14 +72,9 @@ void CreatureController::CameraControlLogic(const FlyerInput& in) {
 void CreatureController::MobileCameraControlLogic(const FlyerInput& in) {
     Transform* arm = springArmTransform.get();
     if (!arm) return;
-    if (in.pointerHeld && in.pointerPosition.x > screenCenterX) {
-        targetSpringArmRotationX = flyer::ArmPitch(*arm) - in.mouseY * mobileCameraSpeed * in.dt;
-        targetSpringArmRotationY = flyer::ArmYaw(*arm) + in.mouseX * mobileCameraSpeed * in.dt;
+    if (flyer::TouchArmTargets(*arm, in, screenCenterX, mobileCameraSpeed, targetSpringArmRotationX,
+                               targetSpringArmRotationY))
         if (CreatureFlyingSystem* model = creatureFlyingSystem.get()) model->AddYawInput(TouchYawInput(in));
-    } else {
-        targetSpringArmRotationX = flyer::ArmPitch(*arm);
-        targetSpringArmRotationY = flyer::ArmYaw(*arm);
-    }
     arm->SetRotation(Euler(targetSpringArmRotationX, targetSpringArmRotationY, 0.0f));
 }
 
@@ -95,12 +89,7 @@ void CreatureController::TakeOff() {
     if (AudioSource* sound = audioSource.get()) sound->Play();
 }
 
-void CreatureController::Boost() {
-    CreatureFlyingSystem* model = creatureFlyingSystem.get();
-    if (!model) return;
-    model->boosting = !model->boosting;
-    boosting = model->boosting;
-}
+void CreatureController::Boost() { flyer::ToggleBoost(creatureFlyingSystem.get(), boosting); }
 
 void CreatureController::LandOnRoad() {
     CreatureFlyingSystem* model = creatureFlyingSystem.get();
@@ -120,7 +109,7 @@ float CreatureController::GetStaminaPercentage() const {
     return creatureFlyingSystem ? creatureFlyingSystem->staminaPercentage : 0.0f;
 }
 float CreatureController::GetWeightPercentage() const {
-    return creatureFlyingSystem ? creatureFlyingSystem->weightPercentage : 0.0f;
+    return flight::WeightPercentageOf(creatureFlyingSystem.get());
 }
 
 void CreatureController::SetFlag(const char* name, bool value) {
@@ -144,5 +133,54 @@ void CreatureController::OnTriggerExit(Collider* other) {
     model->EndAirflowForce();
     model->stopFlying = false;
 }
+
+namespace {
+
+// The steps a frame runs, offered to scripts: each reads this frame's input.
+template <class C>
+void StepOp(Schema<C>& s, const char* name, void (C::*step)(const FlyerInput&)) {
+    s.Op(name, ArgKind::None, [step](C& c, const Json&) {
+        (c.*step)(SampleFlyerInput());
+        return Json();
+    });
+}
+
+}  // namespace
+
+// FlyerController's `activated` and `mobileInputControl` are listed here, in the places the
+// creatures' scenes have them.
+template <class C>
+void CreatureController::DescribeFlightFields(Schema<C>& s) {
+    s.Field("activated", Own<C>(&FlyerController::activated))
+        .Field("takeOff", Own<C>(&CreatureController::takeOff))
+        .Field("boosting", Own<C>(&CreatureController::boosting))
+        .Field("cameraSpeed", Own<C>(&CreatureController::cameraSpeed))
+        .Field("springArmSmoothingFactor", Own<C>(&CreatureController::springArmSmoothingFactor));
+}
+
+template <class C>
+void CreatureController::DescribeTouchAndOperations(Schema<C>& s) {
+    s.Field("joystick", Own<C>(&CreatureController::joystick))
+        .Field("mobileInputControl", Own<C>(&FlyerController::mobileInputControl))
+        .Field("mobileCameraSpeed", Own<C>(&CreatureController::mobileCameraSpeed))
+        .Field("screenCenterX", Own<C>(&CreatureController::screenCenterX));
+    s.Op("Activate", Own<C>(&C::Activate))
+        .Op("Deactivate", Own<C>(&C::Deactivate))
+        .Op("TakeOff", Own<C>(&C::TakeOff))
+        .Op("Boost", Own<C>(&C::Boost))
+        .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Op("GetStaminaPercentage", Own<C>(&C::GetStaminaPercentage))
+        .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage));
+    StepOp<C>(s, "PCInputControlLogic", &C::PCInputControlLogic);
+    StepOp<C>(s, "CameraControlLogic", &C::CameraControlLogic);
+    StepOp<C>(s, "MobileInputControlLogic", &C::MobileInputControlLogic);
+    StepOp<C>(s, "MobileCameraControlLogic", &C::MobileCameraControlLogic);
+}
+
+// The two creatures.
+template void CreatureController::DescribeFlightFields(Schema<BirdController>&);
+template void CreatureController::DescribeTouchAndOperations(Schema<BirdController>&);
+template void CreatureController::DescribeFlightFields(Schema<EagleController>&);
+template void CreatureController::DescribeTouchAndOperations(Schema<EagleController>&);
 
 }  // namespace zk

@@ -6,7 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/effects/effects.h"
-#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_controls.h"
 #include "flight/controllers/flyer_input.h"
 #include "flight/joystick.h"
 #include "flight/models/airflow.h"
@@ -14,7 +14,9 @@
 
 namespace zk {
 
-class CreatureController : public FlyerController {
+template <class T> class Schema;
+
+class CreatureController : public FlyerControls {
 public:
     Ref<Transform> characterTransform;
     Ref<Transform> springArmTransform;
@@ -38,8 +40,8 @@ public:
     float GetStaminaPercentage() const;
     float GetWeightPercentage() const;
 
-    // One frame of the activated creature with this input.
-    void Step(const FlyerInput& in);
+    // One frame of the activated creature with this input: the controls, then the camera.
+    void Step(const FlyerInput& in) override;
     void PCInputControlLogic(const FlyerInput& in);
     void CameraControlLogic(const FlyerInput& in);
     void MobileInputControlLogic(const FlyerInput& in);
@@ -49,11 +51,17 @@ public:
     bool BoostingFlag() const override { return boosting; }
 
     void Start() override;
-    void Update() override;
     void OnTriggerEnter(Collider* other) override;
     void OnTriggerExit(Collider* other) override;
 
 protected:
+    // What both creatures show scene files and scripts, for their Describe: the flight flags and
+    // camera tuning after the nodes, and at the end the touch fields, the operations and steps.
+    template <class C>
+    static void DescribeFlightFields(Schema<C>& s);
+    template <class C>
+    static void DescribeTouchAndOperations(Schema<C>& s);
+
     // The per-frame animation step of each kind (bird: glide flags; eagle: dive zoom too).
     virtual void AnimationStep(const FlyerInput& in) = 0;
     // Space let go in PC mode.

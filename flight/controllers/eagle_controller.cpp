@@ -1,9 +1,46 @@
 #include "flight/controllers/eagle_controller.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/describe.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
+
+void EagleController::Describe(Schema<EagleController>& s) {
+    using C = EagleController;
+    // The fields of its bases are listed in the places its scene has them.
+    s.Field("characterTransform", Own<C>(&CreatureController::characterTransform))
+        .Field("meshRootTransform", &C::meshRootTransform)
+        .Field("springArmTransform", Own<C>(&CreatureController::springArmTransform))
+        .Field("characterCamera", Own<C>(&FlyerController::characterCamera))
+        .Field("characterCameraTransform", &C::characterCameraTransform)
+        .Field("animator", Own<C>(&CreatureController::animator))
+        .Field("leftWingTrailRenderer", &C::leftWingTrailRenderer)
+        .Field("rightWingTrailRenderer", &C::rightWingTrailRenderer)
+        .Field("creatureFlyingSystem", Own<C>(&CreatureController::creatureFlyingSystem))
+        .Field("audioSource", Own<C>(&CreatureController::audioSource))
+        .Field("airflow", Own<C>(&CreatureController::airflow));
+    DescribeFlightFields(s);
+    s.Field("normalCameraY", &C::normalCameraY)
+        .Field("normalCameraZ", &C::normalCameraZ)
+        .Field("divingZoomOutY", &C::divingZoomOutY)
+        .Field("divingZoomOutZ", &C::divingZoomOutZ)
+        .Field("hideWingTrails", &C::hideWingTrails)
+        .Field("targetSpringArmRotationX", Own<C>(&CreatureController::targetSpringArmRotationX))
+        .Field("targetSpringArmRotationY", Own<C>(&CreatureController::targetSpringArmRotationY))
+        .Field("isGrabbing", &C::isGrabbing)
+        .Field("targetGrabObjectTransform", &C::targetGrabObjectTransform)
+        .Field("targetGrabObjectRigidbody", &C::targetGrabObjectRigidbody);
+    DescribeTouchAndOperations(s);
+    s.Op("Drop", Own<C>(&C::Drop))
+        .Op("LateHideWingTrails", Own<C>(&C::LateHideWingTrails))
+        // A step of the frame, offered to scripts: it reads this frame's input.
+        .Op("DivingLogic", ArgKind::None, [](C& c, const Json&) {
+            c.DivingLogic(SampleFlyerInput());
+            return Json();
+        });
+}
 
 void EagleController::TakeStartParts() {
     if (Camera* cam = characterCamera.get()) characterCameraTransform = cam->transform();

@@ -2,9 +2,39 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
+
+void FlyingCarController::Describe(Schema<FlyingCarController>& s) {
+    using C = FlyingCarController;
+    // FlyerController's fields are listed in the places its scene has them.
+    s.Field("springArmTransform", &C::springArmTransform)
+        .Field("characterCamera", Own<C>(&FlyerController::characterCamera))
+        .Field("rootRigidbody", &C::rootRigidbody)
+        .Field("flyingVehicleFlyingSystem", &C::flyingVehicleFlyingSystem)
+        .Field("activated", Own<C>(&FlyerController::activated))
+        .Field("cameraSpeed", &C::cameraSpeed)
+        .Field("takeOff", &C::takeOff)
+        .Field("boosting", &C::boosting)
+        .Field("joystick", &C::joystick)
+        .Field("mobileInputControl", Own<C>(&FlyerController::mobileInputControl))
+        .Field("mobileCameraSpeed", &C::mobileCameraSpeed)
+        .Field("screenCenterX", &C::screenCenterX)
+        .Field("targetSpringArmRotationX", &C::targetSpringArmRotationX)
+        .Field("targetSpringArmRotationY", &C::targetSpringArmRotationY);
+    s.Op("Activate", Own<C>(&C::Activate))
+        .Op("Deactivate", Own<C>(&C::Deactivate))
+        .Op("Boost", Own<C>(&C::Boost))
+        .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Op("GetPowerPercentage", Own<C>(&C::GetPowerPercentage))
+        .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage))
+        .Op("TakeOffOrLand", Own<C>(&C::TakeOffOrLand))
+        .Op("MobilePointUp", Own<C>(&C::MobilePointUp))
+        .Op("MobilePointDown", Own<C>(&C::MobilePointDown));
+}
 
 void FlyingCarController::Start() {
     flyingVehicleFlyingSystem = GetComponent<FlyingVehicleFlyingSystem>();
@@ -13,20 +43,7 @@ void FlyingCarController::Start() {
     if (activated) Activate();
 }
 
-void FlyingCarController::Update() {
-    if (!activated) return;
-    Step(SampleFlyerInput());
-}
-
-void FlyingCarController::Step(const FlyerInput& in) {
-    if (mobileInputControl) {
-        MobileCameraStep(in);
-        MobileInputStep(in);
-    } else {
-        PCCameraStep(in);
-        PCInputStep(in);
-    }
-}
+void FlyingCarController::Step(const FlyerInput& in) { flyer::CameraThenControls(*this, in); }
 
 void FlyingCarController::PCInputStep(const FlyerInput& in) {
     if (in.Up(KeyCode::Space)) TakeOffOrLand();
@@ -61,11 +78,8 @@ void FlyingCarController::MobileInputStep(const FlyerInput&) {
 }
 
 void FlyingCarController::PCCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, 0.0f);
-    targetSpringArmRotationX = py.x;
-    targetSpringArmRotationY = py.y;
+    flyer::MouseArmTargets(springArmTransform.get(), in, cameraSpeed, 0.0f, targetSpringArmRotationX,
+                           targetSpringArmRotationY);
 }
 
 void FlyingCarController::MobileCameraStep(const FlyerInput& in) {
@@ -95,21 +109,16 @@ void FlyingCarController::MobilePointDown() {
     if (flyingVehicleFlyingSystem) flyingVehicleFlyingSystem->AddPitchInput(1.0f);
 }
 
-void FlyingCarController::Boost() {
-    FlyingVehicleFlyingSystem* model = flyingVehicleFlyingSystem.get();
-    if (!model) return;
-    model->boosting = !model->boosting;
-    boosting = model->boosting;
-}
+void FlyingCarController::Boost() { flyer::ToggleBoost(flyingVehicleFlyingSystem.get(), boosting); }
 
 float FlyingCarController::GetFlyingSpeed() const {
     return flyingVehicleFlyingSystem ? flyingVehicleFlyingSystem->flyingSpeed : 0.0f;
 }
 float FlyingCarController::GetPowerPercentage() const {
-    return flyingVehicleFlyingSystem ? flyingVehicleFlyingSystem->powerPercentage : 0.0f;
+    return flight::PowerPercentageOf(flyingVehicleFlyingSystem.get());
 }
 float FlyingCarController::GetWeightPercentage() const {
-    return flyingVehicleFlyingSystem ? flyingVehicleFlyingSystem->weightPercentage : 0.0f;
+    return flight::WeightPercentageOf(flyingVehicleFlyingSystem.get());
 }
 
 }  // namespace zk

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
-#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_controls.h"
 #include "flight/controllers/flyer_input.h"
 #include "flight/joystick.h"
 #include "flight/models/flying_vehicle_flying_system.h"
@@ -14,7 +14,7 @@ namespace zk {
 
 template <class T> class Schema;
 
-class FlyingCarController final : public FlyerController {
+class FlyingCarController final : public FlyerControls {
 public:
     static void Describe(Schema<FlyingCarController>& s);
 
@@ -41,7 +41,7 @@ public:
     float GetPowerPercentage() const;
     float GetWeightPercentage() const;
 
-    void Step(const FlyerInput& in);
+    void Step(const FlyerInput& in) override;
     void PCInputStep(const FlyerInput& in);
     void MobileInputStep(const FlyerInput& in);
     void PCCameraStep(const FlyerInput& in);
@@ -51,7 +51,6 @@ public:
     bool BoostingFlag() const override { return boosting; }
 
     void Start() override;
-    void Update() override;
 };
 
 }  // namespace zk

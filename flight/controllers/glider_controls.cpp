@@ -1,24 +1,15 @@
 #include "flight/controllers/glider_controls.h"
 
+#include "engine/core/describe.h"
 #include "engine/physics/collider.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
+#include "flight/controllers/glider_controller.h"
+#include "flight/controllers/vite_aerea_controller.h"
 
 namespace zk {
 
-void GliderControls::Update() {
-    if (!activated) return;
-    Step(SampleFlyerInput());
-}
-
-void GliderControls::Step(const FlyerInput& in) {
-    // In touch mode the hold buttons steer, through the manager.
-    if (mobileInputControl) {
-        MobileCameraStep(in);
-    } else {
-        PCCameraStep(in);
-        PCInputStep(in);
-    }
-}
+void GliderControls::Step(const FlyerInput& in) { flyer::CameraThenControls(*this, in); }
 
 void GliderControls::PCInputStep(const FlyerInput& in) {
     GliderFlyingSystem* model = gliderFlyingSystem.get();
@@ -38,25 +29,15 @@ void GliderControls::PCInputStep(const FlyerInput& in) {
         model->AddRollInput(1.0f);
 }
 
+// The camera never rolls.
 void GliderControls::PCCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    Vector2 py = flyer::MouseArmStep(*arm, in, cameraSpeed, 0.0f);
-    targetSpringArmRotationX = py.x;
-    targetSpringArmRotationY = py.y;
+    flyer::MouseArmTargets(springArmTransform.get(), in, cameraSpeed, 0.0f, targetSpringArmRotationX,
+                           targetSpringArmRotationY);
 }
 
 void GliderControls::MobileCameraStep(const FlyerInput& in) {
-    Transform* arm = springArmTransform.get();
-    if (!arm) return;
-    if (in.pointerHeld && in.pointerPosition.x > screenCenterX) {
-        targetSpringArmRotationX = flyer::ArmPitch(*arm) - in.mouseY * mobileCameraSpeed * in.dt;
-        targetSpringArmRotationY = flyer::ArmYaw(*arm) + in.mouseX * mobileCameraSpeed * in.dt;
-    } else {
-        targetSpringArmRotationX = flyer::ArmPitch(*arm);
-        targetSpringArmRotationY = flyer::ArmYaw(*arm);
-    }
-    arm->SetRotation(Euler(targetSpringArmRotationX, targetSpringArmRotationY, 0.0f));
+    flyer::TouchArmTurn(springArmTransform.get(), in, screenCenterX, mobileCameraSpeed, 0.0f, targetSpringArmRotationX,
+                        targetSpringArmRotationY);
 }
 
 void GliderControls::TakeOff(float takeOffSpeed) {
@@ -89,9 +70,7 @@ void GliderControls::MobileRollRight() {
 }
 
 float GliderControls::GetFlyingSpeed() const { return gliderFlyingSystem ? gliderFlyingSystem->flyingSpeed : 0.0f; }
-float GliderControls::GetWeightPercentage() const {
-    return gliderFlyingSystem ? gliderFlyingSystem->weightPercentage : 0.0f;
-}
+float GliderControls::GetWeightPercentage() const { return flight::WeightPercentageOf(gliderFlyingSystem.get()); }
 
 void GliderControls::OnCollisionEnter(const Collision& collision) {
     GliderFlyingSystem* model = gliderFlyingSystem.get();
@@ -109,5 +88,41 @@ void GliderControls::OnTriggerEnter(Collider* other) {
 void GliderControls::OnTriggerExit(Collider* other) {
     if (flyer::Named(other, flyer::kAirflow) && gliderFlyingSystem) gliderFlyingSystem->EndAirflowForce();
 }
+
+// FlyerController's `characterCamera` and `mobileInputControl` are listed here, in the places
+// the gliders' scenes have them.
+template <class C>
+void GliderControls::DescribeArmAndCamera(Schema<C>& s) {
+    s.Field("springArmTransform", Own<C>(&GliderControls::springArmTransform))
+        .Field("characterCamera", Own<C>(&FlyerController::characterCamera));
+}
+
+template <class C>
+void GliderControls::DescribeTouchAndOperations(Schema<C>& s) {
+    s.Field("targetSpringArmRotationX", Own<C>(&GliderControls::targetSpringArmRotationX))
+        .Field("targetSpringArmRotationY", Own<C>(&GliderControls::targetSpringArmRotationY))
+        .Field("mobileInputControl", Own<C>(&FlyerController::mobileInputControl))
+        .Field("mobileCameraSpeed", Own<C>(&GliderControls::mobileCameraSpeed))
+        .Field("screenCenterX", Own<C>(&GliderControls::screenCenterX));
+    s.Op("Activate", Own<C>(&C::Activate))
+        .Op("Deactivate", Own<C>(&C::Deactivate))
+        .Op("TakeOff", Own<C>(static_cast<void (GliderControls::*)(float)>(&C::TakeOff)))
+        .Op("MobileTurnLeft", Own<C>(&C::MobileTurnLeft))
+        .Op("MobileTurnRight", Own<C>(&C::MobileTurnRight))
+        .Op("MobileReleaseTurnLeft", Own<C>(&C::MobileReleaseTurnLeft))
+        .Op("MobileReleaseTurnRight", Own<C>(&C::MobileReleaseTurnRight))
+        .Op("MobilePointUp", Own<C>(&C::MobilePointUp))
+        .Op("MobilePointDown", Own<C>(&C::MobilePointDown))
+        .Op("MobileRollLeft", Own<C>(&C::MobileRollLeft))
+        .Op("MobileRollRight", Own<C>(&C::MobileRollRight))
+        .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage));
+}
+
+// The two kinds of glider.
+template void GliderControls::DescribeArmAndCamera(Schema<GliderController>&);
+template void GliderControls::DescribeTouchAndOperations(Schema<GliderController>&);
+template void GliderControls::DescribeArmAndCamera(Schema<ViteAereaController>&);
+template void GliderControls::DescribeTouchAndOperations(Schema<ViteAereaController>&);
 
 }  // namespace zk

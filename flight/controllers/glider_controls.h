@@ -5,14 +5,16 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
-#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_controls.h"
 #include "flight/controllers/flyer_input.h"
 #include "flight/models/airflow.h"
 #include "flight/models/glider_flying_system.h"
 
 namespace zk {
 
-class GliderControls : public FlyerController {
+template <class T> class Schema;
+
+class GliderControls : public FlyerControls {
 public:
     Ref<Transform> springArmTransform;
     Ref<Rigidbody> rootRigidbody;  // kept for the scenes that set it; nothing reads it
@@ -39,15 +41,24 @@ public:
     float GetWeightPercentage() const;
 
     // One frame of the activated glider with this input, and its parts.
-    virtual void Step(const FlyerInput& in);
+    void Step(const FlyerInput& in) override;
     void PCInputStep(const FlyerInput& in);
+    // In touch mode the hold buttons steer, through the manager.
+    void MobileInputStep(const FlyerInput&) {}
     void PCCameraStep(const FlyerInput& in);
     void MobileCameraStep(const FlyerInput& in);
 
-    void Update() override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(Collider* other) override;
     void OnTriggerExit(Collider* other) override;
+
+protected:
+    // What both kinds of glider show scene files and scripts, for their Describe: the arm and
+    // camera first, and at the end the camera targets, the touch fields and every operation.
+    template <class C>
+    static void DescribeArmAndCamera(Schema<C>& s);
+    template <class C>
+    static void DescribeTouchAndOperations(Schema<C>& s);
 };
 
 }  // namespace zk

@@ -1,8 +1,23 @@
 #include "flight/controllers/helicopter_controller.h"
 
+#include "engine/core/describe.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
+
+void HelicopterController::Describe(Schema<HelicopterController>& s) {
+    using C = HelicopterController;
+    // The fields of its bases are listed in the places its scene has them.
+    s.Field("springArmTransform", Own<C>(&RotorcraftControls::springArmTransform))
+        .Field("characterCamera", Own<C>(&FlyerController::characterCamera))
+        .Field("rootRigidbody", Own<C>(&RotorcraftControls::rootRigidbody))
+        .Field("topRotorTransform", &C::topRotorTransform)
+        .Field("tailRotorTransform", &C::tailRotorTransform)
+        .Field("helicopterFlyingSystem", Own<C>(&RotorcraftControls::helicopterFlyingSystem))
+        .Field("audioSource", &C::audioSource);
+    DescribeControls(s);
+}
 
 void HelicopterController::Start() {
     audioSource = GetComponent<AudioSource>();

@@ -1,8 +1,42 @@
 #include "flight/controllers/humanoid_aircraft_controller.h"
 
+#include "engine/core/describe.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
+
+void HumanoidAircraftController::Describe(Schema<HumanoidAircraftController>& s) {
+    using C = HumanoidAircraftController;
+    // FlyerController's fields are listed in the places its scene has them.
+    s.Field("springArmTransform", &C::springArmTransform)
+        .Field("characterCamera", Own<C>(&FlyerController::characterCamera))
+        .Field("rootRigidbody", &C::rootRigidbody)
+        .Field("humanoidAircraftFlyingSystem", &C::humanoidAircraftFlyingSystem)
+        .Field("jetPackParticleSystem", &C::jetPackParticleSystem)
+        .Field("activated", Own<C>(&FlyerController::activated))
+        .Field("cameraSpeed", &C::cameraSpeed)
+        .Field("takeOff", &C::takeOff)
+        .Field("boosting", &C::boosting)
+        .Field("hoverMode", &C::hoverMode)
+        .Field("verticalBoostThrust", &C::verticalBoostThrust)
+        .Field("joystick", &C::joystick)
+        .Field("mobileInputControl", Own<C>(&FlyerController::mobileInputControl))
+        .Field("mobileCameraSpeed", &C::mobileCameraSpeed)
+        .Field("screenCenterX", &C::screenCenterX);
+    s.Op("Activate", Own<C>(&C::Activate))
+        .Op("Deactivate", Own<C>(&C::Deactivate))
+        .Op("Boost", Own<C>(&C::Boost))
+        .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Op("GetPowerPercentage", Own<C>(&C::GetPowerPercentage))
+        .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage))
+        .Op("SwitchHoverModeOnOrOff", Own<C>(&C::SwitchHoverModeOnOrOff))
+        .Op("VerticalBoost", Own<C>(&C::VerticalBoost))
+        .Op("Ascend", Own<C>(&C::Ascend))
+        .Op("Descend", Own<C>(&C::Descend))
+        .Op("MobileTurnLeft", Own<C>(&C::MobileTurnLeft))
+        .Op("MobileTurnRight", Own<C>(&C::MobileTurnRight));
+}
 
 void HumanoidAircraftController::Start() {
     if (activated) Activate();
@@ -10,20 +44,7 @@ void HumanoidAircraftController::Start() {
     screenCenterX = flyer::ScreenCenterX();
 }
 
-void HumanoidAircraftController::Update() {
-    if (!activated) return;
-    Step(SampleFlyerInput());
-}
-
-void HumanoidAircraftController::Step(const FlyerInput& in) {
-    if (mobileInputControl) {
-        MobileCameraStep(in);
-        MobileInputStep(in);
-    } else {
-        PCCameraStep(in);
-        PCInputStep(in);
-    }
-}
+void HumanoidAircraftController::Step(const FlyerInput& in) { flyer::CameraThenControls(*this, in); }
 
 void HumanoidAircraftController::PCInputStep(const FlyerInput& in) {
     if (HumanoidAircraftFlyingSystem* model = humanoidAircraftFlyingSystem.get()) {
@@ -95,21 +116,16 @@ void HumanoidAircraftController::MobileTurnRight() {
     if (humanoidAircraftFlyingSystem) humanoidAircraftFlyingSystem->AddYawInput(1.0f);
 }
 
-void HumanoidAircraftController::Boost() {
-    HumanoidAircraftFlyingSystem* model = humanoidAircraftFlyingSystem.get();
-    if (!model) return;
-    model->boosting = !model->boosting;
-    boosting = model->boosting;
-}
+void HumanoidAircraftController::Boost() { flyer::ToggleBoost(humanoidAircraftFlyingSystem.get(), boosting); }
 
 float HumanoidAircraftController::GetFlyingSpeed() const {
     return humanoidAircraftFlyingSystem ? humanoidAircraftFlyingSystem->flyingSpeed : 0.0f;
 }
 float HumanoidAircraftController::GetPowerPercentage() const {
-    return humanoidAircraftFlyingSystem ? humanoidAircraftFlyingSystem->powerPercentage : 0.0f;
+    return flight::PowerPercentageOf(humanoidAircraftFlyingSystem.get());
 }
 float HumanoidAircraftController::GetWeightPercentage() const {
-    return humanoidAircraftFlyingSystem ? humanoidAircraftFlyingSystem->weightPercentage : 0.0f;
+    return flight::WeightPercentageOf(humanoidAircraftFlyingSystem.get());
 }
 
 void HumanoidAircraftController::OnCollisionEnter(const Collision& collision) {

@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/effects/effects.h"
 #include "engine/physics/rigidbody.h"
-#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_controls.h"
 #include "flight/controllers/flyer_input.h"
 #include "flight/joystick.h"
 #include "flight/models/humanoid_aircraft_flying_system.h"
@@ -16,7 +16,7 @@ namespace zk {
 
 template <class T> class Schema;
 
-class HumanoidAircraftController final : public FlyerController {
+class HumanoidAircraftController final : public FlyerControls {
 public:
     static void Describe(Schema<HumanoidAircraftController>& s);
 
@@ -44,7 +44,7 @@ public:
     float GetPowerPercentage() const;
     float GetWeightPercentage() const;
 
-    void Step(const FlyerInput& in);
+    void Step(const FlyerInput& in) override;
     void PCInputStep(const FlyerInput& in);
     void MobileInputStep(const FlyerInput& in);
     void PCCameraStep(const FlyerInput& in);
@@ -55,7 +55,6 @@ public:
     bool HoverModeFlag() const override { return hoverMode; }
 
     void Start() override;
-    void Update() override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnCollisionExit(const Collision& collision) override;
 

@@ -1,23 +1,15 @@
 #include "flight/controllers/rotorcraft_controls.h"
 
+#include "engine/core/describe.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
+#include "flight/controllers/drone_controller.h"
+#include "flight/controllers/helicopter_controller.h"
 
 namespace zk {
 
-void RotorcraftControls::Update() {
-    if (!activated) return;
-    Step(SampleFlyerInput());
-}
-
 void RotorcraftControls::Step(const FlyerInput& in) {
-    if (mobileInputControl) {
-        MobileCameraStep(in);
-        MobileInputStep(in);
-    } else {
-        // While the mouse flies the craft the camera stays still.
-        if (!draggingMouse) PCCameraStep(in);
-        PCInputStep(in);
-    }
+    flyer::CameraThenControls(*this, in);
     SpinRotors(in.dt);
 }
 
@@ -78,6 +70,8 @@ void RotorcraftControls::EndDrag() {
 }
 
 void RotorcraftControls::PCCameraStep(const FlyerInput& in) {
+    // While the mouse flies the craft the camera stays still.
+    if (draggingMouse) return;
     if (Transform* arm = springArmTransform.get()) flyer::MouseArmStep(*arm, in, cameraSpeed, 0.0f);
 }
 
@@ -125,21 +119,50 @@ void RotorcraftControls::MobileStopAscendOrDescend() {
     if (helicopterFlyingSystem) helicopterFlyingSystem->VerticalSlowDown();
 }
 
-void RotorcraftControls::Boost() {
-    HelicopterFlyingSystem* model = helicopterFlyingSystem.get();
-    if (!model) return;
-    model->boosting = !model->boosting;
-    boosting = model->boosting;
-}
+void RotorcraftControls::Boost() { flyer::ToggleBoost(helicopterFlyingSystem.get(), boosting); }
 
 float RotorcraftControls::GetFlyingSpeed() const {
     return helicopterFlyingSystem ? helicopterFlyingSystem->horizontalFlyingSpeed : 0.0f;
 }
 float RotorcraftControls::GetPowerPercentage() const {
-    return helicopterFlyingSystem ? helicopterFlyingSystem->powerPercentage : 0.0f;
+    return flight::PowerPercentageOf(helicopterFlyingSystem.get());
 }
 float RotorcraftControls::GetWeightPercentage() const {
-    return helicopterFlyingSystem ? helicopterFlyingSystem->weightPercentage : 0.0f;
+    return flight::WeightPercentageOf(helicopterFlyingSystem.get());
 }
+
+// FlyerController's `activated` and `mobileInputControl` are listed here, in the places the
+// rotorcraft's scenes have them.
+template <class C>
+void RotorcraftControls::DescribeControls(Schema<C>& s) {
+    s.Field("activated", Own<C>(&FlyerController::activated))
+        .Field("cameraSpeed", Own<C>(&RotorcraftControls::cameraSpeed))
+        .Field("takeOff", Own<C>(&RotorcraftControls::takeOff))
+        .Field("boosting", Own<C>(&RotorcraftControls::boosting))
+        .Field("draggingMouse", Own<C>(&RotorcraftControls::draggingMouse))
+        .Field("accumulatedDeltaMousePositionX", Own<C>(&RotorcraftControls::accumulatedDeltaMousePositionX))
+        .Field("accumulatedDeltaMousePositionY", Own<C>(&RotorcraftControls::accumulatedDeltaMousePositionY))
+        .Field("joystick", Own<C>(&RotorcraftControls::joystick))
+        .Field("mobileInputControl", Own<C>(&FlyerController::mobileInputControl))
+        .Field("mobileCameraSpeed", Own<C>(&RotorcraftControls::mobileCameraSpeed))
+        .Field("screenCenterX", Own<C>(&RotorcraftControls::screenCenterX));
+    s.Op("Activate", Own<C>(&C::Activate))
+        .Op("Deactivate", Own<C>(&C::Deactivate))
+        .Op("Boost", Own<C>(&C::Boost))
+        .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Op("GetPowerPercentage", Own<C>(&C::GetPowerPercentage))
+        .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage))
+        .Op("TakeOffOrLand", Own<C>(&C::TakeOffOrLand))
+        .Op("TakeOff", Own<C>(&C::TakeOff))
+        .Op("Ascend", Own<C>(&C::Ascend))
+        .Op("Descend", Own<C>(&C::Descend))
+        .Op("MobileTurnLeft", Own<C>(&C::MobileTurnLeft))
+        .Op("MobileTurnRight", Own<C>(&C::MobileTurnRight))
+        .Op("MobileStopAscendOrDescend", Own<C>(&C::MobileStopAscendOrDescend));
+}
+
+// The two rotorcraft.
+template void RotorcraftControls::DescribeControls(Schema<HelicopterController>&);
+template void RotorcraftControls::DescribeControls(Schema<DroneController>&);
 
 }  // namespace zk

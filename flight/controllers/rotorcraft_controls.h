@@ -8,14 +8,16 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
-#include "flight/flyer_controller.h"
+#include "flight/controllers/flyer_controls.h"
 #include "flight/controllers/flyer_input.h"
 #include "flight/joystick.h"
 #include "flight/models/helicopter_flying_system.h"
 
 namespace zk {
 
-class RotorcraftControls : public FlyerController {
+template <class T> class Schema;
+
+class RotorcraftControls : public FlyerControls {
 public:
     Ref<Transform> springArmTransform;
     Ref<Rigidbody> rootRigidbody;
@@ -43,18 +45,21 @@ public:
     float GetWeightPercentage() const;
 
     // One frame of the activated craft with this input, and its parts.
-    void Step(const FlyerInput& in);
+    void Step(const FlyerInput& in) override;
     void PCInputStep(const FlyerInput& in);
     void MobileInputStep(const FlyerInput& in);
-    void PCCameraStep(const FlyerInput& in);
+    void PCCameraStep(const FlyerInput& in);  // still while the mouse flies the craft
     void MobileCameraStep(const FlyerInput& in);
 
     bool TakeOffFlag() const override { return takeOff; }
     bool BoostingFlag() const override { return boosting; }
 
-    void Update() override;
-
 protected:
+    // What the helicopter and the drone show scene files and scripts after their nodes and
+    // rotors, for their Describe: the controls' fields and every operation.
+    template <class C>
+    static void DescribeControls(Schema<C>& s);
+
     // The rotors and how fast they turn, degrees per second about their own Z axes.
     virtual void SpinRotors(float dt) = 0;
     static void Spin(const Ref<Transform>& rotor, float degrees);

@@ -2,9 +2,26 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
+#include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 
 namespace zk {
+
+void ViteAereaController::Describe(Schema<ViteAereaController>& s) {
+    using C = ViteAereaController;
+    // The fields of its bases are listed in the places its scene has them.
+    DescribeArmAndCamera(s);
+    s.Field("rollRootTransform", &C::rollRootTransform)
+        .Field("rootRigidbody", Own<C>(&GliderControls::rootRigidbody))
+        .Field("wingTransform", &C::wingTransform)
+        .Field("gliderFlyingSystem", Own<C>(&GliderControls::gliderFlyingSystem))
+        .Field("audioSource", &C::audioSource)
+        .Field("airflow", Own<C>(&GliderControls::airflow))
+        .Field("activated", Own<C>(&FlyerController::activated))
+        .Field("cameraSpeed", Own<C>(&GliderControls::cameraSpeed));
+    DescribeTouchAndOperations(s);
+}
 
 void ViteAereaController::Start() {
     gliderFlyingSystem = GetComponent<GliderFlyingSystem>();

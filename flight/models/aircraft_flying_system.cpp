@@ -1,7 +1,9 @@
 #include "flight/models/aircraft_flying_system.h"
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
 
 namespace zk {
 namespace flight {
@@ -47,10 +49,7 @@ void Step(AircraftFlight& s, const FlightRig& rig, float dt) {
     e = mesh.localEulerAngles();
     EaseLocal(mesh, Euler(e.x, s.targetMeshLocalRotationY, e.z), s.meshYawTurningSmoothingFactor * dt);
 
-    if (s.calculatePowerConsumption)
-        DrainPower(s, dt);
-    else
-        s.powerFactor = 1.0f;
+    UpdatePowerFactor(s, s.boosting, s.inAir, dt);
     UpdateWeightFactor(s);
 
     float v = s.currentFlyingSpeed;
@@ -73,6 +72,49 @@ void Step(AircraftFlight& s, const FlightRig& rig, float dt) {
 
 }  // namespace flight
 
+void AircraftFlyingSystem::Describe(Schema<AircraftFlyingSystem>& s) {
+    using C = AircraftFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform);
+    // AircraftFlight's fields with its power and weight blocks, in the scenes' order.
+    s.Field("minimumTakeOffSpeed", Own<C>(&C::minimumTakeOffSpeed))
+        .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
+        .Field("maximumFlyingSpeed", Own<C>(&C::maximumFlyingSpeed))
+        .Field("boostAcceleration", Own<C>(&C::boostAcceleration))
+        .Field("turningSpeed", Own<C>(&C::turningSpeed))
+        .Field("meshYawTurningSpeed", Own<C>(&C::meshYawTurningSpeed))
+        .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
+        .Field("maximumMeshYawAngle", Own<C>(&C::maximumMeshYawAngle))
+        .Field("meshPitchTurningSpeed", Own<C>(&C::meshPitchTurningSpeed))
+        .Field("meshPitchTurningSmoothingFactor", Own<C>(&C::meshPitchTurningSmoothingFactor))
+        .Field("meshRollTurningSpeed", Own<C>(&C::meshRollTurningSpeed))
+        .Field("meshRollTurningSmoothingFactor", Own<C>(&C::meshRollTurningSmoothingFactor));
+    flight::PowerSupply::DescribeTuning(s);
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("boosting", Own<C>(&C::boosting))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("powerPercentage", Own<C>(&C::powerPercentage))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("targetMeshLocalRotationX", Own<C>(&C::targetMeshLocalRotationX))
+        .Field("targetMeshLocalRotationY", Own<C>(&C::targetMeshLocalRotationY))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("totalTurningDegree", Own<C>(&C::totalTurningDegree))
+        .Field("powerFactor", Own<C>(&C::powerFactor))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("StopYawInput", &C::StopYawInput)
+        .Op("AddPitchInput", &C::AddPitchInput)
+        .Op("AddRollInput", &C::AddRollInput)
+        .Op("AddWeight", &C::AddWeight);
+}
+
 void AircraftFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, value, Time::deltaTime); }
 void AircraftFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
 void AircraftFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
@@ -80,10 +122,7 @@ void AircraftFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*thi
 void AircraftFlyingSystem::Update() {
     if (!enabledFlyingLogic || !inAir) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "AircraftFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "AircraftFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

@@ -12,7 +12,10 @@ namespace zk {
 
 template <class T> class Schema;
 
-struct AircraftFlight {
+struct AircraftFlight : flight::PowerSupply, flight::CarriedWeight {
+    // Power (charge, capacity) and load (carried, capacity) until a scene sets them.
+    AircraftFlight() : PowerSupply(1000.0f, 1000.0f), CarriedWeight(0.5f, 2000.0f) {}
+
     float minimumTakeOffSpeed = 79.5f;
     float normalFlyingSpeed = 80.0f;
     float maximumFlyingSpeed = 110.0f;
@@ -25,32 +28,18 @@ struct AircraftFlight {
     float meshPitchTurningSmoothingFactor = 2.0f;
     float meshRollTurningSpeed = 75.0f;
     float meshRollTurningSmoothingFactor = 1.5f;
-    bool calculatePowerConsumption = true;
-    float currentPower = 1000.0f;
-    float maximumPower = 1000.0f;
-    float powerDecreaseSpeed = 0.1f;              // drain while boosting
-    float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
-    ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 0.5f;
-    float maximumCarryingWeight = 2000.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     bool inAir = false;
     bool boosting = false;
     float flyingSpeed = 0.0f;
     Vector3 flyingVelocity{0.0f};
-    float powerPercentage = 1.0f;
-    float weightPercentage = 0.0f;
 
     float currentFlyingSpeed = 0.0f;
     float targetMeshLocalRotationX = 0.0f;
     float targetMeshLocalRotationY = 0.0f;
     float targetMeshLocalRotationZ = 0.0f;
     float totalTurningDegree = 0.0f;
-    float powerFactor = 1.0f;
-    float weightFactor = 1.0f;
 };
 
 namespace flight {

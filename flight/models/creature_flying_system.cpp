@@ -3,9 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
 #include "flight/models/flight_common.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
 namespace flight {
@@ -14,13 +17,9 @@ namespace {
 // Diving stops short of straight down, where the body's yaw would no longer be defined.
 constexpr float kSteepestDive = 89.995f;
 
-float SinDeg(float degrees) { return std::sin(degrees * kDeg2Rad); }
-float CosDeg(float degrees) { return std::cos(degrees * kDeg2Rad); }
-
 // An excess speed left by a dive or a boost bleeds off; climbing (nose up) bleeds it faster.
 float BleedExcess(const CreatureFlight& s, float speed, float pitch, float dt) {
-    float rate = pitch > 270.0f ? s.decelerationAfterDiving * (1.0f + SinDeg(360.0f - pitch)) : s.decelerationAfterDiving;
-    return speed - rate * dt;
+    return speed - AfterDiveDeceleration(s, pitch) * dt;
 }
 
 float RecoverStamina(const CreatureFlight& s, float dt) {
@@ -71,7 +70,7 @@ void Dive(CreatureFlight& s, Transform& root, float p, float dt) {
         a = s.slowDownAcceleration;
     } else {
         s.currentFlyingSpeed = Clamp(s.currentFlyingSpeed + s.boostAcceleration * dt, 0.0f, s.maximumDivingSpeed);
-        s.currentFlyingSpeed = Clamp(s.currentFlyingSpeed + s.g * SinDeg(p) * dt, 0.0f, s.maximumDivingSpeed);
+        s.currentFlyingSpeed = DiveSpeed(s, s.currentFlyingSpeed, p, dt);
         a = 0.0f;
     }
     s.verticalAcceleration = a - s.g * CosDeg(90.0f - p);
@@ -92,8 +91,7 @@ void Hover(CreatureFlight& s, Transform& root, float dt) {
         root.SetPosition(s.targetCharacterPosition);
         return;
     }
-    s.airflowSpeed = Clamp(s.airflowSpeed + s.airflowAcceleration * dt, 0.0f, s.airflowIntensity);
-    s.targetCharacterPosition = root.position() + (s.flyingVelocity + Vec3::up * s.airflowSpeed) * dt;
+    s.targetCharacterPosition = root.position() + (s.flyingVelocity + Vec3::up * RiseInAirflow(s, dt)) * dt;
     root.SetPosition(s.targetCharacterPosition);
 }
 
@@ -126,11 +124,8 @@ void PoweredFlight(CreatureFlight& s, Transform& root, float p, float dt) {
     s.flyingVelocity = s.flyingDirection * s.flyingSpeed;
 
     Vector3 move = s.flyingVelocity;
-    if (s.airflowSpeed > 0.01f) {
-        // Lift left over from an airflow fades; the last fading step may dip just below zero.
-        s.airflowSpeed -= s.airflowFadeOutAcceleration * dt;
-        move += Vec3::up * s.airflowSpeed;
-    }
+    // Lift left over from an airflow fades.
+    if (FadeAirflow(s, dt)) move += Vec3::up * s.airflowSpeed;
     s.targetCharacterPosition = root.position() + move * dt;
     root.SetPosition(s.targetCharacterPosition);
 }
@@ -197,10 +192,7 @@ void AddYawInput(CreatureFlight& s, const CreatureRig& rig, float value) {
 }
 
 void AddAirflowForce(CreatureFlight& s, float intensity, float acceleration, float fadeOutAcceleration) {
-    s.airflowIntensity = intensity;
-    s.airflowAcceleration = acceleration;
-    s.airflowFadeOutAcceleration = fadeOutAcceleration;
-    s.inAirflow = true;
+    EnterAirflow(s, intensity, acceleration, fadeOutAcceleration);
 }
 
 void EndAirflowForce(CreatureFlight& s) { s.inAirflow = false; }
@@ -235,6 +227,72 @@ void Step(CreatureFlight& s, const CreatureRig& rig, float dt) {
 }
 
 }  // namespace flight
+
+void CreatureFlyingSystem::Describe(Schema<CreatureFlyingSystem>& s) {
+    using C = CreatureFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform)
+        .Field("cameraTransform", &C::cameraTransform);
+    // CreatureFlight's fields with its dive and weight blocks, in the scenes' order.
+    s.Field("cameraLookAtMeshOffsetY", Own<C>(&C::cameraLookAtMeshOffsetY))
+        .Field("takeOffAngle", Own<C>(&C::takeOffAngle))
+        .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
+        .Field("maximumFlyingSpeed", Own<C>(&C::maximumFlyingSpeed))
+        .Field("boostAcceleration", Own<C>(&C::boostAcceleration))
+        .Field("slowDownAcceleration", Own<C>(&C::slowDownAcceleration))
+        .Field("airDrag", Own<C>(&C::airDrag))
+        .Field("meshHorizontalTurningSpeed", Own<C>(&C::meshHorizontalTurningSpeed))
+        .Field("meshVerticalTurningSpeed", Own<C>(&C::meshVerticalTurningSpeed))
+        .Field("meshMaximumTurningRotationZ", Own<C>(&C::meshMaximumTurningRotationZ))
+        .Field("meshRotationZSmoothingFactor", Own<C>(&C::meshRotationZSmoothingFactor))
+        .Field("resetMeshRotationAfterLanding", Own<C>(&C::resetMeshRotationAfterLanding));
+    flight::DiveTuning::DescribeTuning(s);
+    s.Field("calculateStaminaConsumption", Own<C>(&C::calculateStaminaConsumption))
+        .Field("currentStamina", Own<C>(&C::currentStamina))
+        .Field("maximumStamina", Own<C>(&C::maximumStamina))
+        .Field("staminaDecreaseSpeed", Own<C>(&C::staminaDecreaseSpeed))
+        .Field("staminaRecoverySpeed", Own<C>(&C::staminaRecoverySpeed))
+        .Field("speedTirednessRatioAnimationCurve", Own<C>(&C::speedTirednessRatioAnimationCurve));
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("inAirflow", Own<C>(&C::inAirflow))
+        .Field("stopFlying", Own<C>(&C::stopFlying))
+        .Field("flyingDirection", Own<C>(&C::flyingDirection))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("boosting", Own<C>(&C::boosting))
+        .Field("slowingDown", Own<C>(&C::slowingDown))
+        .Field("diving", Own<C>(&C::diving))
+        .Field("staminaPercentage", Own<C>(&C::staminaPercentage))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("targetCharacterPosition", Own<C>(&C::targetCharacterPosition))
+        .Field("alignedToTargetDirection", Own<C>(&C::alignedToTargetDirection))
+        .Field("targetMeshLocalRotation", Own<C>(&C::targetMeshLocalRotation))
+        .Field("relativeRotationY", Own<C>(&C::relativeRotationY))
+        .Field("deltaRotationY", Own<C>(&C::deltaRotationY))
+        .Field("rotationYAlignmentPercentage", Own<C>(&C::rotationYAlignmentPercentage))
+        .Field("currentMeshLocalRotationY", Own<C>(&C::currentMeshLocalRotationY))
+        .Field("turningDirection", Own<C>(&C::turningDirection))
+        .Field("rotationYComponent", Own<C>(&C::rotationYComponent))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("verticalAcceleration", Own<C>(&C::verticalAcceleration))
+        .Field("verticalSpeed", Own<C>(&C::verticalSpeed));
+    flight::AirflowLift::DescribeState(s);
+    s.Field("increaseAngle", Own<C>(&C::increaseAngle))
+        .Field("staminaFactor", Own<C>(&C::staminaFactor))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("FlyForward", &C::FlyForward)
+        .Op("SlowDown", &C::SlowDown)
+        .Op("StopSlowingDown", &C::StopSlowingDown)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("EndAirflowForce", &C::EndAirflowForce)
+        .Op("AddWeight", &C::AddWeight)
+        .Op("AddAirflowForce", ArgKind::String, &AirflowForceOp<C>);
+}
 
 void CreatureFlyingSystem::Start() { currentStamina = maximumStamina; }
 

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/math/math.h"
 #include "engine/math/response_curve.h"
+#include "flight/models/flight_common.h"
 
 namespace zk {
 
@@ -13,7 +14,11 @@ template <class T> class Schema;
 class Transform;
 
 // Tuning and state of one creature's flight, stepped by the functions below.
-struct CreatureFlight {
+struct CreatureFlight : flight::DiveTuning, flight::CarriedWeight, flight::AirflowLift {
+    // The rate a dive's excess speed bleeds off at, and the load (carried, capacity), until a
+    // scene sets them.
+    CreatureFlight() : DiveTuning(5.0f), CarriedWeight(10.0f, 10.0f) {}
+
     float cameraLookAtMeshOffsetY = 0.5f;
     float takeOffAngle = 30.0f;
     float normalFlyingSpeed = 10.0f;
@@ -26,27 +31,17 @@ struct CreatureFlight {
     float meshMaximumTurningRotationZ = 25.0f;
     float meshRotationZSmoothingFactor = 0.125f;
     bool resetMeshRotationAfterLanding = true;
-    bool canDive = true;
-    float maximumDivingSpeed = 500.0f;
-    float divingStartAngle = 30.0f;
-    float decelerationAfterDiving = 5.0f;
-    float g = 9.8f;
     bool calculateStaminaConsumption = true;
     float currentStamina = 200.0f;
     float maximumStamina = 200.0f;
     float staminaDecreaseSpeed = 0.1f;
     float staminaRecoverySpeed = 4.0f;
-    // Until a scene shapes them, neither tiredness nor weight slows the creature.
+    // Until a scene shapes it, tiredness does not slow the creature.
     ResponseCurve speedTirednessRatioAnimationCurve = ResponseCurve::Constant(1.0f);
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 10.0f;
-    float maximumCarryingWeight = 10.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     // What the controllers read and partly write.
     bool inAir = false;
-    bool inAirflow = false;
     bool stopFlying = false;  // hovering: no powered flight, stamina recovers
     Vector3 flyingDirection{0.0f};
     float flyingSpeed = 0.0f;
@@ -55,7 +50,6 @@ struct CreatureFlight {
     bool slowingDown = false;
     bool diving = false;
     float staminaPercentage = 1.0f;
-    float weightPercentage = 0.0f;
 
     // The model's own bookkeeping.
     float currentFlyingSpeed = 0.0f;
@@ -71,13 +65,8 @@ struct CreatureFlight {
     float targetMeshLocalRotationZ = 0.0f;
     float verticalAcceleration = 0.0f;
     float verticalSpeed = 0.0f;
-    float airflowSpeed = 0.0f;
-    float airflowIntensity = 0.0f;
-    float airflowAcceleration = 0.0f;
-    float airflowFadeOutAcceleration = 0.0f;
     float increaseAngle = 0.0f;
     float staminaFactor = 1.0f;
-    float weightFactor = 1.0f;
 };
 
 // The nodes a creature's flight moves: the root it positions, the body it turns, and the

@@ -59,6 +59,12 @@ bool NodesPresent(const Component& owner, std::string_view type,
     return true;
 }
 
+bool RigPresent(const Component& owner, std::string_view type, const FlightRig& rig, bool& warned) {
+    return NodesPresent(owner, type,
+                        {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
+                        warned);
+}
+
 float TurnDemand(float yawTarget, float rollTarget) {
     float d = yawTarget - rollTarget;
     if (std::fabs(d) > 180.0f) d = std::fmod(-d, 180.0f);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
 
 namespace zk {
 namespace flight {
@@ -71,10 +73,7 @@ void Step(FlyingVehicleFlight& s, const FlightRig& rig, float dt) {
                                       Clamp01(s.meshPitchTurningRecoverySmoothingFactor * dt);
     EaseLocal(mesh, Euler(s.targetMeshLocalRotationX, 0.0f, 0.0f), s.meshPitchTurningSmoothingFactor * dt);
 
-    if (!s.calculatePowerConsumption)
-        s.powerFactor = 1.0f;
-    else if (s.inAir)
-        DrainPower(s, dt);
+    UpdatePowerFactor(s, s.boosting, s.inAir, dt);
     UpdateWeightFactor(s);
 
     float v = s.currentFlyingSpeed;
@@ -104,6 +103,58 @@ void Step(FlyingVehicleFlight& s, const FlightRig& rig, float dt) {
 
 }  // namespace flight
 
+void FlyingVehicleFlyingSystem::Describe(Schema<FlyingVehicleFlyingSystem>& s) {
+    using C = FlyingVehicleFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform);
+    // FlyingVehicleFlight's fields with its power and weight blocks, in the scenes' order.
+    s.Field("normalForwardSpeed", Own<C>(&C::normalForwardSpeed))
+        .Field("maximumForwardSpeed", Own<C>(&C::maximumForwardSpeed))
+        .Field("boostAcceleration", Own<C>(&C::boostAcceleration))
+        .Field("backwardSpeed", Own<C>(&C::backwardSpeed))
+        .Field("slowDownAcceleration", Own<C>(&C::slowDownAcceleration))
+        .Field("remainPitchZeroWhenHovering", Own<C>(&C::remainPitchZeroWhenHovering))
+        .Field("meshYawTurningSpeed", Own<C>(&C::meshYawTurningSpeed))
+        .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
+        .Field("meshPitchTurningSpeed", Own<C>(&C::meshPitchTurningSpeed))
+        .Field("meshPitchTurningSmoothingFactor", Own<C>(&C::meshPitchTurningSmoothingFactor))
+        .Field("meshPitchTurningRecoverySmoothingFactor", Own<C>(&C::meshPitchTurningRecoverySmoothingFactor))
+        .Field("maximumMeshRollAngle", Own<C>(&C::maximumMeshRollAngle))
+        .Field("meshRollTurningSmoothingFactor", Own<C>(&C::meshRollTurningSmoothingFactor))
+        .Field("meshRollTurningRecoverySmoothingFactor", Own<C>(&C::meshRollTurningRecoverySmoothingFactor))
+        .Field("meshTurningRecoveryDelay", Own<C>(&C::meshTurningRecoveryDelay));
+    flight::PowerSupply::DescribeTuning(s);
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("boosting", Own<C>(&C::boosting))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("powerPercentage", Own<C>(&C::powerPercentage))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("isMovingForward", Own<C>(&C::isMovingForward))
+        .Field("forwardDirection", Own<C>(&C::forwardDirection))
+        .Field("isTurning", Own<C>(&C::isTurning))
+        .Field("isLookingUp", Own<C>(&C::isLookingUp))
+        .Field("targetMeshLocalRotationX", Own<C>(&C::targetMeshLocalRotationX))
+        .Field("targetMeshLocalRotationY", Own<C>(&C::targetMeshLocalRotationY))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("powerFactor", Own<C>(&C::powerFactor))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("AddForwardInput", &C::AddForwardInput)
+        .Op("StopMovingForward", &C::StopMovingForward)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("StopTurning", &C::StopTurning)
+        .Op("LateStopTurning", &C::LateStopTurning)
+        .Op("AddPitchInput", &C::AddPitchInput)
+        .Op("StopPitchInput", &C::StopPitchInput)
+        .Op("AddWeight", &C::AddWeight);
+}
+
 void FlyingVehicleFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, value, Time::deltaTime); }
 void FlyingVehicleFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
 
@@ -114,10 +165,7 @@ void FlyingVehicleFlyingSystem::StopTurning() {
 void FlyingVehicleFlyingSystem::Update() {
     if (!enabledFlyingLogic) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "FlyingVehicleFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

@@ -12,7 +12,10 @@ namespace zk {
 
 template <class T> class Schema;
 
-struct FlyingVehicleFlight {
+struct FlyingVehicleFlight : flight::PowerSupply, flight::CarriedWeight {
+    // Power (charge, capacity) and load (carried, capacity) until a scene sets them.
+    FlyingVehicleFlight() : PowerSupply(100.0f, 800.0f), CarriedWeight(0.5f, 200.0f) {}
+
     float normalForwardSpeed = 60.0f;
     float maximumForwardSpeed = 75.0f;
     float boostAcceleration = 10.0f;
@@ -28,24 +31,12 @@ struct FlyingVehicleFlight {
     float meshRollTurningSmoothingFactor = 2.0f;
     float meshRollTurningRecoverySmoothingFactor = 0.75f;
     float meshTurningRecoveryDelay = 0.5f;  // game seconds a released turn keeps its bank
-    bool calculatePowerConsumption = true;
-    float currentPower = 100.0f;
-    float maximumPower = 800.0f;
-    float powerDecreaseSpeed = 0.1f;              // drain while boosting
-    float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
-    ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 0.5f;
-    float maximumCarryingWeight = 200.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     bool inAir = false;  // only decides whether power drains
     bool boosting = false;
     float flyingSpeed = 0.0f;  // signed: negative while reversing
     Vector3 flyingVelocity{0.0f};
-    float powerPercentage = 1.0f;
-    float weightPercentage = 0.0f;
 
     float currentFlyingSpeed = 0.0f;
     bool isMovingForward = false;
@@ -55,8 +46,6 @@ struct FlyingVehicleFlight {
     float targetMeshLocalRotationX = 0.0f;  // pitch, positive lowers the nose
     float targetMeshLocalRotationY = 0.0f;  // heading
     float targetMeshLocalRotationZ = 0.0f;  // bank
-    float powerFactor = 1.0f;
-    float weightFactor = 1.0f;
 };
 
 namespace flight {

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
 namespace flight {
@@ -11,9 +14,6 @@ namespace flight {
 namespace {
 // Pitch targets stop short of vertical, where the glider's yaw would no longer be defined.
 constexpr float kSteepestPitch = 89.995f;
-
-float SinDeg(float degrees) { return std::sin(degrees * kDeg2Rad); }
-float CosDeg(float degrees) { return std::cos(degrees * kDeg2Rad); }
 
 // Dives convert height into speed; afterwards the excess bleeds back to the speed the dive
 // began at, faster when climbing. The sink speed a dive left recovers only here.
@@ -23,7 +23,7 @@ void DiveLogic(GliderFlight& s, float p, float dt) {
             s.diving = true;
             s.originalFlyingSpeed = s.currentFlyingSpeed;
         }
-        s.currentFlyingSpeed = Clamp(s.currentFlyingSpeed + s.g * SinDeg(p) * dt, 0.0f, s.maximumDivingSpeed);
+        s.currentFlyingSpeed = DiveSpeed(s, s.currentFlyingSpeed, p, dt);
         return;
     }
     s.diving = false;
@@ -32,10 +32,9 @@ void DiveLogic(GliderFlight& s, float p, float dt) {
     else
         s.verticalSpeed = 0.0f;
     if (s.currentFlyingSpeed > s.originalFlyingSpeed) {
-        float rate = p > 270.0f ? s.decelerationAfterDiving * (1.0f + SinDeg(360.0f - p)) : s.decelerationAfterDiving;
         // The bleed may pass the remembered speed by a frame's worth, but a glider never flies
         // backwards.
-        s.currentFlyingSpeed = std::max(s.currentFlyingSpeed - rate * dt, 0.0f);
+        s.currentFlyingSpeed = std::max(s.currentFlyingSpeed - AfterDiveDeceleration(s, p) * dt, 0.0f);
     }
 }
 }  // namespace
@@ -65,12 +64,9 @@ void AddRollInput(GliderFlight& s, float value, float dt) {
 }
 
 void AddAirflowForce(GliderFlight& s, float intensity, float acceleration, float fadeOutAcceleration) {
-    s.airflowIntensity = intensity;
-    s.airflowAcceleration = acceleration;
-    s.airflowFadeOutAcceleration = fadeOutAcceleration;
+    EnterAirflow(s, intensity, acceleration, fadeOutAcceleration);
     // Leaving does not lower the nose again: each entry raises it once more.
     s.targetMeshLocalRotationX = Clamp(s.targetMeshLocalRotationX - s.lookUpAngle, -kSteepestPitch, kSteepestPitch);
-    s.inAirflow = true;
 }
 
 void EndAirflowForce(GliderFlight& s) { s.inAirflow = false; }
@@ -96,19 +92,15 @@ void Step(GliderFlight& s, const FlightRig& rig, float dt) {
 
     Vector3 target;
     if (s.inAirflow) {
-        s.airflowSpeed = Clamp(s.airflowSpeed + s.airflowAcceleration * dt, 0.0f, s.airflowIntensity);
-        target = root.position() + (s.flyingVelocity + Vec3::up * s.airflowSpeed) * dt;
+        target = root.position() + (s.flyingVelocity + Vec3::up * RiseInAirflow(s, dt)) * dt;
     } else {
         s.verticalAcceleration = s.airDrag * CosDeg(p) - s.g;
         s.verticalSpeed += s.verticalAcceleration * dt;
         // The sink model only ever lowers the glider.
         float dy = Clamp(s.verticalSpeed * dt - 0.5f * s.verticalAcceleration * dt * dt, -1e8f, 0.0f);
         target = root.position() + s.flyingVelocity * dt + Vector3(0.0f, dy, 0.0f);
-        if (s.airflowSpeed > 0.01f) {
-            // Lift from the air just left fades beside the sink; its last step may dip below 0.
-            s.airflowSpeed -= s.airflowFadeOutAcceleration * dt;
-            target += Vec3::up * s.airflowSpeed * dt;
-        }
+        // Lift from the air just left fades beside the sink.
+        if (FadeAirflow(s, dt)) target += Vec3::up * s.airflowSpeed * dt;
     }
     root.SetPosition(target);
 
@@ -118,6 +110,53 @@ void Step(GliderFlight& s, const FlightRig& rig, float dt) {
 
 }  // namespace flight
 
+void GliderFlyingSystem::Describe(Schema<GliderFlyingSystem>& s) {
+    using C = GliderFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform);
+    // GliderFlight's fields with its dive and weight blocks, in the scenes' order.
+    s.Field("airDrag", Own<C>(&C::airDrag))
+        .Field("turningSpeed", Own<C>(&C::turningSpeed))
+        .Field("meshYawTurningSpeed", Own<C>(&C::meshYawTurningSpeed))
+        .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
+        .Field("maximumMeshYawAngle", Own<C>(&C::maximumMeshYawAngle))
+        .Field("meshPitchTurningSpeed", Own<C>(&C::meshPitchTurningSpeed))
+        .Field("meshPitchTurningSmoothingFactor", Own<C>(&C::meshPitchTurningSmoothingFactor))
+        .Field("maximumMeshRollAngle", Own<C>(&C::maximumMeshRollAngle))
+        .Field("meshRollTurningSpeed", Own<C>(&C::meshRollTurningSpeed))
+        .Field("meshRollTurningSmoothingFactor", Own<C>(&C::meshRollTurningSmoothingFactor))
+        .Field("lookUpAngle", Own<C>(&C::lookUpAngle));
+    flight::DiveTuning::DescribeTuning(s);
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("inAirflow", Own<C>(&C::inAirflow))
+        .Field("originalFlyingSpeed", Own<C>(&C::originalFlyingSpeed))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("diving", Own<C>(&C::diving))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("targetMeshLocalRotationX", Own<C>(&C::targetMeshLocalRotationX))
+        .Field("targetMeshLocalRotationY", Own<C>(&C::targetMeshLocalRotationY))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("totalTurningDegree", Own<C>(&C::totalTurningDegree))
+        .Field("verticalAcceleration", Own<C>(&C::verticalAcceleration))
+        .Field("verticalSpeed", Own<C>(&C::verticalSpeed));
+    flight::AirflowLift::DescribeState(s);
+    s.Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("StopYawInput", &C::StopYawInput)
+        .Op("AddPitchInput", &C::AddPitchInput)
+        .Op("AddRollInput", &C::AddRollInput)
+        .Op("EndAirflowForce", &C::EndAirflowForce)
+        .Op("AddWeight", &C::AddWeight)
+        .Op("AddAirflowForce", ArgKind::String, &AirflowForceOp<C>);
+}
+
 void GliderFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, value, Time::deltaTime); }
 void GliderFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
 void GliderFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
@@ -125,10 +164,7 @@ void GliderFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this,
 void GliderFlyingSystem::Update() {
     if (!enabledFlyingLogic || !inAir) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "GliderFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "GliderFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

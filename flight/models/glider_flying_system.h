@@ -12,7 +12,11 @@ namespace zk {
 
 template <class T> class Schema;
 
-struct GliderFlight {
+struct GliderFlight : flight::DiveTuning, flight::CarriedWeight, flight::AirflowLift {
+    // The rate a dive's excess speed bleeds off at, and the load (carried, capacity), until a
+    // scene sets them.
+    GliderFlight() : DiveTuning(2.0f), CarriedWeight(0.5f, 100.0f) {}
+
     float airDrag = 9.75f;
     float turningSpeed = 45.0f;
     float meshYawTurningSpeed = 45.0f;
@@ -24,24 +28,13 @@ struct GliderFlight {
     float meshRollTurningSpeed = 30.0f;
     float meshRollTurningSmoothingFactor = 2.0f;
     float lookUpAngle = 15.0f;
-    bool canDive = true;
-    float maximumDivingSpeed = 500.0f;
-    float divingStartAngle = 30.0f;
-    float decelerationAfterDiving = 2.0f;
-    float g = 9.8f;
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 0.5f;
-    float maximumCarryingWeight = 100.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     bool inAir = false;
-    bool inAirflow = false;
     float originalFlyingSpeed = 0.0f;  // launch speed, or the speed at the latest dive's start
     float flyingSpeed = 0.0f;
     Vector3 flyingVelocity{0.0f};
     bool diving = false;
-    float weightPercentage = 0.0f;
 
     float currentFlyingSpeed = 0.0f;
     float targetMeshLocalRotationX = 0.0f;
@@ -50,11 +43,6 @@ struct GliderFlight {
     float totalTurningDegree = 0.0f;
     float verticalAcceleration = 0.0f;
     float verticalSpeed = 0.0f;
-    float airflowSpeed = 0.0f;
-    float airflowIntensity = 0.0f;
-    float airflowAcceleration = 0.0f;
-    float airflowFadeOutAcceleration = 0.0f;
-    float weightFactor = 1.0f;
 };
 
 namespace flight {

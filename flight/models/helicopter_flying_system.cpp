@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
 namespace flight {
@@ -87,10 +90,7 @@ void Step(HelicopterFlight& s, const FlightRig& rig, float dt) {
 
     s.angleFactor = s.speedTailRotorAngleRatioAnimationCurve.Evaluate(
         TravelToHeadingAngle(s.flyingDirection, mesh.forward()) / 180.0f);
-    if (!s.calculatePowerConsumption)
-        s.powerFactor = 1.0f;
-    else if (s.inAir)  // parked on the ground, the craft keeps its power
-        DrainPower(s, dt);
+    UpdatePowerFactor(s, s.boosting, s.inAir, dt);
     UpdateWeightFactor(s);
 
     const float yaw = roll.localEulerAngles().y;
@@ -124,6 +124,67 @@ void Step(HelicopterFlight& s, const FlightRig& rig, float dt) {
 
 }  // namespace flight
 
+void HelicopterFlyingSystem::Describe(Schema<HelicopterFlyingSystem>& s) {
+    using C = HelicopterFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("springArmTransform", &C::springArmTransform)
+        .Field("springArmLocalReferenceTransform", &C::springArmLocalReferenceTransform)
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform);
+    // HelicopterFlight's fields with its power and weight blocks, in the scenes' order.
+    s.Field("meshYawTurningSpeed", Own<C>(&C::meshYawTurningSpeed))
+        .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
+        .Field("normalHorizontalFlyingSpeed", Own<C>(&C::normalHorizontalFlyingSpeed))
+        .Field("maximumHorizontalFlyingSpeed", Own<C>(&C::maximumHorizontalFlyingSpeed))
+        .Field("horizontalBoostAcceleration", Own<C>(&C::horizontalBoostAcceleration))
+        .Field("horizontalSlowDownAcceleration", Own<C>(&C::horizontalSlowDownAcceleration))
+        .Field("maximumMeshPitchAngle", Own<C>(&C::maximumMeshPitchAngle))
+        .Field("meshPitchTurningSmoothingFactor", Own<C>(&C::meshPitchTurningSmoothingFactor))
+        .Field("meshPitchTurningRecoverySmoothingFactor", Own<C>(&C::meshPitchTurningRecoverySmoothingFactor))
+        .Field("maximumMeshRollAngle", Own<C>(&C::maximumMeshRollAngle))
+        .Field("meshRollTurningSmoothingFactor", Own<C>(&C::meshRollTurningSmoothingFactor))
+        .Field("meshRollTurningRecoverySmoothingFactor", Own<C>(&C::meshRollTurningRecoverySmoothingFactor))
+        .Field("speedTailRotorAngleRatioAnimationCurve", Own<C>(&C::speedTailRotorAngleRatioAnimationCurve))
+        .Field("normalVerticalFlyingSpeed", Own<C>(&C::normalVerticalFlyingSpeed))
+        .Field("maximumVerticalFlyingSpeed", Own<C>(&C::maximumVerticalFlyingSpeed))
+        .Field("verticalBoostAcceleration", Own<C>(&C::verticalBoostAcceleration));
+    flight::PowerSupply::DescribeTuning(s);
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("boosting", Own<C>(&C::boosting))
+        .Field("flyingDirection", Own<C>(&C::flyingDirection))
+        .Field("horizontalFlyingSpeed", Own<C>(&C::horizontalFlyingSpeed))
+        .Field("powerPercentage", Own<C>(&C::powerPercentage))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentHorizontalFlyingSpeed", Own<C>(&C::currentHorizontalFlyingSpeed))
+        .Field("currentVerticalFlyingSpeed", Own<C>(&C::currentVerticalFlyingSpeed))
+        .Field("targetMeshLocalRotationX", Own<C>(&C::targetMeshLocalRotationX))
+        .Field("targetMeshLocalRotationY", Own<C>(&C::targetMeshLocalRotationY))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("verticalMoving", Own<C>(&C::verticalMoving))
+        .Field("ascending", Own<C>(&C::ascending))
+        .Field("verticalSlowingDown", Own<C>(&C::verticalSlowingDown))
+        .Field("horizontalMoving", Own<C>(&C::horizontalMoving))
+        .Field("angleFactor", Own<C>(&C::angleFactor))
+        .Field("powerFactor", Own<C>(&C::powerFactor))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("StopYawInput", &C::StopYawInput)
+        .Op("AddVerticalInput", &C::AddVerticalInput)
+        .Op("VerticalSlowDown", &C::VerticalSlowDown)
+        .Op("AddWeight", &C::AddWeight)
+        .Op("AddHorizontalInput", ArgKind::String, [](C& c, const Json& arg) {
+            float v[2];
+            if (OpNumbers(c, "AddHorizontalInput", arg, v, 2, "a direction (sideways, forward)"))
+                c.AddHorizontalInput(Vector2(v[0], v[1]));
+            return Json();
+        })
+        .Op("DeltaAngle", ArgKind::String, &DeltaAngleOp<C>);
+}
+
 void HelicopterFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, value, Time::deltaTime); }
 
 void HelicopterFlyingSystem::AddHorizontalInput(Vector2 direction) {
@@ -144,10 +205,7 @@ void HelicopterFlyingSystem::AddHorizontalInput(Vector2 direction) {
 void HelicopterFlyingSystem::Update() {
     if (!enabledFlyingLogic) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::NodesPresent(*this, "HelicopterFlyingSystem",
-                             {{"rootTransform", rig.root}, {"rollRootTransform", rig.roll}, {"meshRootTransform", rig.mesh}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+    if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
 }
 
 }  // namespace zk

@@ -12,7 +12,10 @@ namespace zk {
 
 template <class T> class Schema;
 
-struct HelicopterFlight {
+struct HelicopterFlight : flight::PowerSupply, flight::CarriedWeight {
+    // Power (charge, capacity) and load (carried, capacity) until a scene sets them.
+    HelicopterFlight() : PowerSupply(100.0f, 800.0f), CarriedWeight(0.5f, 600.0f) {}
+
     float meshYawTurningSpeed = 60.0f;
     float meshYawTurningSmoothingFactor = 2.0f;
     float normalHorizontalFlyingSpeed = 60.0f;
@@ -29,24 +32,12 @@ struct HelicopterFlight {
     float normalVerticalFlyingSpeed = 20.0f;
     float maximumVerticalFlyingSpeed = 35.0f;
     float verticalBoostAcceleration = 25.0f;
-    bool calculatePowerConsumption = true;
-    float currentPower = 100.0f;
-    float maximumPower = 800.0f;
-    float powerDecreaseSpeed = 0.1f;              // drain while boosting
-    float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
-    ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 0.5f;
-    float maximumCarryingWeight = 600.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     bool inAir = false;  // only decides whether power drains
     bool boosting = false;
     Vector3 flyingDirection{0.0f};  // horizontal, y = 0
     float horizontalFlyingSpeed = 0.0f;
-    float powerPercentage = 1.0f;
-    float weightPercentage = 0.0f;
 
     float currentHorizontalFlyingSpeed = 0.0f;
     float currentVerticalFlyingSpeed = 0.0f;  // positive climbs
@@ -58,8 +49,6 @@ struct HelicopterFlight {
     bool verticalSlowingDown = false;
     bool horizontalMoving = false;
     float angleFactor = 1.0f;
-    float powerFactor = 1.0f;
-    float weightFactor = 1.0f;
 };
 
 namespace flight {

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "flight/base_member.h"
+#include "flight/op_numbers.h"
 
 namespace zk {
 namespace flight {
@@ -24,10 +27,7 @@ void Step(HumanoidAircraftFlight& s, const CameraRelativeRig& rig, float dt) {
     Transform& roll = *rig.roll;
     Transform& mesh = *rig.mesh;
 
-    if (!s.calculatePowerConsumption)
-        s.powerFactor = 1.0f;
-    else if (s.inAir)
-        DrainPower(s, dt);
+    UpdatePowerFactor(s, s.boosting, s.inAir, dt);
     UpdateWeightFactor(s);
 
     float v = s.currentFlyingSpeed;
@@ -82,6 +82,52 @@ void Step(HumanoidAircraftFlight& s, const CameraRelativeRig& rig, float dt) {
 }
 
 }  // namespace flight
+
+void HumanoidAircraftFlyingSystem::Describe(Schema<HumanoidAircraftFlyingSystem>& s) {
+    using C = HumanoidAircraftFlyingSystem;
+    s.Field("rootTransform", &C::rootTransform)
+        .Field("springArmTransform", &C::springArmTransform)
+        .Field("springArmLocalReferenceTransform", &C::springArmLocalReferenceTransform)
+        .Field("rollRootTransform", &C::rollRootTransform)
+        .Field("meshRootTransform", &C::meshRootTransform);
+    // HumanoidAircraftFlight's fields with its power and weight blocks, in the scenes' order.
+    s.Field("freezeMeshRotationX", Own<C>(&C::freezeMeshRotationX))
+        .Field("normalFlyingSpeed", Own<C>(&C::normalFlyingSpeed))
+        .Field("maximumFlyingSpeed", Own<C>(&C::maximumFlyingSpeed))
+        .Field("boostAcceleration", Own<C>(&C::boostAcceleration))
+        .Field("slowDownAcceleration", Own<C>(&C::slowDownAcceleration))
+        .Field("hoverMode", Own<C>(&C::hoverMode))
+        .Field("meshYawTurningSmoothingFactor", Own<C>(&C::meshYawTurningSmoothingFactor))
+        .Field("maximumMeshPitchAngle", Own<C>(&C::maximumMeshPitchAngle))
+        .Field("meshPitchTurningSmoothingFactor", Own<C>(&C::meshPitchTurningSmoothingFactor))
+        .Field("meshPitchTurningRecoverySmoothingFactor", Own<C>(&C::meshPitchTurningRecoverySmoothingFactor))
+        .Field("maximumMeshRollAngle", Own<C>(&C::maximumMeshRollAngle))
+        .Field("meshRollTurningSmoothingFactor", Own<C>(&C::meshRollTurningSmoothingFactor))
+        .Field("meshRollTurningRecoverySmoothingFactor", Own<C>(&C::meshRollTurningRecoverySmoothingFactor));
+    flight::PowerSupply::DescribeTuning(s);
+    flight::CarriedWeight::DescribeTuning(s);
+    s.Field("enabledFlyingLogic", Own<C>(&C::enabledFlyingLogic))
+        .Field("inAir", Own<C>(&C::inAir))
+        .Field("boosting", Own<C>(&C::boosting))
+        .Field("flyingDirection", Own<C>(&C::flyingDirection))
+        .Field("flyingSpeed", Own<C>(&C::flyingSpeed))
+        .Field("flyingVelocity", Own<C>(&C::flyingVelocity))
+        .Field("powerPercentage", Own<C>(&C::powerPercentage))
+        .Field("weightPercentage", Own<C>(&C::weightPercentage))
+        .Field("currentFlyingSpeed", Own<C>(&C::currentFlyingSpeed))
+        .Field("backupFlyingDirection", Own<C>(&C::backupFlyingDirection))
+        .Field("targetMeshLocalRotationX", Own<C>(&C::targetMeshLocalRotationX))
+        .Field("targetMeshLocalRotationY", Own<C>(&C::targetMeshLocalRotationY))
+        .Field("targetMeshLocalRotationZ", Own<C>(&C::targetMeshLocalRotationZ))
+        .Field("powerFactor", Own<C>(&C::powerFactor))
+        .Field("weightFactor", Own<C>(&C::weightFactor));
+    s.Op("TakeOff", &C::TakeOff)
+        .Op("Land", &C::Land)
+        .Op("AddYawInput", &C::AddYawInput)
+        .Op("AddPitchInput", &C::AddPitchInput)
+        .Op("AddWeight", &C::AddWeight)
+        .Op("DeltaAngle", ArgKind::String, &DeltaAngleOp<C>);
+}
 
 void HumanoidAircraftFlyingSystem::Update() {
     if (!enabledFlyingLogic) return;

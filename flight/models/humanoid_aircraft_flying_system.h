@@ -12,7 +12,10 @@ namespace zk {
 
 template <class T> class Schema;
 
-struct HumanoidAircraftFlight {
+struct HumanoidAircraftFlight : flight::PowerSupply, flight::CarriedWeight {
+    // Power (charge, capacity) and load (carried, capacity) until a scene sets them.
+    HumanoidAircraftFlight() : PowerSupply(100.0f, 800.0f), CarriedWeight(0.5f, 50.0f) {}
+
     bool freezeMeshRotationX = false;
     float normalFlyingSpeed = 30.0f;
     float maximumFlyingSpeed = 45.0f;
@@ -26,16 +29,6 @@ struct HumanoidAircraftFlight {
     float maximumMeshRollAngle = 25.0f;
     float meshRollTurningSmoothingFactor = 2.0f;
     float meshRollTurningRecoverySmoothingFactor = 0.5f;
-    bool calculatePowerConsumption = true;
-    float currentPower = 100.0f;
-    float maximumPower = 800.0f;
-    float powerDecreaseSpeed = 0.1f;              // drain while boosting
-    float powerDecreaseSpeedWhenBoosting = 0.25f;  // drain while not boosting
-    ResponseCurve speedRemainingPowerRatioAnimationCurve = ResponseCurve::Constant(1.0f);
-    bool calculateCarryingWeight = true;
-    float currentCarryingWeight = 0.5f;
-    float maximumCarryingWeight = 50.0f;
-    ResponseCurve speedCarryingWeightRatioAnimationCurve = ResponseCurve::Constant(1.0f);
     bool enabledFlyingLogic = true;
 
     bool inAir = false;  // only decides whether power drains
@@ -43,16 +36,12 @@ struct HumanoidAircraftFlight {
     Vector2 flyingDirection{0.0f};  // this frame's input: x sideways, y forward
     float flyingSpeed = 0.0f;       // reported: base speed scaled by power and weight
     Vector3 flyingVelocity{0.0f};   // applied: direction times base speed
-    float powerPercentage = 1.0f;
-    float weightPercentage = 0.0f;
 
     float currentFlyingSpeed = 0.0f;
     Vector3 backupFlyingDirection{0.0f};  // the last world direction flown with input
     float targetMeshLocalRotationX = 0.0f;
     float targetMeshLocalRotationY = 0.0f;
     float targetMeshLocalRotationZ = 0.0f;
-    float powerFactor = 1.0f;
-    float weightFactor = 1.0f;
 };
 
 namespace flight {

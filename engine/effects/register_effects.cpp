@@ -1,0 +1,16 @@
+// The animation and effect components scene files and scripts may use; each describes its
+// fields beside its own code.
+#include "engine/core/describe.h"
+#include "engine/effects/animator_swing.h"
+#include "engine/effects/effects.h"
+
+namespace zk {
+
+void RegisterEffectsTypes(TypeRegistry& r) {
+    r.Register<Animator>("Animator");
+    r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<TrailRenderer>("TrailRenderer");
+    r.Register<AnimatorSwing>("AnimatorSwing");
+}
+
+}  // namespace zk

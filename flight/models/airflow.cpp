@@ -1,0 +1,13 @@
+#include "flight/models/airflow.h"
+
+#include "engine/core/describe.h"
+
+namespace zk {
+
+void Airflow::Describe(Schema<Airflow>& s) {
+    s.Field("intensity", &Airflow::intensity)
+        .Field("acceleration", &Airflow::acceleration)
+        .Field("fadeOutAcceleration", &Airflow::fadeOutAcceleration);
+}
+
+}  // namespace zk

@@ -6,8 +6,8 @@
 #include "ads/ads_platform.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/platform/device.h"
+#include "engine/prefs/prefs.h"
 
 namespace zk {
 

@@ -7,8 +7,8 @@
 #include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
-#include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
 
 namespace zk {
 

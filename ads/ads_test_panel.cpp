@@ -7,7 +7,7 @@
 #include "ads/admob_ads_manager.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

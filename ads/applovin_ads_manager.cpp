@@ -6,7 +6,7 @@
 #include "ads/ads_events.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/sdk/ad_networks.h"
 
 namespace zk {

@@ -10,10 +10,10 @@
 #include "ads/applovin_ads_manager.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/net/json_read.h"
 #include "engine/picture/picture.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/json_file.h"
+#include "engine/scene/scene_file.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "flight/controllers/describe_controllers.h"

@@ -1,8 +1,8 @@
 // What scene files, button bindings and scripts reach of level play, under the game's names.
-#include "engine/core/describe.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/hud_navigation.h"

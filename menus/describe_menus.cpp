@@ -1,6 +1,6 @@
 // What scene files, button bindings and scripts reach of the menus, under the game's names.
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "menus/debug_components.h"
 #include "menus/level_selection.h"

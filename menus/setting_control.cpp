@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
 #include "menus/music_controller.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
 #include "game/menu_hook.h"
 #include "game/ui_manager.h"

@@ -1,7 +1,7 @@
 #include "services/app_tracking.h"
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "services/find_live.h"
 
 namespace zk {

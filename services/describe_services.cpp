@@ -1,6 +1,6 @@
 // What scene files, button bindings and scripts reach of the player services, under their own
 // names.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "services/analytics_logger.h"
 #include "services/app_notifications.h"
 #include "services/app_tracking.h"

@@ -4,9 +4,9 @@
 #include <netinet/in.h>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
+#include "engine/prefs/prefs.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 // What scene files and scripts may set and read on sound components.
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 // What scene files and scripts may set and read on animation and effect components.
-#include "engine/core/describe.h"
 #include "engine/effects/animator_swing.h"
 #include "engine/effects/effects.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -1,8 +1,8 @@
 // What scene files and scripts may set and read on the physics components.
-#include "engine/core/describe.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
 // What scenes and scripts reach of the ad networks: the simulation's settings, and what it has
 // on screen.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/sdk/ad_networks.h"
 
 namespace zk {

@@ -1,6 +1,6 @@
 // The settings, the AI and the camera of the car package, and what scenes may set on them.
-#include "engine/core/describe.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_camera.h"
 #include "engine/vehicle/car_controller.h"

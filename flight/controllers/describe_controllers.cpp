@@ -1,7 +1,7 @@
 // What scene files and scripts may set and call on the flyer controllers, each field in the
 // order the flyer's scene lists it. The fields every controller shares with the flyer manager's
 // contract (`activated`, `characterCamera`, `mobileInputControl`) are listed in their places.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/controllers/aircraft_controller.h"
 #include "flight/controllers/bird_controller.h"
 #include "flight/controllers/describe_controllers.h"

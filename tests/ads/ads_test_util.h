@@ -19,13 +19,13 @@
 #include "ads/applovin_ads_manager.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/device.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/sdk/ad_networks.h"
 
 namespace zk::adstest {

@@ -12,6 +12,7 @@
 #include "engine/input/gamepad_key.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_buttons.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/touch_buttons.h"
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

@@ -1,4 +1,5 @@
 // Event triggers: entries appended and removed while the event runs, as the tutorial does.
+#include "engine/scene/describe.h"
 #include "ui_test_util.h"
 
 #include <stdexcept>

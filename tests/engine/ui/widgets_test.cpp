@@ -1,12 +1,13 @@
 // Widgets as scene files and scripts see them: fields by name, the slider's value running its
 // listeners, and a small screen loaded from a file with a bound button.
+#include "engine/scene/describe.h"
 #include "ui_test_util.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
+#include "engine/scene/scene_file.h"
 #include "engine/ui/sprite_source.h"
 
 namespace zk::uitest {

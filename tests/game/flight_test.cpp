@@ -12,7 +12,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/describe.h"
 #include "game_test_util.h"
 
 namespace zk {

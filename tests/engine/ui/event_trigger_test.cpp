@@ -1,5 +1,4 @@
 // Event triggers: entries appended and removed while the event runs, as the tutorial does.
-#include "engine/scene/describe.h"
 #include "ui_test_util.h"
 
 #include <stdexcept>

@@ -1,6 +1,5 @@
 // Widgets as scene files and scripts see them: fields by name, the slider's value running its
 // listeners, and a small screen loaded from a file with a bound button.
-#include "engine/scene/describe.h"
 #include "ui_test_util.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Describe once: each component lists the fields a scene sets and the operations a scene or
 // script may call, and that one list serves the scene loader, button bindings, the script
 // runner's set/expect/call and the debug dump. How paths and references name things is in
-// engine/scene/path.h.
+// engine/core/object_path.h and engine/scene/path.h.
 //
 //   void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
 //       s.Field("maxFuel", &CarFunctionality::maxFuel)

@@ -4,8 +4,9 @@
 // path and the field.
 //
 // References ("@a/b", "@a/b:Component") follow the path rules of engine/core/object_path.h and
-// engine/scene/path.h: looked up in the scene being built, then the persistent scene. Inside a template, "@./a/b" is a path
-// from the template's own root object, so every copy of it references its own parts.
+// engine/scene/path.h: looked up in the scene being built, then the persistent scene. Inside a
+// template, "@./a/b" is a path from the template's own root object, so every copy of it
+// references its own parts.
 //
 // A template is read once and copied at each use; it is read again when its file (or a
 // template it names) changes on disk, checked at each scene build and once a frame for

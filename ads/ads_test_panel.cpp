@@ -8,7 +8,7 @@
 #include "ads/ih_ads_manager.h"
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 

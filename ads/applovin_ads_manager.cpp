@@ -8,7 +8,7 @@
 #include "ads/task_op.h"
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "engine/sdk/ad_networks.h"
 #include "keys/stored_keys.h"
 

@@ -13,13 +13,13 @@
 #include "app/registration.h"
 #include "app/script_runner.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_dir.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #ifdef __EMSCRIPTEN__
 #include "app/page_hooks.h"
 #endif

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/url_opener.h"
+#include "engine/scene/describe.h"
 
 #if ZK_HAVE_INPUT
 #include "engine/input/input.h"

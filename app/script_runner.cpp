@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "app/script_words.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/path.h"
-#include "engine/core/prefs.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/path.h"
+#include "engine/scene/scene_file.h"
 
 namespace zk {
 

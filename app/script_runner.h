@@ -1,6 +1,6 @@
 // The script runner: drives a headless game through scenes, keys, clicks and calls, one
 // command a line, and checks expectations. Ends with "N passed, N failed". Lines split into
-// words as script_words.h says; paths and accessors follow engine/core/path.h.
+// words as script_words.h says; paths and accessors follow engine/scene/path.h.
 #pragma once
 #include <functional>
 #include <iosfwd>

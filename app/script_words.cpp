@@ -1,6 +1,7 @@
 #include "app/script_words.h"
 
-#include "engine/core/scene_file.h"
+#include "engine/scene/json_file.h"
+#include "engine/scene/scene_file.h"
 
 namespace zk {
 

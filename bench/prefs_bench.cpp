@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 
 namespace {
 

@@ -11,10 +11,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/json_file.h"
+#include "engine/scene/scene_file.h"
 
 namespace zk {
 namespace {

@@ -59,23 +59,31 @@ macro(zk_declare_room name)
 endmacro()
 
 zk_declare_room(math)
+# The object model and the frame loop: objects, components, transforms, scenes and the world
+# that loads them, tasks, time, the log, object paths and cameras. No third-party library.
 zk_declare_room(core NEEDS math)
-zk_declare_room(platform NEEDS core)
-zk_declare_room(input NEEDS core)
+# The scene language: describing components (fields, operations, enums, records), events and
+# their bindings, references and accessors, JSON reading, scene files and templates, and
+# copies of live objects. The only room below the game's own that shows nlohmann JSON.
+zk_declare_room(scene NEEDS core)
+# The stored preferences (Prefs) in SQLite.
+zk_declare_room(prefs NEEDS core)
+zk_declare_room(platform NEEDS core scene)
+zk_declare_room(input NEEDS core scene)
 # HTTP GET polled by the frame loop, and safe JSON reading.
 zk_declare_room(net NEEDS core)
 zk_declare_room(picture NEEDS math)
-zk_declare_room(ui NEEDS picture input platform core)
-zk_declare_room(tween NEEDS ui core)
-zk_declare_room(physics NEEDS core)
-zk_declare_room(vehicle NEEDS physics input)
-zk_declare_room(audio NEEDS core)
-zk_declare_room(effects NEEDS core)
+zk_declare_room(ui NEEDS picture input platform scene core)
+zk_declare_room(tween NEEDS ui scene core)
+zk_declare_room(physics NEEDS core scene)
+zk_declare_room(vehicle NEEDS physics input scene)
+zk_declare_room(audio NEEDS core scene)
+zk_declare_room(effects NEEDS core scene)
 # What scenes say about drawing (meshes, MeshRenderer): no SDL or GL, so headless builds link it.
-zk_declare_room(render_data DIR engine/render NEEDS core)
+zk_declare_room(render_data DIR engine/render NEEDS core scene)
 # The two ad networks: their interfaces, the simulated networks and the test fakes, and the
 # queue that hands their events to the main thread.
-zk_declare_room(sdk NEEDS core platform)
+zk_declare_room(sdk NEEDS core platform scene)
 # The OpenGL renderer: the scene's meshes, the font, the UI room's widgets and the effects
 # room's particles and trails, and what the simulated ad networks have on screen (their
 # panels are drawn in the renderer's UI pass, and a press on a full-screen ad's close button,
@@ -93,25 +101,27 @@ zk_declare_room(desktop_audio DIR engine/desktop NEEDS audio)
 zk_declare_room(keys DIR keys)
 # The free-flight systems: the flyer manager, its HUD and the walker, the flyers' controllers,
 # the six flight models and the rising-air volume.
-zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform core)
+zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform scene core)
 # Level play: the level run, the in-level screens, fuel and damage.
-zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input)
+zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input scene prefs)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
 # in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.
-zk_declare_room(ads DIR ads NEEDS keys core platform sdk net ui picture audio input)
+zk_declare_room(ads DIR ads NEEDS keys core platform sdk net ui picture audio input scene prefs)
 # The menus: the start scene, main menu, settings and music, level selection and the garage.
 # Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
 # is reached through game/ads_hook.h like level play's own asks.
-zk_declare_room(menus DIR menus NEEDS keys game ui audio)
+zk_declare_room(menus DIR menus NEEDS keys game ui audio scene prefs)
 
 # Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
 # single-instance base. The region lookup goes over HTTP; the reminders take the app's name from
 # the ad configuration.
-zk_declare_room(services DIR services NEEDS keys core platform net USES ads)
+zk_declare_room(services DIR services NEEDS keys core platform net scene prefs USES ads)
 
-# The rooms every other room and the game itself stand on.
-set(_zk_base math core platform)
+# The rooms every other room and the game itself stand on: every room that has components
+# describes them in the scene language, platform among them; the executable opens the
+# preference store and its scripts read and write it.
+set(_zk_base math core scene prefs platform)
 
 set(ZK_SKIP_ROOMS "" CACHE STRING
     "Rooms of the engine not to build (ui,audio or ui;audio); rooms that need them, and their tests and benchmarks, go too")
@@ -122,7 +132,7 @@ foreach(_r IN LISTS _zk_skip)
     message(FATAL_ERROR "ZK_SKIP_ROOMS: there is no room \"${_r}\"; the rooms are: ${_all}")
   endif()
   if(_r IN_LIST _zk_base)
-    message(FATAL_ERROR "ZK_SKIP_ROOMS: ${_r} cannot be skipped: every room and the game stand on math, core and platform")
+    message(FATAL_ERROR "ZK_SKIP_ROOMS: ${_r} cannot be skipped: the game itself stands on math, core, scene, prefs and platform")
   endif()
 endforeach()
 

@@ -5,8 +5,9 @@
 
 #include "ads/ads_provider.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/scene/json_file.h"
+#include "engine/scene/scene_file.h"
 #include "fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/scene_file.h"
+#include "engine/scene/json_file.h"
+#include "engine/scene/scene_file.h"
 #include "fuzz/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

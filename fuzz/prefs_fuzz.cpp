@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "fuzz/fuzz_files.h"
 
 namespace fs = std::filesystem;

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/registration.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {

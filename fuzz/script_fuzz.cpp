@@ -11,11 +11,11 @@
 #include "app/registration.h"
 #include "app/script_runner.h"
 #include "app/script_words.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {

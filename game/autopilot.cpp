@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "game/car_functionality.h"

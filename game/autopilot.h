@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/math/math.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 class Transform;

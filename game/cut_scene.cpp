@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/math/math.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

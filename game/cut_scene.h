@@ -4,9 +4,10 @@
 // one with LevelManager.CompleteLevel). Skip ends it at once.
 #pragma once
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "engine/scene/describe_fwd.h"
+#include "engine/scene/event.h"
 
 namespace zk {
 class Transform;

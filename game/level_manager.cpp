@@ -5,7 +5,7 @@
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 #include "game/game_controller.h"
 #include "game/level_detail.h"
 #include "game/tutorial.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe_fwd.h"
+#include "engine/scene/event.h"
 
 namespace zk {
 

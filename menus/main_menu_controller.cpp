@@ -4,12 +4,12 @@
 
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/prefs.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_settings.h"
 #include "engine/platform/url_opener.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
 #include "keys/stored_keys.h"

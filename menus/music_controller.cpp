@@ -5,8 +5,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/prefs.h"
-#include "engine/core/scene_file.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_file.h"
 #include "game/menu_hook.h"
 #include "keys/stored_keys.h"
 

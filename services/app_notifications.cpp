@@ -3,8 +3,8 @@
 #include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
 #include "engine/platform/local_notifications.h"
+#include "engine/scene/scene_file.h"
 
 #if ZK_HAVE_ADS
 #include "ads/add_ids.h"

@@ -8,10 +8,10 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/scene/describe_fwd.h"
 #include "services/find_live.h"
 
 namespace zk {

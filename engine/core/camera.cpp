@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 
@@ -55,16 +54,5 @@ Camera* Camera::main() {
         if (c->gameObject()->CompareTag("MainCamera")) best = c;
     return best;
 }
-
-void Camera::Describe(Schema<Camera>& s) {
-    s.Field("depth", &Camera::depth)
-        .Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("clearColor", &Camera::clearColor);
-}
-
-void RegisterCameraTypes(TypeRegistry& r) { r.Register<Camera>("Camera"); }
 
 }  // namespace zk

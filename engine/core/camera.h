@@ -10,8 +10,9 @@
 namespace zk {
 
 template <class T> class Schema;
-class TypeRegistry;
 
+// Described, and registered as "Camera", by the scene language with the core's other types
+// (engine/scene/core_types.cpp): core stands below it.
 class Camera final : public Component {
 public:
     static void Describe(Schema<Camera>& s);
@@ -36,8 +37,5 @@ public:
 private:
     unsigned long long shownOrder_ = 0;
 };
-
-// Camera, for the integrator to call from RegisterCoreTypes.
-void RegisterCameraTypes(TypeRegistry& r);
 
 }  // namespace zk

@@ -1,10 +1,23 @@
 #include "engine/core/component.h"
 
+#include <atomic>
+
 #include "engine/core/gameobject.h"
 #include "engine/core/guarded.h"
 #include "engine/core/world.h"
 
 namespace zk {
+
+namespace {
+std::atomic<ComponentTypeNamer> gTypeNamer{nullptr};
+}  // namespace
+
+void SetComponentTypeNamer(ComponentTypeNamer namer) { gTypeNamer.store(namer, std::memory_order_release); }
+
+std::string_view Component::TypeName() const {
+    ComponentTypeNamer namer = gTypeNamer.load(std::memory_order_acquire);
+    return namer ? namer(*this) : std::string_view();
+}
 
 Component::~Component() {
     if (World::Exists()) {

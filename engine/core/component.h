@@ -36,7 +36,8 @@ public:
     World& world() const;
 
     // The name the scene files and scripts use for this component's type ("" when the type
-    // is not registered).
+    // is not registered). The registry of the scene language answers it (see
+    // SetComponentTypeNamer below).
     virtual std::string_view TypeName() const;
 
     bool enabled() const { return enabled_; }
@@ -110,5 +111,11 @@ struct Collision {
     Vector3 normal{0.0f};
     float relativeSpeed = 0.0f;
 };
+
+// Where Component::TypeName finds a type's registered name: the scene language's type
+// registry (engine/scene/describe.h) sets itself here when it is made, which happens before
+// any type is registered. Until then no component type has a name.
+using ComponentTypeNamer = std::string_view (*)(const Component&);
+void SetComponentTypeNamer(ComponentTypeNamer namer);
 
 }  // namespace zk

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/guarded.h"
-#include "engine/core/path.h"
+#include "engine/core/object_path.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 

@@ -36,7 +36,7 @@ public:
     // Creation in code: a new object at the root of the active scene.
     static GameObject* Create(std::string name = "GameObject");
     // The shown object with this name or at this path ("Canvas/PausePanel"), by the rules of
-    // engine/core/path.h: a root of that name first, then depth first; loaded scenes in load
+    // engine/core/object_path.h: a root of that name first, then depth first; loaded scenes in load
     // order, the persistent one last. Hidden objects are not found.
     static GameObject* Find(std::string_view nameOrPath);
     static GameObject* FindWithTag(std::string_view tag);
@@ -127,9 +127,7 @@ template <class T> T* Component::GetComponentInParent() const { return gameObjec
 // Destroys an object (its subtree with it) or a component at the end of this frame.
 void Destroy(GameObject* obj);
 void Destroy(Component* c);
-// A copy of a live object (its subtree, components and field values) at the root of the
-// active scene, or under `parent`. An object holding a component that is not described (or
-// cannot be made from a file) is not copied: nullptr, with the reason logged.
-GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+// Copies of live objects (Instantiate) are made from their descriptions: the scene language
+// has them (engine/scene/scene_file.h).
 
 }  // namespace zk

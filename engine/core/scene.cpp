@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/gameobject.h"
-#include "engine/core/path.h"
+#include "engine/core/object_path.h"
 #include "engine/core/world.h"
 
 namespace zk {

@@ -33,7 +33,7 @@ public:
     // A new object at the root (or under `parent`, which must be in this scene).
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     void AddRoot(std::unique_ptr<GameObject> obj);
-    // The object a path names in this scene alone, hidden ones too (engine/core/path.h).
+    // The object a path names in this scene alone, hidden ones too (engine/core/object_path.h).
     GameObject* FindPath(std::string_view path) const;
 
     // While one is alive, FindPath and FindChild within this scene look names up in a table

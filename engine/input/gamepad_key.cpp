@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -4,8 +4,8 @@
 // pad's boost button on F, the right stick's halves on the nose keys.
 #pragma once
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/input/input.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/describe.h"
 #include "engine/math/math.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

@@ -1,6 +1,7 @@
 #include "engine/input/touch_buttons.h"
 
 #include "engine/input/gamepad_key.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

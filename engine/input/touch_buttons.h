@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

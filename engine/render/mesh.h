@@ -10,8 +10,8 @@
 
 #include <glm/mat4x4.hpp>
 
-#include "engine/core/describe.h"
 #include "engine/math/math.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/transform.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

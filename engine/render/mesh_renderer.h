@@ -12,9 +12,9 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

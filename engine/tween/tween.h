@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

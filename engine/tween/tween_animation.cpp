@@ -2,6 +2,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 

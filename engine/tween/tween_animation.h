@@ -2,7 +2,8 @@
 // animate on the target object, to which value, how, and what to call at the end.
 #pragma once
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe_fwd.h"
+#include "engine/scene/event.h"
 #include "engine/tween/tween.h"
 
 namespace zk {

@@ -4,6 +4,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/platform/device.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"
 
 namespace zk {

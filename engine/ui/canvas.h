@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/math/math.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/event_trigger.h"
 
+#include "engine/scene/describe.h"
+
 #include <algorithm>
 
 namespace zk {

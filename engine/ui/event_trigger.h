@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/input/pointer.h"
+#include "engine/scene/describe_fwd.h"
+#include "engine/scene/event.h"
 
 namespace zk {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/platform/device.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -12,8 +12,8 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/core/transform.h"
+#include "engine/scene/describe_fwd.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 

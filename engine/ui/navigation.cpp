@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 

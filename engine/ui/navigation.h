@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/core/object.h"
+#include "engine/scene/describe_fwd.h"
 #include "engine/ui/canvas.h"
 
 namespace zk {

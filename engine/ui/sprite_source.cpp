@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/core/scene_file.h"
+#include "engine/scene/scene_file.h"
 
 namespace zk {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include "engine/scene/describe.h"
+
 namespace zk {
 
 void RegisterUiTypes(TypeRegistry& r) {

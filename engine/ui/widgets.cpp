@@ -6,6 +6,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/navigation.h"
 #include "engine/ui/sprite_source.h"
 

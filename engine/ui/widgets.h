@@ -17,9 +17,10 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
+#include "engine/scene/describe_fwd.h"
+#include "engine/scene/event.h"
 #include "engine/ui/canvas.h"
 #include "engine/picture/picture.h"
 

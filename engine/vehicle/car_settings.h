@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"  // world.h needs it whole
 #include "engine/core/world.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/registration.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

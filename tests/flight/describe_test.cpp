@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #include "flight/flight.h"
 #include "flight/models/aircraft_flying_system.h"
 #include "flight/models/airflow.h"

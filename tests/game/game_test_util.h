@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "engine/core/camera.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ads/add_ids.h"
-#include "engine/core/scene_file.h"
 #include "engine/platform/local_notifications.h"
+#include "engine/scene/scene_file.h"
 #include "services/app_notifications.h"
 #include "tests/services/services_test_util.h"
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform_forms.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "services/services.h"
 #include "tests/support/register_rooms.h"
 

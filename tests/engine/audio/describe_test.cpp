@@ -2,9 +2,9 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

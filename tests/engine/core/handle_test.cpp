@@ -28,16 +28,10 @@ TEST_F(Handles, ARefComesFromEveryFinderInOneStep) {
     static_assert(std::is_same_v<decltype(wheel), Ref<Wheel>>);
     Ref<Component> asComponent = made->GetComponent<Wheel>();
     Ref found = GameObject::Find("car");
-    // A live copy needs every component described; Wheel is not, so copy a plain object.
-    Ref plain = GameObject::Create("plain");
-    Ref copy = Instantiate(plain.get());
-    Ref<Transform> copiedTransform = copy->GetComponent<Transform>();
+    // Copies (Instantiate) are the scene language's: tests/engine/scene/scene_file_test.cpp.
 
     EXPECT_EQ(found, made);
     EXPECT_EQ(asComponent, wheel);
-    ASSERT_TRUE(copy);
-    EXPECT_NE(copy, plain);
-    EXPECT_EQ(copiedTransform.get(), copy->transform());
 
     Destroy(made.get());
     world.Frames(1);
@@ -45,8 +39,6 @@ TEST_F(Handles, ARefComesFromEveryFinderInOneStep) {
     EXPECT_FALSE(found);
     EXPECT_FALSE(wheel);
     EXPECT_FALSE(asComponent);
-    EXPECT_TRUE(copy);
-    EXPECT_TRUE(copiedTransform);
 }
 
 // What using an empty Ref says, for one that was never set and one whose target went.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/effects/effects.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

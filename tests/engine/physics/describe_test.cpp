@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "physics_fixture.h"
 
 namespace zk {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/ui.h"
 #include "tests/support/register_rooms.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/device.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/ui.h"
 #include "tests/support/register_rooms.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
+#include "engine/scene/scene_file.h"
 #include "engine/ui/sprite_source.h"
 
 namespace zk::uitest {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_camera.h"
 #include "engine/vehicle/car_controller.h"

@@ -4,9 +4,9 @@
 // again, and the jet suit is airborne as soon as it leaves the road.
 #include <string>
 
-#include "engine/core/describe.h"
-#include "engine/core/scene_file.h"
 #include "engine/physics/physics.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 #include "flight/controllers/bird_controller.h"
 #include "flight/controllers/eagle_controller.h"
 #include "flight/controllers/glider_controller.h"

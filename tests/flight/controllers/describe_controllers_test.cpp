@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/flight.h"
 #include "tests/flight/controllers/controller_test_util.h"
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/net/http.h"
+#include "engine/prefs/prefs.h"
 #include "services/get_region.h"
 #include "tests/services/services_test_util.h"
 #include "tests/support/https_server.h"

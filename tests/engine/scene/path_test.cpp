@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
-#include "engine/core/path.h"
-#include "engine/core/scene_file.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/path.h"
+#include "engine/scene/scene_file.h"
 #include "tests/engine/core/core_test_util.h"
 
 namespace zk {

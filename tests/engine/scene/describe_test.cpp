@@ -2,8 +2,8 @@
 // entries that outlive a second registration, `enabled` on every component, read-only fields.
 #include <gtest/gtest.h>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 #include "tests/engine/core/core_test_util.h"
 
 namespace zk {

@@ -1,4 +1,4 @@
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
 
 #include <sqlite3.h>
 

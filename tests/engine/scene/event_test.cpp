@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
 #include "tests/engine/core/core_test_util.h"
 
 namespace zk {

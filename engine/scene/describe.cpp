@@ -1,11 +1,10 @@
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "engine/core/camera.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/guarded.h"
 #include "engine/core/log.h"
@@ -91,7 +90,21 @@ Event::~Event() {
         if (i->event == this) i->event = nullptr;
 }
 
-void Event::InvokeWith(const Json& value, const void* typed) {
+namespace {
+Json JsonOf(ArgKind kind, bool flag, long long whole, double number, std::string_view text) {
+    switch (kind) {
+        case ArgKind::None: return Json();
+        case ArgKind::Bool: return Json(flag);
+        case ArgKind::Int: return Json(whole);
+        case ArgKind::Float: return Json(number);
+        case ArgKind::String: return Json(std::string(text));
+    }
+    return Json();
+}
+}  // namespace
+
+void Event::InvokeWith(const Value& given, const void* typed) {
+    const Json value = JsonOf(given.kind, given.flag, given.whole, given.number, given.text);
     DropDeadListeners();
     // Copies: a call may rebind this event, or destroy the object that holds it.
     std::vector<Binding> bs = bindings;
@@ -100,7 +113,7 @@ void Event::InvokeWith(const Json& value, const void* typed) {
     for (const Binding& b : bs) {
         Object* target = b.target.get();
         if (!target || !b.op) continue;
-        Json arg = b.arg;
+        Json arg = b.arg ? b.arg->value : Json();
         if (arg.is_null() && b.op->arg != ArgKind::None) {
             if (!ArgFits(b.op->arg, value)) continue;
             arg = CoerceArg(b.op->arg, value);
@@ -607,7 +620,8 @@ public:
                 if (i >= ev->bindings.size()) return false;
                 ev->bindings[i].target = Ref<Object>(target);
                 ev->bindings[i].op = op;
-                ev->bindings[i].arg = hasArg ? CoerceArg(op->arg, arg) : Json();
+                ev->bindings[i].arg =
+                    hasArg ? std::make_shared<const BindingArgument>(BindingArgument{CoerceArg(op->arg, arg)}) : nullptr;
                 return true;
             };
             // The part after the colon names the component; "GameObject" names the object.
@@ -672,6 +686,11 @@ TypeRegistry::TypeRegistry() {
      .Property<bool>("activeInHierarchy", [](const GameObject& g) { return g.activeInHierarchy(); }, nullptr)
      .Op("SetActive", &GameObject::SetActive);
     RegisterCoreTypes(*this);
+    // Components' own TypeName() (engine/core) reads the names from here.
+    SetComponentTypeNamer([](const Component& c) {
+        const ComponentType* t = Get().Of(c);
+        return t ? std::string_view(t->name) : std::string_view();
+    });
 }
 
 void TypeRegistry::Add(std::unique_ptr<ComponentType> t) {
@@ -704,38 +723,6 @@ std::vector<std::string> TypeRegistry::Names() const {
     std::vector<std::string> out;
     for (auto& [n, t] : byName_) out.push_back(n);
     return out;
-}
-
-std::string_view Component::TypeName() const {
-    const ComponentType* t = TypeRegistry::Get().Of(*this);
-    return t ? std::string_view(t->name) : std::string_view();
-}
-
-namespace {
-struct TransformDescribe {
-    static void Describe(Schema<Transform>& s) {
-        s.Property<Vector3>("position", [](const Transform& t) { return t.position(); }, [](Transform& t, Vector3 v) { t.SetPosition(v); })
-         .Property<Vector3>("eulerAngles", [](const Transform& t) { return t.eulerAngles(); }, [](Transform& t, Vector3 v) { t.SetEulerAngles(v); })
-         .Property<Vector3>("localPosition", [](const Transform& t) { return t.localPosition(); }, [](Transform& t, Vector3 v) { t.SetLocalPosition(v); })
-         .Property<Vector3>("localEulerAngles", [](const Transform& t) { return t.localEulerAngles(); }, [](Transform& t, Vector3 v) { t.SetLocalEulerAngles(v); })
-         .Property<Vector3>("localScale", [](const Transform& t) { return t.localScale(); }, [](Transform& t, Vector3 v) { t.SetLocalScale(v); })
-         .Property<Vector3>("forward", [](const Transform& t) { return t.forward(); }, nullptr);
-    }
-};
-}  // namespace
-
-void RegisterCoreTypes(TypeRegistry& r) {
-    auto t = std::make_unique<ComponentType>();
-    t->name = "Transform";
-    t->type = std::type_index(typeid(Transform));
-    t->schema.name = "Transform";
-    Schema<Transform> s(t->schema);
-    // Every component answers to `enabled`; a transform is never switched off.
-    s.Property<bool>("enabled", [](const Transform& tr) { return tr.enabled(); }, nullptr);
-    TransformDescribe::Describe(s);
-    // No maker: every object has its transform already.
-    r.Add(std::move(t));
-    RegisterCameraTypes(r);
 }
 
 // --- access by name --------------------------------------------------------------------------

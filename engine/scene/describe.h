@@ -1,7 +1,7 @@
 // Describe once: each component lists the fields a scene sets and the operations a scene or
 // script may call, and that one list serves the scene loader, button bindings, the script
 // runner's set/expect/call and the debug dump. How paths and references name things is in
-// engine/core/path.h.
+// engine/core/object_path.h and engine/scene/path.h.
 //
 //   void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
 //       s.Field("maxFuel", &CarFunctionality::maxFuel)
@@ -23,7 +23,9 @@
 // entry there (bindings point into it); a different type under a taken name takes the name,
 // and the old entry stays alive for the bindings made before.
 //
-// An Event's code listeners belong to the object that added them and go with it (see Event).
+// An Event's code listeners belong to the object that added them and go with it
+// (engine/scene/event.h). A header that only declares a Describe, a registration or enum
+// names includes engine/scene/describe_fwd.h instead of this one.
 #pragma once
 #include <functional>
 #include <map>
@@ -41,16 +43,16 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/object.h"
-#include "engine/core/path.h"
 #include "engine/math/math.h"
+#include "engine/scene/describe_fwd.h"
+#include "engine/scene/event.h"
+#include "engine/scene/path.h"
 
 namespace zk {
 
 using Json = nlohmann::json;
 class GameObject;
 class Component;
-class TypeSchema;
-struct OpInfo;
 
 // Where the loader keeps references until the whole scene is built, and where errors go.
 class LoadContext {
@@ -109,8 +111,6 @@ struct FieldInfo {
     bool IsProperty() const { return !address; }
 };
 
-enum class ArgKind { None, Int, Float, Bool, String };
-
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
@@ -125,87 +125,6 @@ public:
     std::vector<OpInfo> ops;
     const FieldInfo* FindField(std::string_view n) const;
     const OpInfo* FindOp(std::string_view n) const;
-};
-
-// Persistent bindings set in a scene file, plus listeners added by code.
-//
-// A listener belongs to the object or component that added it (usually `this`): it is
-// dropped when that owner is destroyed, and from the moment the end-of-frame destroy reaches
-// the owner (before its OnDisable) it never runs, so a listener may capture `this` freely. Pass nullptr as the owner only for
-// a listener that reaches nothing in the scene. A listener that throws is logged, with its
-// owner, and the others still run.
-//
-//   playButton->onClick.AddListener(this, [this] { StartLevel(); });
-class Event {
-public:
-    using ListenerId = uint64_t;
-    struct Binding {
-        Ref<Object> target;
-        const OpInfo* op = nullptr;
-        Json arg;  // null: the op takes no argument, or takes the event's value
-        std::string text;  // as written in the file
-    };
-    std::vector<Binding> bindings;
-
-    Event() = default;
-    Event(const Event&) = default;
-    Event(Event&&) = default;
-    Event& operator=(const Event&) = default;
-    Event& operator=(Event&&) = default;
-    ~Event();
-
-    ListenerId AddListener(const Object* owner, std::function<void()> fn);
-    void RemoveListener(ListenerId id);
-    void RemoveAllListeners();  // code listeners only; the file's bindings stay
-    // Replaces every listener added by code with this one.
-    ListenerId SetListener(const Object* owner, std::function<void()> fn) {
-        RemoveAllListeners();
-        return AddListener(owner, std::move(fn));
-    }
-    // The listeners whose owners are alive.
-    size_t ListenerCount() const;
-    // The bindings in file order, then the listeners in the order added. `value` feeds
-    // bindings written without an argument whose operation takes one (a slider's value).
-    void Invoke(const Json& value = Json()) { InvokeWith(value, nullptr); }
-
-protected:
-    // `typed` points at the value for listeners of an EventOf<A> (null: none given).
-    using Call = std::function<void(const void* typed)>;
-    ListenerId AddTypedListener(const Object* owner, Call fn);
-    void InvokeWith(const Json& value, const void* typed);
-
-private:
-    struct Listener {
-        ListenerId id;
-        std::shared_ptr<ObjectLife> owner;  // null: owned by nobody, lives with the event
-        Call fn;
-        bool Alive() const { return !owner || (owner->target && !owner->ending); }
-    };
-    void DropDeadListeners();
-    std::vector<Listener> listeners_;
-    ListenerId next_ = 1;
-};
-
-// A value-carrying event (a slider passes its value).
-template <class A>
-class EventOf : public Event {
-public:
-    using Event::AddListener;
-    ListenerId AddListener(const Object* owner, std::function<void(A)> fn) {
-        return AddTypedListener(owner, [fn = std::move(fn)](const void* typed) {
-            fn(typed ? *static_cast<const A*>(typed) : A{});
-        });
-    }
-    void Invoke(A value) { InvokeWith(Json(value), &value); }
-};
-
-// Names for an enum's members, for files and scripts: specialise with a list.
-template <class E>
-struct EnumNames {
-    static const std::vector<std::pair<E, const char*>>& List() {
-        static const std::vector<std::pair<E, const char*>> empty;
-        return empty;
-    }
 };
 
 // --- the value types ------------------------------------------------------------------------
@@ -239,6 +158,10 @@ const ValueType* Vec4Type();
 const ValueType* QuatType();
 const ValueType* ColorType();
 const ValueType* EventType();
+// What an Event's binding holds of the argument it was written with.
+struct BindingArgument {
+    Json value;
+};
 const ValueType* ObjectRefType();
 // A reference to a component of one type: `pick` finds one on an object, `cast` tells
 // whether an object is of the type, `assign` and `deref` reach the Ref<C> at an address.
@@ -556,8 +479,10 @@ private:
     TypeSchema gameObject_;
 };
 
-// The engine core's own types (Transform). Each room has a function like it.
+// The engine core's own types (Transform, and Camera through RegisterCameraTypes), which the
+// registry registers when it is made. Each room has a function like it.
 void RegisterCoreTypes(TypeRegistry& r);
+void RegisterCameraTypes(TypeRegistry& r);
 
 // Field access by name, for scripts, tests and the dump.
 // The schema of an object or component (GameObject's own for a GameObject).

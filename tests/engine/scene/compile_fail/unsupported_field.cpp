@@ -2,7 +2,7 @@
 // message that says which types it can.
 #include <map>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 class Odometer : public Component {

@@ -1,29 +1,8 @@
-// The path language: how scene files, scripts and code name objects, their components and the
-// values inside them. One resolver serves the scene loader's references, the script runner,
-// SetField and GameObject::Find; the rules below are the only statement of them.
-//
-// Objects
-//   Name        the first root called Name in the scenes searched; failing that, the first object
-//               called Name anywhere, depth first (roots in order, a root's subtree before the
-//               next root). So "@Car" is the root Car when there is one, and "Fuel" still finds
-//               Canvas/HUD/Fuel in a script.
-//   A/B/C       a path from a root: A is a root, B a child of A, C a child of B. Where siblings
-//               share a name, the first one that has the rest of the path wins.
-//   /A, /A/B    the same as a path; "/Name" is the root Name only, never a deeper object.
-//   ., ./B/C    from a base object: "." is the base, "./B" its child B. The base of a template's
-//               references is the root of that copy of the template ("@./Body"); GameObject::
-//               FindChild and Transform::Find take the part after "./". Without a base (a scene
-//               file's own objects, a script), "." is an error.
-//   *           only before ":Type": the first object carrying that component, depth first.
-//   An object whose destroy is pending is never found. Hidden objects are found, except by
-//   GameObject::Find, which keeps the engine's convention and finds shown objects only. An
-//   object name holds no "/" or ":" (the scene loader refuses them); "." and "*" name no object.
-//
-// Scenes searched
-//   Scripts and code (SetField, GameObject::Find): the loaded scenes in load order, then the
-//   persistent scene. A scene file: that scene, then the persistent scene (scenes that the load
-//   replaces are on their way out). A template copy or an Instantiate copy: the scene it lands
-//   in (the original's scene for a copy), then the persistent scene.
+// The path language: how scene files, scripts and code name the components of objects, refer
+// to objects and components, and reach the values inside them. Objects themselves are named by
+// the object paths of engine/core/object_path.h (the rules of "Name", "A/B", "/A", "./B", "*"
+// and the scenes searched are stated there); this header adds the rest, and one resolver
+// serves the scene loader's references, the script runner and SetField.
 //
 // Components and references
 //   PATH:Type        the first component of that registered type on the object.
@@ -39,36 +18,19 @@
 //   last member names an operation: "Canvas/Pause:GameObject.SetActive".
 //   Bindings in a file are a reference and an operation: "@PATH:Type.Operation(ARG)".
 #pragma once
-#include <span>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/object_path.h"
+#include "engine/scene/describe_fwd.h"
+
 namespace zk {
 
 class Object;
 class GameObject;
-class Scene;
-class ValueType;
-struct FieldInfo;
-struct OpInfo;
 
-// Where a path is looked up: the scenes searched in order, the base of "./", and whether
-// hidden objects count.
-struct PathScope {
-    std::span<Scene* const> scenes;
-    GameObject* base = nullptr;
-    bool shownOnly = false;
-
-    // The loaded scenes of the current world, the persistent one last (empty without a world).
-    static PathScope Loaded(bool shownOnly = false);
-};
-
-// The object PATH names; nullptr (and `why`, when asked) when there is none.
-GameObject* FindObject(std::string_view path, const PathScope& scope, std::string* why = nullptr);
-// The part after "./": "B/C" below `base` ("" is the base itself).
-GameObject* FindBelow(const GameObject* base, std::string_view path, bool shownOnly = false);
 // The object or component a reference "@PATH" or "@PATH:Type" names; nullptr with `why`.
 Object* FindReference(std::string_view ref, const PathScope& scope, std::string& why);
 // True when `ref` reads as a reference: "@", a path, and at most one ":Type".
@@ -76,8 +38,6 @@ bool IsReferenceText(std::string_view ref);
 // "@./..." and "@." : references from a base object (a template's own parts).
 bool IsRelativeReference(std::string_view ref);
 
-// The text of an object's path, for messages, the dump and references: "Canvas/HUD/Fuel".
-std::string PathOf(const GameObject* obj);
 // "@path" for an object, "@path:Type" for a component; "" for nothing.
 std::string RefText(const Object* target);
 

@@ -1,4 +1,4 @@
-#include "engine/core/scene_file.h"
+#include "engine/scene/scene_file.h"
 
 #include <cxxabi.h>
 
@@ -6,203 +6,21 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <map>
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/json_file.h"
 
 namespace zk {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-namespace {
-
-// Builds the document the way nlohmann's own parser does, keeping track of where it stands so
-// that a refusal can say which object and field it met, and refusing deep nesting before it is
-// built. (nlohmann's callback parser, the other way to see the depth, rescans all the siblings
-// at the end of every object: a file of 40,000 objects took seconds.)
-class ReadingSax {
-public:
-    ReadingSax(json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
-
-    bool null() { return Put(json(nullptr)); }
-    bool boolean(bool v) { return Put(json(v)); }
-    bool number_integer(json::number_integer_t v) { return Put(json(v)); }
-    bool number_unsigned(json::number_unsigned_t v) { return Put(json(v)); }
-    bool number_float(json::number_float_t v, const std::string&) { return Put(json(v)); }
-    bool binary(json::binary_t& v) { return Put(json(std::move(v))); }
-    bool string(std::string& v) {
-        if (!frames_.empty() && !frames_.back().isArray) {
-            Frame& f = frames_.back();
-            if (f.role == Role::Object && f.key == "name") f.name = v;
-            if (f.role == Role::Component && f.key == "type") f.type = v;
-        }
-        return Put(json(std::move(v)));
-    }
-    bool start_object(std::size_t) { return Open(json::object(), false); }
-    bool start_array(std::size_t) { return Open(json::array(), true); }
-    bool key(std::string& k) {
-        frames_.back().key = k;
-        return true;
-    }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& lastToken, const Exception& ex) {
-        if (ex.id == 406) {  // a number no double holds
-            std::string where = Where();
-            error = (where.empty() ? "" : where + ": ") + lastToken + " is beyond the range of numbers (line " +
-                    std::to_string(LineAt(position)) + ")";
-        } else {
-            error = ex.what();
-        }
-        return false;
-    }
-
-    bool tooDeep = false;
-    std::string error;
-    std::string_view text;
-
-private:
-    // What an object of the document is, for messages: a scene object, a component, or a value.
-    enum class Role { Object, Component, Value };
-    struct Frame {
-        json* node = nullptr;
-        bool isArray = false;
-        Role role = Role::Value;      // objects: what it is; lists: what their items are
-        bool structural = false;      // a list of objects or components, not a field's value
-        std::string key;              // objects: the member being read
-        size_t index = 0;             // lists: the item being read
-        std::string name, type;
-    };
-
-    // A value in place: the document itself, the next item of a list, or the member being read.
-    json* Insert(json v) {
-        if (frames_.empty()) {
-            root_ = std::move(v);
-            return &root_;
-        }
-        Frame& top = frames_.back();
-        if (top.isArray) {
-            top.node->push_back(std::move(v));
-            return &top.node->back();
-        }
-        json& slot = (*top.node)[top.key];
-        slot = std::move(v);
-        return &slot;
-    }
-    bool Put(json v) {
-        Insert(std::move(v));
-        if (!frames_.empty() && frames_.back().isArray) frames_.back().index++;
-        return true;
-    }
-
-    bool Open(json container, bool isArray) {
-        if (static_cast<int>(frames_.size()) >= maxDepth_) {
-            tooDeep = true;
-            return false;
-        }
-        Frame f;
-        f.isArray = isArray;
-        if (frames_.empty()) {
-            f.role = Role::Object;  // a template's root; a scene file's root has no name
-        } else if (frames_.back().isArray) {
-            f.role = frames_.back().structural ? frames_.back().role : Role::Value;
-        } else if (isArray) {
-            const Frame& owner = frames_.back();
-            if (owner.role == Role::Object && (owner.key == "objects" || owner.key == "children")) {
-                f.structural = true;
-                f.role = Role::Object;
-            } else if (owner.role == Role::Object && owner.key == "components") {
-                f.structural = true;
-                f.role = Role::Component;
-            }
-        }
-        f.node = Insert(std::move(container));
-        frames_.push_back(std::move(f));
-        return true;
-    }
-    bool Close() {
-        frames_.pop_back();
-        if (!frames_.empty() && frames_.back().isArray) frames_.back().index++;
-        return true;
-    }
-
-    // "Level/Car: Probe.Steps[1].label", as the loader names a field.
-    std::string Where() const {
-        std::string objPath, field;
-        for (size_t i = 0; i < frames_.size(); ++i) {
-            const Frame& f = frames_[i];
-            if (f.isArray) {
-                if (!f.structural) field += "[" + std::to_string(f.index) + "]";
-                continue;
-            }
-            if (f.role == Role::Object) {
-                if (i > 0 || !f.name.empty()) objPath += (objPath.empty() ? "" : "/") + (f.name.empty() ? "?" : f.name);
-                field.clear();
-            } else if (f.role == Role::Component) {
-                field = f.type.empty() ? "?" : f.type;
-            }
-            bool intoList = i + 1 < frames_.size() && frames_[i + 1].structural;
-            if (!intoList) field += (field.empty() ? "" : ".") + f.key;
-        }
-        if (objPath.empty()) return field;
-        return field.empty() ? objPath : objPath + ": " + field;
-    }
-    size_t LineAt(size_t position) const {
-        position = std::min(position, text.size());
-        return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(position), '\n'));
-    }
-
-    json& root_;
-    int maxDepth_;
-    std::vector<Frame> frames_;
-};
-
-}  // namespace
-
-std::optional<json> ParseJsonText(std::string_view text, std::string& error, int maxDepth) {
-    if (text.find('\0') != std::string_view::npos) {
-        error = "the file holds a NUL byte";
-        return std::nullopt;
-    }
-    json doc;
-    ReadingSax sax(doc, maxDepth);
-    sax.text = text;
-    bool ok = false;
-    try {
-        ok = json::sax_parse(text.begin(), text.end(), &sax, json::input_format_t::json, true, true);
-    } catch (const json::exception& e) {
-        sax.error = e.what();
-    }
-    if (sax.tooDeep) {
-        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-        return std::nullopt;
-    }
-    if (!ok) {
-        error = sax.error.empty() ? "cannot be read as JSON" : sax.error;
-        return std::nullopt;
-    }
-    return doc;
-}
-
-std::optional<json> ReadJsonFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseJsonText(ss.str(), error);
-}
 
 namespace {
 
@@ -249,8 +67,40 @@ bool GoodTemplateName(const std::string& n) {
 void SetContentDir(std::string dir) { g_contentDir = std::move(dir); }
 const std::string& ContentDir() { return g_contentDir; }
 
+namespace {
+struct FileStamp {
+    std::string path;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+};
+}  // namespace
+
+// A template with the templates it names already in place, ready to copy.
+struct SceneFiles::Cached {
+    json doc;
+    size_t objects = 0;
+    std::vector<FileStamp> files;  // its own file and those of the templates it names
+    std::uint64_t checked = 0;     // the generation its files were last found unchanged in
+};
+
+struct SceneFiles::TemplateCache {
+    std::map<std::string, Cached, std::less<>> byName;
+};
+
+struct SceneFiles::Expander {
+    SceneFiles& files;
+
+    const Cached* LoadTemplate(const std::string& name, int depth, std::string& why);
+    bool Expand(json& obj, const std::string& objPath, Expansion& x, std::string& error);
+    bool Merge(json& base, json& over, const std::string& objPath, Expansion& x, std::string& error);
+    bool Count(Expansion& x, size_t objects, const std::string& objPath, std::string& error) const;
+};
+
 SceneFiles::SceneFiles(std::string contentDir, size_t maxObjects)
-    : contentDir_(std::move(contentDir)), maxObjects_(maxObjects) {}
+    : contentDir_(std::move(contentDir)), maxObjects_(maxObjects), templates_(std::make_unique<TemplateCache>()) {}
+SceneFiles::~SceneFiles() = default;
+SceneFiles::SceneFiles(SceneFiles&&) noexcept = default;
+SceneFiles& SceneFiles::operator=(SceneFiles&&) noexcept = default;
 
 std::vector<std::string> SceneFiles::SceneNames(std::string* error) const {
     std::vector<std::string> found;
@@ -312,7 +162,7 @@ bool SameStamp(const std::string& path, std::filesystem::file_time_type time, st
 }
 }  // namespace
 
-const SceneFiles::Cached* SceneFiles::LoadTemplate(const std::string& name, int depth, std::string& why) {
+const SceneFiles::Cached* SceneFiles::Expander::LoadTemplate(const std::string& name, int depth, std::string& why) {
     if (depth > 16) {
         why = "templates nest deeper than 16 (a template that names itself?)";
         return nullptr;
@@ -321,17 +171,17 @@ const SceneFiles::Cached* SceneFiles::LoadTemplate(const std::string& name, int 
         why = "bad template name " + json(name).dump();
         return nullptr;
     }
-    auto it = templateCache_.find(name);
-    if (it != templateCache_.end()) {
+    auto it = files.templates_->byName.find(name);
+    if (it != files.templates_->byName.end()) {
         Cached& c = it->second;
-        if (c.checked == generation_ ||
+        if (c.checked == files.generation_ ||
             std::all_of(c.files.begin(), c.files.end(), [](const FileStamp& f) { return SameStamp(f.path, f.time, f.size); })) {
-            c.checked = generation_;
+            c.checked = files.generation_;
             return &c;
         }
-        templateCache_.erase(it);
+        files.templates_->byName.erase(it);
     }
-    std::string path = (fs::path(contentDir_) / "templates" / (name + ".json")).string();
+    std::string path = (fs::path(files.contentDir_) / "templates" / (name + ".json")).string();
     // The stamp is taken before the read: a change made while reading is seen next time.
     std::error_code ec;
     FileStamp stamp{path, fs::last_write_time(path, ec), 0};
@@ -356,13 +206,13 @@ const SceneFiles::Cached* SceneFiles::LoadTemplate(const std::string& name, int 
     if (!Expand(*j, NameOf(*j), inner, why)) return nullptr;
     c.doc = std::move(*j);
     c.objects = inner.objects;
-    c.checked = generation_;
-    return &(templateCache_[name] = std::move(c));
+    c.checked = files.generation_;
+    return &(files.templates_->byName[name] = std::move(c));
 }
 
-bool SceneFiles::Count(Expansion& x, size_t objects, const std::string& objPath, std::string& error) const {
-    if (x.objects + objects > maxObjects_) {
-        error = x.file + ": " + objPath + ": the file makes more than " + std::to_string(maxObjects_) +
+bool SceneFiles::Expander::Count(Expansion& x, size_t objects, const std::string& objPath, std::string& error) const {
+    if (x.objects + objects > files.maxObjects_) {
+        error = x.file + ": " + objPath + ": the file makes more than " + std::to_string(files.maxObjects_) +
                 " objects (templates counted in full), the most one file may make";
         return false;
     }
@@ -372,7 +222,7 @@ bool SceneFiles::Count(Expansion& x, size_t objects, const std::string& objPath,
 
 // Replaces "template" members by a copy of the template with this object's overrides, all the
 // way down. Each part of the file is expanded once: a template's copy is complete already.
-bool SceneFiles::Expand(json& obj, const std::string& objPath, Expansion& x, std::string& error) {
+bool SceneFiles::Expander::Expand(json& obj, const std::string& objPath, Expansion& x, std::string& error) {
     if (!obj.is_object()) {
         error = x.file + ": " + objPath + ": an object must be a JSON object";
         return false;
@@ -418,7 +268,7 @@ bool SceneFiles::Expand(json& obj, const std::string& objPath, Expansion& x, std
 // the template's children keeps what that child is made from: naming the same template again
 // is an override like any other, naming another one (or one for a child made from none) is
 // refused, as it would drop what the template says about that child.
-bool SceneFiles::Merge(json& base, json& over, const std::string& objPath, Expansion& x, std::string& error) {
+bool SceneFiles::Expander::Merge(json& base, json& over, const std::string& objPath, Expansion& x, std::string& error) {
     for (auto it = over.begin(); it != over.end(); ++it) {
         const std::string& k = it.key();
         json& v = it.value();
@@ -673,7 +523,7 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
     Refresh();
     Expansion x{path};
     for (json& o : (*doc)["objects"])
-        if (!Expand(o, NameOf(o), x, error)) return false;
+        if (!Expander{*this}.Expand(o, NameOf(o), x, error)) return false;
     Build b;
     b.file = path;
     for (const json& o : (*doc)["objects"]) {
@@ -702,7 +552,7 @@ bool SceneFiles::CheckSceneFile(const std::string& path, std::string& error) {
 std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std::string& error) {
     json j = json::object({{"name", std::string(name)}, {"template", std::string(name)}});
     Expansion x{"templates/" + std::string(name) + ".json"};
-    if (!Expand(j, std::string(name), x, error)) return nullptr;
+    if (!Expander{*this}.Expand(j, std::string(name), x, error)) return nullptr;
     // The copy keeps the template's own root name.
     Build b;
     b.file = (fs::path(contentDir_) / "templates" / (std::string(name) + ".json")).string();

@@ -4,12 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
 #include "engine/core/world.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/scene_file.h"
 
 namespace zk {
 namespace {
@@ -338,6 +339,26 @@ TEST_F(SceneFileTest, CopyOfALiveObjectPointsIntoItselfAndKeepsOutsideReferences
     EXPECT_FLOAT_EQ(copy->FindChild("Body")->transform()->localPosition().y, 2.0f);
 }
 
+// A copy hands out a Ref in one step like every other finder (tests/engine/core/handle_test.cpp),
+// and the copy outlives the object whose destroy comes after it.
+TEST_F(SceneFileTest, ARefComesFromACopyInOneStep) {
+    Ref made = GameObject::Create("car");
+    // A live copy needs every component described: copy a plain object.
+    Ref plain = GameObject::Create("plain");
+    Ref copy = Instantiate(plain.get());
+    static_assert(std::is_same_v<decltype(copy), Ref<GameObject>>);
+    Ref<Transform> copiedTransform = copy->GetComponent<Transform>();
+
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, plain);
+    EXPECT_EQ(copiedTransform.get(), copy->transform());
+
+    Destroy(made.get());
+    world_.Frames(1);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(copy);
+    EXPECT_TRUE(copiedTransform);
+}
 
 TEST_F(SceneFileTest, TemplateNamesHoldingANulByteAreRefusedBeforeAnyFileIsRead) {
     // A file without the .json ending that a cut-off name would reach.

@@ -58,10 +58,4 @@ void AxisButton::Release() {
     Input::ReleaseVirtualAxis(heldAxis_, heldValue_);
 }
 
-void RegisterInputTypes(TypeRegistry& r) {
-    r.Register<KeyButton>("KeyButton");
-    r.Register<AxisButton>("AxisButton");
-    r.Register<GamepadKey>("GamepadKey");
-}
-
 }  // namespace zk

@@ -121,9 +121,4 @@ void RenderRegistry::Add(RenderSettings* s) {
 }
 void RenderRegistry::Remove(RenderSettings* s) { std::erase(settings_, s); }
 
-void RegisterRenderTypes(TypeRegistry& r) {
-    r.Register<MeshRenderer>("MeshRenderer");
-    r.Register<RenderSettings>("RenderSettings");
-}
-
 }  // namespace zk

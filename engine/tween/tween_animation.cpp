@@ -87,6 +87,4 @@ void TweenAnimation::DORewind() { tween_.Rewind(); }
 void TweenAnimation::DOComplete() { tween_.Complete(); }
 void TweenAnimation::DOKill() { tween_.Kill(); }
 
-void RegisterTweenTypes(TypeRegistry& r) { r.Register<TweenAnimation>("TweenAnimation"); }
-
 }  // namespace zk

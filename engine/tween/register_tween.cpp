@@ -1,0 +1,9 @@
+// The types of this room that scenes and scripts reach, by the names scene files use.
+#include "engine/tween/tween_animation.h"
+#include "engine/scene/describe.h"
+
+namespace zk {
+
+void RegisterTweenTypes(TypeRegistry& r) { r.Register<TweenAnimation>("TweenAnimation"); }
+
+}  // namespace zk

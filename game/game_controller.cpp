@@ -97,6 +97,8 @@ void GameController::Init() {
         if (ui->objectiveTxt && currentObjective >= 0 && k < level->Objectives.size())
             ui->objectiveTxt->text = level->Objectives[k].Msg;
     }
+    // Play has begun: a tutorial the level's start readied shows its first step now.
+    if (tutorialManager) tutorialManager->StartPending();
 }
 
 void GameController::NextObjective() {

@@ -59,6 +59,7 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Field("LoadingFill", &UI_manager::LoadingFill)
         .Field("rateUsId", &UI_manager::rateUsId)
         .Field("levelEnded", &UI_manager::levelEnded)
+        .Field("shopOpen", &UI_manager::shopOpen)
         .Op("LevelComplete", &UI_manager::LevelComplete)
         .Op("LevelFailed", &UI_manager::LevelFailed)
         .Op("OutofFuel", &UI_manager::OutofFuel)

@@ -46,6 +46,11 @@ public:
     // Set by whichever of LevelComplete and LevelFailed runs first; the other then does
     // nothing, so a level pays once and one end panel shows.
     bool levelEnded = false;
+    // The garage is open over the level: play stays frozen and nothing of the level takes input.
+    bool shopOpen = false;
+
+    // Whether a screen covers the level so that its controls and keys must not act (the garage).
+    bool LevelCovered() const { return shopOpen; }
 
     void LevelComplete();
     void LevelFailed();

@@ -58,7 +58,9 @@ void ObjectDetect::Detect() {
 
 void ObjectDetect::Update() {
     // Read at a frozen game time too, as every key of the car is.
-    if (Input::GetKeyDown(KeyCode::P)) Grab();
+    // Not through the garage.
+    const UI_manager* ui = UI_manager::instance;
+    if (Input::GetKeyDown(KeyCode::P) && !(ui && ui->LevelCovered())) Grab();
 }
 
 void ObjectDetect::Grab() {

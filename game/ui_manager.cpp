@@ -51,6 +51,7 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Field("GrabBtn", &UI_manager::GrabBtn)
         .Field("ObjectivePanel", &UI_manager::ObjectivePanel)
         .Field("objectiveTxt", &UI_manager::objectiveTxt)
+        .Field("LevelHud", &UI_manager::LevelHud)
         .Field("SpeedTarget", &UI_manager::SpeedTarget)
         .Field("speedTxt", &UI_manager::speedTxt)
         .Field("CompleteCoinsTxt", &UI_manager::CompleteCoinsTxt)
@@ -68,6 +69,7 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Op("PauseGame", &UI_manager::PauseGame)
         .Op("UnPauseGame", &UI_manager::UnPauseGame)
         .Op("OpenShop", &UI_manager::OpenShop)
+        .Op("ShopClosed", &UI_manager::ShopClosed)
         .Op("ChangeVehicle", &UI_manager::ChangeVehicle)
         .Op("SpeedFlash", &UI_manager::SpeedFlash)
         .Op("DisableFlash", &UI_manager::DisableFlash)
@@ -84,6 +86,10 @@ void UI_manager::OnDestroy() { instance.Clear(this); }
 void UI_manager::Start() {
     if (FadeAnimation) FadeAnimation->gameObject()->SetActive(true);
     SceneManager::LoadSceneAsync("Garage", LoadSceneMode::Additive);
+}
+
+void UI_manager::Update() {
+    if (shopOpen) Time::timeScale = 0.0f;
 }
 
 void UI_manager::EndLevel() {
@@ -154,6 +160,8 @@ void UI_manager::FuelFillYes() {
 }
 
 void UI_manager::PauseGame() {
+    // Under the garage there is nothing to pause: resuming would set the level running behind it.
+    if (shopOpen) return;
     AdsHook::ShowAds();
     Time::timeScale = 0.0f;
     Show(PausePanel, true);
@@ -161,6 +169,7 @@ void UI_manager::PauseGame() {
 }
 
 void UI_manager::UnPauseGame() {
+    if (shopOpen) return;
     Time::timeScale = 1.0f;
     Show(PausePanel, false);
     MenuHook::ClickSound();
@@ -168,10 +177,42 @@ void UI_manager::UnPauseGame() {
 
 void UI_manager::OpenShop(int id) {
     if (!MenuHook::GarageReady()) return;
+    // Once open it stays one garage; over an ended level there is no car to change.
+    if (shopOpen || levelEnded) return;
+    shopOpen = true;
+    timeScaleBeforeShop_ = Time::timeScale;
     Time::timeScale = 0.0f;
-    Show(CarControls, false);
-    Show(ExtraUI, false);
+    shownBeforeShop_.clear();
+    auto hide = [this](const Ref<GameObject>& g) {
+        shownBeforeShop_.push_back(g && g->activeSelf());
+        Show(g, false);
+    };
+    hide(CarControls);
+    hide(ExtraUI);
+    for (const auto& g : LevelHud) hide(g);
     MenuHook::OpenShop(id);
+}
+
+void UI_manager::ShopClosed() {
+    if (!shopOpen) {
+        // A close with no open before it: the level's controls and play, as ever.
+        Show(CarControls, true);
+        Show(ExtraUI, true);
+        Time::timeScale = 1.0f;
+        return;
+    }
+    shopOpen = false;
+    size_t i = 0;
+    auto restore = [this, &i](const Ref<GameObject>& g) {
+        if (i < shownBeforeShop_.size() && shownBeforeShop_[i]) Show(g, true);
+        ++i;
+    };
+    restore(CarControls);
+    restore(ExtraUI);
+    for (const auto& g : LevelHud) restore(g);
+    shownBeforeShop_.clear();
+    // A tutorial step or a panel that froze play before the garage keeps it frozen.
+    Time::timeScale = timeScaleBeforeShop_;
 }
 
 void UI_manager::ChangeVehicle(int id) {

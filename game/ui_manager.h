@@ -3,6 +3,7 @@
 // refuel, the garage, the checkpoint flash, and the scene loads that leave the level.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/instance.h"
@@ -35,6 +36,10 @@ public:
     Ref<GameObject> GrabBtn;
     Ref<GameObject> ObjectivePanel;
     Ref<Text> objectiveTxt;
+    // The rest of the level's screen outside CarControls and ExtraUI (fuel gauge, countdown,
+    // objective, speed target, fill bar, markers, pause and garage buttons, tutorial arrows):
+    // hidden while the garage is open and given back as each was.
+    std::vector<Ref<GameObject>> LevelHud;
     Ref<GameObject> SpeedTarget;
     Ref<Text> speedTxt;
     Ref<Text> CompleteCoinsTxt, CompleteTotalTxt;
@@ -60,6 +65,9 @@ public:
     void PauseGame();
     void UnPauseGame();
     void OpenShop(int id);
+    // The garage has closed (ShopManager.CloseShop): the level's screen and its time scale come
+    // back as they were when it opened.
+    void ShopClosed();
     void ChangeVehicle(int id);
     void SpeedFlash(float fadeAmnt);
     void DisableFlash();
@@ -72,9 +80,14 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // While the garage is open play stays frozen, whatever else sets the time scale.
+    void Update() override;
 
 private:
     Task LoadNextSceneTask(std::string sceneName);
+    // What the garage hid, as it was: CarControls, ExtraUI, then LevelHud in order.
+    std::vector<bool> shownBeforeShop_;
+    float timeScaleBeforeShop_ = 1.0f;
     // Stops the countdown and hides the level and the car: what both ends share.
     void EndLevel();
 };

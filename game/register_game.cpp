@@ -18,6 +18,7 @@
 #include "game/object_detect.h"
 #include "game/pick_up_item.h"
 #include "game/speed_trap.h"
+#include "game/speedometer.h"
 #include "game/timer_manager.h"
 #include "game/track_distance.h"
 #include "game/traffic_data.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<Tutorial>("Tutorial");
     r.Register<CheckPoint>("CheckPoint");
     r.Register<SpeedTrap>("SpeedTrap");
+    r.Register<Speedometer>("Speedometer");
     r.Register<FillBar>("FillBar");
     r.Register<TrackDistance>("TrackDistance");
     r.Register<TriggerEvent>("TriggerEvent");

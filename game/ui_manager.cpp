@@ -54,6 +54,8 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Field("LevelHud", &UI_manager::LevelHud)
         .Field("SpeedTarget", &UI_manager::SpeedTarget)
         .Field("speedTxt", &UI_manager::speedTxt)
+        .Field("noticeTxt", &UI_manager::noticeTxt)
+        .Field("noticeSeconds", &UI_manager::noticeSeconds)
         .Field("CompleteCoinsTxt", &UI_manager::CompleteCoinsTxt)
         .Field("CompleteTotalTxt", &UI_manager::CompleteTotalTxt)
         .Field("FailTotalTxt", &UI_manager::FailTotalTxt)
@@ -72,6 +74,7 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Op("ShopClosed", &UI_manager::ShopClosed)
         .Op("ChangeVehicle", &UI_manager::ChangeVehicle)
         .Op("SpeedFlash", &UI_manager::SpeedFlash)
+        .Op("ShowNotice", &UI_manager::ShowNotice)
         .Op("DisableFlash", &UI_manager::DisableFlash)
         .Op("NextBtn", &UI_manager::NextBtn)
         .Op("RestartLevel", &UI_manager::RestartLevel)
@@ -231,6 +234,21 @@ void UI_manager::SpeedFlash(float fadeAmnt) {
     }
     // The click doubles as the checkpoint chime.
     MenuHook::ClickSound();
+}
+
+void UI_manager::ShowNotice(std::string text) {
+    if (!noticeTxt) return;
+    noticeTxt->text = std::move(text);
+    noticeTxt->gameObject()->SetActive(true);
+    if (notice_) StopCoroutine(notice_);
+    notice_ = StartCoroutine(NoticeTask());
+}
+
+Task UI_manager::NoticeTask() {
+    // Real seconds: a panel that freezes the game meanwhile does not keep it up.
+    co_await WaitForSecondsRealtime{noticeSeconds};
+    notice_ = 0;
+    if (noticeTxt) noticeTxt->gameObject()->SetActive(false);
 }
 
 void UI_manager::DisableFlash() {

@@ -42,6 +42,9 @@ public:
     std::vector<Ref<GameObject>> LevelHud;
     Ref<GameObject> SpeedTarget;
     Ref<Text> speedTxt;
+    // A line of news over the level for a moment (a speed trap passed too slowly).
+    Ref<Text> noticeTxt;
+    float noticeSeconds = 2.0f;  // real seconds it stays
     Ref<Text> CompleteCoinsTxt, CompleteTotalTxt;
     Ref<Text> FailTotalTxt;
     // The loading panel's bar: the progress of the scene load (optional).
@@ -70,6 +73,8 @@ public:
     void ShopClosed();
     void ChangeVehicle(int id);
     void SpeedFlash(float fadeAmnt);
+    // Shows `text` in noticeTxt for noticeSeconds (a later notice replaces it and starts over).
+    void ShowNotice(std::string text);
     void DisableFlash();
     void NextBtn();
     void RestartLevel();
@@ -88,6 +93,8 @@ private:
     // What the garage hid, as it was: CarControls, ExtraUI, then LevelHud in order.
     std::vector<bool> shownBeforeShop_;
     float timeScaleBeforeShop_ = 1.0f;
+    Task NoticeTask();
+    TaskId notice_ = 0;
     // Stops the countdown and hides the level and the car: what both ends share.
     void EndLevel();
 };

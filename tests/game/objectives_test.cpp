@@ -117,6 +117,49 @@ TEST_P(SpeedTrapCases, ComparesTheWholeSpeedWithTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTrapCases, ::testing::ValuesIn(kTraps),
                          [](const auto& i) { return CaseName(i.param.name); });
 
+// What the screen says after a pass: the too-slow notice with the speed and the target, or none.
+struct NoticeCase {
+    const char* name;
+    float speed;
+    const char* notice;  // nullptr: no notice
+};
+const NoticeCase kNotices[] = {
+    {"just below", 59.9f, "Too slow: 59 km/h, the trap wants 60"},
+    {"standing still", 0.0f, "Too slow: 0 km/h, the trap wants 60"},
+    {"at the target", 60.0f, nullptr},
+};
+
+class TrapNotices : public ObjectivesTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(TrapNotices, ATooSlowPassSaysSoOnScreenForAMoment) {
+    const NoticeCase& c = GetParam();
+    Load(1);
+    Obj("Levels/Level1/Trap")->SetActive(true);
+    Obj("Car0")->GetComponent<CarController>()->speed = c.speed;
+    Obj("Levels/Level1/Trap")->GetComponent<SpeedTrap>()->OnTriggerEnter(Obj("Car0")->GetComponent<Collider>());
+    EXPECT_EQ(Shown("Canvas/Notice"), c.notice != nullptr);
+    if (!c.notice) return;
+    EXPECT_EQ(Txt("Canvas/Notice"), c.notice);
+    world.Seconds(1.5);
+    EXPECT_TRUE(Shown("Canvas/Notice")) << "up for a moment";
+    world.Seconds(0.6);
+    EXPECT_FALSE(Shown("Canvas/Notice")) << "and gone after two seconds";
+}
+INSTANTIATE_TEST_SUITE_P(Passes, TrapNotices, ::testing::ValuesIn(kNotices),
+                         [](const auto& i) { return CaseName(i.param.name); });
+
+TEST_F(ObjectivesTest, ALaterNoticeReplacesTheFirstAndStaysItsOwnTwoSeconds) {
+    Load(1);
+    Ui()->ShowNotice("first");
+    world.Seconds(1.5);
+    Ui()->ShowNotice("second");
+    world.Seconds(1.5);
+    EXPECT_TRUE(Shown("Canvas/Notice"));
+    EXPECT_EQ(Txt("Canvas/Notice"), "second");
+    world.Seconds(0.6);
+    EXPECT_FALSE(Shown("Canvas/Notice"));
+}
+
 TEST_F(ObjectivesTest, ASpeedTrapShowsItsTargetAndLetsABodyWithoutACarControllerBy) {
     Load(1);
     EXPECT_FALSE(Shown("Canvas/SpeedTarget"));

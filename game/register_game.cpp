@@ -3,6 +3,7 @@
 #include "engine/core/describe.h"
 #include "game/actual_hover_controller.h"
 #include "game/autopilot.h"
+#include "game/banner_space.h"
 #include "game/car_functionality.h"
 #include "game/car_health.h"
 #include "game/check_point.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<CheckPoint>("CheckPoint");
     r.Register<SpeedTrap>("SpeedTrap");
     r.Register<Speedometer>("Speedometer");
+    r.Register<BannerSpace>("BannerSpace");
     r.Register<FillBar>("FillBar");
     r.Register<TrackDistance>("TrackDistance");
     r.Register<TriggerEvent>("TriggerEvent");

@@ -93,8 +93,9 @@ void Tutorial::Update() {
     if (!waiting_) return;
     const TutorialItem* step = Step(currentPos);
     if (!step) return;
-    // Not through a screen that covers the level (the garage): its keys are not the level's.
-    if (UI_manager* ui = UI_manager::instance; ui && ui->LevelCovered()) return;
+    // Not through a screen that covers the level (the garage, a pause or end panel): a key
+    // pressed there is not meant for the step, and passing it would set play running behind.
+    if (UI_manager* ui = UI_manager::instance; ui && (ui->LevelCovered() || ui->PanelShown())) return;
     if (TargetPressedByKeys(step->TargetBtn.get(), step->TargetKey)) CompleteTask();
 }
 

@@ -91,6 +91,12 @@ void UI_manager::Start() {
     SceneManager::LoadSceneAsync("Garage", LoadSceneMode::Additive);
 }
 
+bool UI_manager::PanelShown() const {
+    for (const Ref<GameObject>* g : {&PausePanel, &LevelCompletePanel, &LevelFailedPanel, &outofFuelPanel, &LoadingPanel})
+        if (*g && (*g)->activeSelf()) return true;
+    return false;
+}
+
 void UI_manager::Update() {
     if (shopOpen) Time::timeScale = 0.0f;
 }

@@ -59,6 +59,8 @@ public:
 
     // Whether a screen covers the level so that its controls and keys must not act (the garage).
     bool LevelCovered() const { return shopOpen; }
+    // Whether one of the level's own panels is up (pause, complete, failed, out of fuel, loading).
+    bool PanelShown() const;
 
     void LevelComplete();
     void LevelFailed();

@@ -190,6 +190,17 @@ TEST_F(TutorialTest, TheBoostKeyPassesTheBoostStepAndNotTheGasStep) {
     EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
+TEST_F(TutorialTest, NoKeyPassesAStepUnderThePausePanel) {
+    Load(0, 0);
+    Tut()->currentTutorial[0].TargetKey = KeyCode::T;
+    Ui()->PauseGame();
+    ASSERT_TRUE(Shown("Canvas/PausePanel"));
+    Input::TapKey(KeyCode::T);
+    world.Frames(2);
+    EXPECT_TRUE(Shown("Canvas/Arrow1"));
+    EXPECT_EQ(Time::timeScale, 0.0f) << "the pause holds";
+}
+
 TEST_F(TutorialTest, NoKeyPassesAStepWhileTheGarageCoversTheLevel) {
     Load(0, 0);
     Ui()->shopOpen = true;

@@ -198,6 +198,8 @@ void UI_manager::OpenShop(int id) {
     };
     hide(CarControls);
     hide(ExtraUI);
+    // The flight set too: flying, it would show (and take presses) through the garage.
+    hide(FlyControls);
     for (const auto& g : LevelHud) hide(g);
     MenuHook::OpenShop(id);
 }
@@ -218,6 +220,7 @@ void UI_manager::ShopClosed() {
     };
     restore(CarControls);
     restore(ExtraUI);
+    restore(FlyControls);
     for (const auto& g : LevelHud) restore(g);
     shownBeforeShop_.clear();
     // A tutorial step or a panel that froze play before the garage keeps it frozen.

@@ -92,7 +92,7 @@ public:
 
 private:
     Task LoadNextSceneTask(std::string sceneName);
-    // What the garage hid, as it was: CarControls, ExtraUI, then LevelHud in order.
+    // What the garage hid, as it was: CarControls, ExtraUI, FlyControls, then LevelHud in order.
     std::vector<bool> shownBeforeShop_;
     float timeScaleBeforeShop_ = 1.0f;
     Task NoticeTask();

@@ -1,6 +1,7 @@
 // The garage on the fixture level scene with its Garage scene beside it: opening freezes play
 // and shows the chosen vehicle, stepping stops at the ends, selecting switches the car (or
-// only closes), flying carries over, and the flight control set is never touched.
+// only closes), flying carries over, and the level's screen, hidden under it, comes back as it
+// was.
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,18 +105,18 @@ TEST_F(GarageTest, SelectingAnotherVehicleSwitchesTheCarInPlace) {
     EXPECT_TRUE(Shown("Stand/Model0"));
 }
 
-TEST_F(GarageTest, WhileFlyingTheNewCarFliesAndTheFlightControlsStay) {
+TEST_F(GarageTest, WhileFlyingTheNewCarFliesAndTheFlightControlsComeBack) {
     Gc()->ToggleFlying();
     ASSERT_TRUE(Gc()->carFunc->flyingComponent->isFlying);
-    const bool flyControls = Shown("Canvas/FlyControls");
+    ASSERT_TRUE(Shown("Canvas/FlyControls"));
     Ui()->OpenShop(1);
-    EXPECT_EQ(Shown("Canvas/FlyControls"), flyControls) << "opening leaves the flight set alone";
+    EXPECT_FALSE(Shown("Canvas/FlyControls")) << "no flight buttons over the garage";
     Shop()->SelectVehicle();
     EXPECT_EQ(Gc()->carId, 1);
     ASSERT_NE(Gc()->carFunc->flyingComponent.get(), nullptr);
     EXPECT_TRUE(Gc()->carFunc->flyingComponent->isFlying);
-    EXPECT_EQ(Shown("Canvas/FlyControls"), flyControls) << "closing leaves the flight set alone";
-    // The level comes back as it was: flying, without the driving set over the flight set.
+    // The level comes back as it was: flying, with the flight set and without the driving set.
+    EXPECT_TRUE(Shown("Canvas/FlyControls"));
     EXPECT_FALSE(Shown("Canvas/CarControls"));
 }
 

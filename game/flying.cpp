@@ -103,7 +103,9 @@ void Flying::Ramp(float v, float dt) {
 
 void Flying::Update() {
     // Runs at a frozen game time too (a step of 0), so the key still switches the mode.
-    if (Input::GetKeyDown(KeyCode::T)) ToggleFlying();
+    // Not through the garage: the hidden car waits as it was.
+    const UI_manager* ui = UI_manager::instance;
+    if (Input::GetKeyDown(KeyCode::T) && !(ui && ui->LevelCovered())) ToggleFlying();
     if (!isFlying) return;
     Ramp(hoverControls ? hoverControls->VerticalVal : 0.0f, Time::deltaTime);
 }

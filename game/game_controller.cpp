@@ -17,6 +17,7 @@
 #include "game/flying.h"
 #include "game/level_detail.h"
 #include "game/level_manager.h"
+#include "game/object_detect.h"
 #include "game/timer_manager.h"
 #include "game/tutorial.h"
 #include "game/ui_manager.h"
@@ -26,6 +27,11 @@ namespace zk {
 namespace {
 void Show(const Ref<GameObject>& g, bool on) {
     if (g) g->SetActive(on);
+}
+// A car's pick-up hand: the one its flight component names, else one on the car.
+ObjectDetect* HandOf(CarFunctionality& car) {
+    if (car.flyingComponent && car.flyingComponent->objectControl) return car.flyingComponent->objectControl.get();
+    return car.gameObject()->GetComponentInChildren<ObjectDetect>(true);
 }
 }  // namespace
 
@@ -97,6 +103,8 @@ void GameController::Init() {
         if (ui->objectiveTxt && currentObjective >= 0 && k < level->Objectives.size())
             ui->objectiveTxt->text = level->Objectives[k].Msg;
     }
+    // Play has begun: a tutorial the level's start readied shows its first step now.
+    if (tutorialManager) tutorialManager->StartPending();
 }
 
 void GameController::NextObjective() {
@@ -171,6 +179,9 @@ void GameController::ChangeCar(int i) {
     bool flying = car->flyingComponent && car->flyingComponent->isFlying;
     if (flying != wasFlying && car->flyingComponent) car->flyingComponent->ToggleFlying();
     Player = car->transform();
+    // What the old car carried goes on with the new one.
+    ObjectDetect* oldHand = oldCar ? HandOf(*oldCar) : nullptr;
+    if (ObjectDetect* newHand = HandOf(*car); oldHand && newHand) oldHand->HandOverTo(newHand);
 }
 
 void GameController::ToggleFlying() {

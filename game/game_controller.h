@@ -40,7 +40,8 @@ public:
     Ref<NavigationHud> hud;
     int carId = 0;
 
-    // Begins play: the car at the spawn point, the countdown, the first objective.
+    // Begins play: the car at the spawn point, the countdown, the first objective, then the
+    // first step of a tutorial the level's start readied.
     void Init();
     // The current objective is met: the next one, an end cut-scene, or the level's end.
     void NextObjective();

@@ -38,12 +38,12 @@ void LevelManager::Start() {
     auto hideFlyToggle = [ui] {
         if (ui && ui->FlyToggleBtn) ui->FlyToggleBtn->SetActive(false);
     };
+    // The tutorial is readied here and shown when play begins (GameController.Init, after any
+    // opening cut-scene): its first step then freezes play, as every step does, and a cut-scene
+    // plays on with the tutorial's target controls hidden behind it.
     auto startTutorial = [&] {
         Tutorial* t = gc ? gc->tutorialManager.get() : nullptr;
-        if (!t) return;
-        t->currentTutorial = currentLevel == 0 ? t->Tutorial1 : t->Tutorial2;
-        t->currentPos = 0;
-        t->DisplayTutorial(0);
+        if (t) t->Ready(currentLevel == 0 ? 0 : 1);
     };
     if (currentLevel == 0) {
         // No flight in the first level.

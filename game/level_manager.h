@@ -1,4 +1,4 @@
-// The level list of the level scene: picks the stored level, starts the tutorial on the first
+// The level list of the level scene: picks the stored level, readies the tutorial on the first
 // two levels, shows the level's object, and takes the calls that end cut-scenes.
 #pragma once
 #include <vector>

@@ -29,6 +29,7 @@ void ObjectDetect::Describe(Schema<ObjectDetect>& s) {
         .Field("itemPicked", &ObjectDetect::itemPicked)
         .Field("rb", &ObjectDetect::rb)
         .Field("c", &ObjectDetect::c)
+        .Field("flyToggleWasShown", &ObjectDetect::flyToggleWasShown)
         .Op("Detect", &ObjectDetect::Detect);
 }
 
@@ -57,7 +58,9 @@ void ObjectDetect::Detect() {
 
 void ObjectDetect::Update() {
     // Read at a frozen game time too, as every key of the car is.
-    if (Input::GetKeyDown(KeyCode::P)) Grab();
+    // Not through the garage.
+    const UI_manager* ui = UI_manager::instance;
+    if (Input::GetKeyDown(KeyCode::P) && !(ui && ui->LevelCovered())) Grab();
 }
 
 void ObjectDetect::Grab() {
@@ -66,6 +69,7 @@ void ObjectDetect::Grab() {
         // What the last look found may have gone since (up to a quarter second ago).
         Collider* item = col.empty() ? nullptr : col[0].get();
         if (!item) return;
+        flyToggleWasShown = ui && ui->FlyToggleBtn && ui->FlyToggleBtn->activeSelf();
         if (ui) Show(ui->FlyToggleBtn, false);
         itemPicked = true;
         item->transform()->SetParent(transform());
@@ -75,13 +79,38 @@ void ObjectDetect::Grab() {
         item->SetEnabled(false);
         MeetObjective();
     } else if (CanDrop && itemPicked) {
-        if (ui) Show(ui->FlyToggleBtn, true);
+        if (ui) Show(ui->FlyToggleBtn, flyToggleWasShown);
         if (c) c->transform()->SetParent(nullptr);
         if (rb) rb->isKinematic = false;
         CanDrop = false;
         itemPicked = false;
         MeetObjective();
     }
+}
+
+void ObjectDetect::HandOverTo(ObjectDetect* to) {
+    if (!to || to == this) return;
+    to->col = col;
+    to->CanPick = CanPick;
+    to->itemPicked = itemPicked;
+    to->rb = rb;
+    to->c = c;
+    to->flyToggleWasShown = flyToggleWasShown;
+    if (itemPicked && c) {
+        // Held as it was: the same place and turn on the new car's hand.
+        Transform* item = c->transform();
+        const Vector3 at = item->localPosition();
+        const Quaternion turn = item->localRotation();
+        item->SetParent(to->transform(), false);
+        item->SetLocalPosition(at);
+        item->SetLocalRotation(turn);
+    }
+    col.clear();
+    CanPick = false;
+    itemPicked = false;
+    rb.reset();
+    c.reset();
+    flyToggleWasShown = false;
 }
 
 }  // namespace zk

@@ -28,11 +28,18 @@ public:
     bool itemPicked = false;
     Ref<Rigidbody> rb;              // the carried object's body
     Ref<Collider> c;                // the carried object's collider
+    // Whether the fly toggle was shown when the item was picked up: a drop gives it back as it
+    // was, so a level without flight stays without it.
+    bool flyToggleWasShown = false;
 
     // One look around (skipped inside a drop zone), then the grab button for what it allows.
     void Detect();
     // The grab: a pick-up, a drop, or nothing.
     void Grab();
+    // The garage swapped cars: the carried item, attached as it was, and the pick state move to
+    // `to` (the new car's hand); this hand is left empty. Being inside a drop zone is not
+    // handed over: the zone tells each car's hand itself.
+    void HandOverTo(ObjectDetect* to);
 
     void OnEnable() override;
     void OnDisable() override;

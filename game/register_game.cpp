@@ -3,6 +3,7 @@
 #include "engine/scene/describe.h"
 #include "game/actual_hover_controller.h"
 #include "game/autopilot.h"
+#include "game/banner_space.h"
 #include "game/car_functionality.h"
 #include "game/car_health.h"
 #include "game/check_point.h"
@@ -18,6 +19,7 @@
 #include "game/object_detect.h"
 #include "game/pick_up_item.h"
 #include "game/speed_trap.h"
+#include "game/speedometer.h"
 #include "game/timer_manager.h"
 #include "game/track_distance.h"
 #include "game/traffic_data.h"
@@ -43,6 +45,8 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<Tutorial>("Tutorial");
     r.Register<CheckPoint>("CheckPoint");
     r.Register<SpeedTrap>("SpeedTrap");
+    r.Register<Speedometer>("Speedometer");
+    r.Register<BannerSpace>("BannerSpace");
     r.Register<FillBar>("FillBar");
     r.Register<TrackDistance>("TrackDistance");
     r.Register<TriggerEvent>("TriggerEvent");

@@ -32,6 +32,8 @@ void SpeedTrap::OnTriggerEnter(Collider* other) {
     const int speed = static_cast<int>(car->speed);
     if (speed < targetSpeed) {
         Debug::Log("Not Enough Speed  " + std::to_string(speed));
+        if (UI_manager* ui = UI_manager::instance)
+            ui->ShowNotice("Too slow: " + std::to_string(speed) + " km/h, the trap wants " + std::to_string(targetSpeed));
         return;
     }
     UI_manager* ui = UI_manager::instance;

@@ -1,5 +1,5 @@
 // A gate to pass above a required speed. While it is shown the HUD shows the speed it wants;
-// too slow a pass leaves it standing for another try.
+// too slow a pass says so on screen for a moment and leaves it standing for another try.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"

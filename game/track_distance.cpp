@@ -37,6 +37,8 @@ void TrackDistance::SetBar(float value) const {
 }
 
 void TrackDistance::Update() {
+    // The car in use: a garage swap changes it.
+    if (GameController* gc = GameController::instance; gc && gc->Player) player = gc->Player;
     if (isCompleted || !player) return;
     const float dt = Time::deltaTime;
     const float d = Distance(transform()->position(), player->position());

@@ -18,7 +18,7 @@ public:
 
     static constexpr float kFillRate = 0.5f, kDrainRate = 2.0f, kCompleteDelay = 2.0f;
 
-    Ref<Transform> player;  // the player car, taken at start
+    Ref<Transform> player;  // the player car, taken at start and again each frame (a swap changes it)
     float minDist = 0.0f;
     float TimeRequired = 0.0f;
     float currentTime = 0.0f;          // runtime

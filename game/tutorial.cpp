@@ -5,9 +5,11 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/touch_buttons.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/widgets.h"
+#include "game/ui_manager.h"
 
 namespace zk {
 
@@ -18,11 +20,22 @@ void SetInteractable(const std::vector<Ref<Button>>& buttons, bool on) {
 }
 }  // namespace
 
+bool TargetPressedByKeys(const EventTrigger* target, KeyCode extraKey) {
+    if (extraKey != KeyCode::None && Input::GetKeyDown(extraKey)) return true;
+    if (!target) return false;
+    if (const KeyButton* k = target->GetComponent<KeyButton>(); k && k->key != KeyCode::None && Input::GetKeyDown(k->key))
+        return true;
+    if (const AxisButton* a = target->GetComponent<AxisButton>(); a && a->axisValue != 0.0f)
+        return Input::GetAxisRaw(a->axisName) * a->axisValue > 0.0f;
+    return false;
+}
+
 void TutorialItem::Describe(Schema<TutorialItem>& s) {
     s.Field("Arrow", &TutorialItem::Arrow)
         .Field("Description", &TutorialItem::Description)
         .Field("DisableBtns", &TutorialItem::DisableBtns)
-        .Field("TargetBtn", &TutorialItem::TargetBtn);
+        .Field("TargetBtn", &TutorialItem::TargetBtn)
+        .Field("TargetKey", &TutorialItem::TargetKey);
 }
 
 void Tutorial::Describe(Schema<Tutorial>& s) {
@@ -30,9 +43,12 @@ void Tutorial::Describe(Schema<Tutorial>& s) {
         .Field("Tutorial2", &Tutorial::Tutorial2)
         .Field("currentTutorial", &Tutorial::currentTutorial)
         .Field("currentPos", &Tutorial::currentPos)
+        .Field("pendingStart", &Tutorial::pendingStart)
         // The entry's id on the step's target; 0 while no step listens.
         .Property<int>("onPointerDown", [](const Tutorial& t) { return static_cast<int>(t.onPointerDown); }, nullptr)
         .Op("Init", &Tutorial::Init)
+        .Op("Ready", &Tutorial::Ready)
+        .Op("StartPending", &Tutorial::StartPending)
         .Op("DisplayTutorial", &Tutorial::DisplayTutorial)
         .Op("CompleteTask", &Tutorial::CompleteTask)
         .Op("NextTutorial", &Tutorial::NextTutorial);
@@ -56,9 +72,31 @@ void Tutorial::StopListening() {
 }
 
 void Tutorial::Init(int i) {
+    Ready(i);
+    pendingStart = false;
+    DisplayTutorial(0);
+}
+
+void Tutorial::Ready(int i) {
     currentTutorial = i != 0 ? Tutorial2 : Tutorial1;
     currentPos = 0;
+    pendingStart = true;
+}
+
+void Tutorial::StartPending() {
+    if (!pendingStart) return;
+    pendingStart = false;
     DisplayTutorial(0);
+}
+
+void Tutorial::Update() {
+    if (!waiting_) return;
+    const TutorialItem* step = Step(currentPos);
+    if (!step) return;
+    // Not through a screen that covers the level (the garage, a pause or end panel): a key
+    // pressed there is not meant for the step, and passing it would set play running behind.
+    if (UI_manager* ui = UI_manager::instance; ui && (ui->LevelCovered() || ui->PanelShown())) return;
+    if (TargetPressedByKeys(step->TargetBtn.get(), step->TargetKey)) CompleteTask();
 }
 
 void Tutorial::DisplayTutorial(int i) {

@@ -1,7 +1,8 @@
 // The tutorial of the first two levels: a list of steps, each pointing an arrow at one
 // on-screen control with the game frozen and other controls disabled, until the player presses
-// the pointed control; the game then runs 2 seconds before the next step. After the last step
-// the component removes itself.
+// the pointed control, or the key or pad button that does the same; the game then runs 2
+// seconds before the next step. After the last step the component removes itself. The level's
+// start readies it and the level's opening (after any cut-scene) shows its first step.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/instance.h"
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 
 namespace zk {
 template <class T> class Schema;
@@ -23,7 +25,15 @@ struct TutorialItem {
     std::string Description;              // the hint's text (scene content)
     std::vector<Ref<Button>> DisableBtns; // not interactable during the step
     Ref<EventTrigger> TargetBtn;          // the control to press
+    // The key that does what the target does when the target itself maps none (the fly toggle
+    // is a plain button, its key T is read by the car); None: the target's own mapping only.
+    KeyCode TargetKey = KeyCode::None;
 };
+
+// Whether this frame's keys and pads do what `target` does: its on-screen key (KeyButton) went
+// down, its axis (AxisButton) is pushed its way, or `extraKey` went down. Pads reach both through
+// their bindings (the stick and d-pad feed the axes, GamepadKey the keys).
+bool TargetPressedByKeys(const EventTrigger* target, KeyCode extraKey);
 
 class Tutorial final : public Component {
 public:
@@ -39,8 +49,16 @@ public:
     // The pointer-down entry the current step added to its target (0: none).
     uint64_t onPointerDown = 0;
 
+    // The level's start chose this tutorial: its first step shows when play begins
+    // (GameController.Init), so that it freezes play and not an opening cut-scene.
+    bool pendingStart = false;
+
     // Starts the first tutorial (i == 0) or the second.
     void Init(int i);
+    // Readies currentTutorial from its first step for StartPending.
+    void Ready(int i);
+    // Play has begun: shows the readied tutorial's first step (once).
+    void StartPending();
     // Shows step i and waits for its target to be pressed.
     void DisplayTutorial(int i);
     // The target was pressed: the step ends and the next follows after the gap.
@@ -49,6 +67,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // While a step waits: the target's key or pad button passes it as a press on it does.
+    void Update() override;
 
 private:
     TutorialItem* Step(int i);

@@ -51,14 +51,18 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Field("GrabBtn", &UI_manager::GrabBtn)
         .Field("ObjectivePanel", &UI_manager::ObjectivePanel)
         .Field("objectiveTxt", &UI_manager::objectiveTxt)
+        .Field("LevelHud", &UI_manager::LevelHud)
         .Field("SpeedTarget", &UI_manager::SpeedTarget)
         .Field("speedTxt", &UI_manager::speedTxt)
+        .Field("noticeTxt", &UI_manager::noticeTxt)
+        .Field("noticeSeconds", &UI_manager::noticeSeconds)
         .Field("CompleteCoinsTxt", &UI_manager::CompleteCoinsTxt)
         .Field("CompleteTotalTxt", &UI_manager::CompleteTotalTxt)
         .Field("FailTotalTxt", &UI_manager::FailTotalTxt)
         .Field("LoadingFill", &UI_manager::LoadingFill)
         .Field("rateUsId", &UI_manager::rateUsId)
         .Field("levelEnded", &UI_manager::levelEnded)
+        .Field("shopOpen", &UI_manager::shopOpen)
         .Op("LevelComplete", &UI_manager::LevelComplete)
         .Op("LevelFailed", &UI_manager::LevelFailed)
         .Op("OutofFuel", &UI_manager::OutofFuel)
@@ -67,8 +71,10 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Op("PauseGame", &UI_manager::PauseGame)
         .Op("UnPauseGame", &UI_manager::UnPauseGame)
         .Op("OpenShop", &UI_manager::OpenShop)
+        .Op("ShopClosed", &UI_manager::ShopClosed)
         .Op("ChangeVehicle", &UI_manager::ChangeVehicle)
         .Op("SpeedFlash", &UI_manager::SpeedFlash)
+        .Op("ShowNotice", &UI_manager::ShowNotice)
         .Op("DisableFlash", &UI_manager::DisableFlash)
         .Op("NextBtn", &UI_manager::NextBtn)
         .Op("RestartLevel", &UI_manager::RestartLevel)
@@ -83,6 +89,16 @@ void UI_manager::OnDestroy() { instance.Clear(this); }
 void UI_manager::Start() {
     if (FadeAnimation) FadeAnimation->gameObject()->SetActive(true);
     SceneManager::LoadSceneAsync("Garage", LoadSceneMode::Additive);
+}
+
+bool UI_manager::PanelShown() const {
+    for (const Ref<GameObject>* g : {&PausePanel, &LevelCompletePanel, &LevelFailedPanel, &outofFuelPanel, &LoadingPanel})
+        if (*g && (*g)->activeSelf()) return true;
+    return false;
+}
+
+void UI_manager::Update() {
+    if (shopOpen) Time::timeScale = 0.0f;
 }
 
 void UI_manager::EndLevel() {
@@ -153,6 +169,8 @@ void UI_manager::FuelFillYes() {
 }
 
 void UI_manager::PauseGame() {
+    // Under the garage there is nothing to pause: resuming would set the level running behind it.
+    if (shopOpen) return;
     AdsHook::ShowAds();
     Time::timeScale = 0.0f;
     Show(PausePanel, true);
@@ -160,6 +178,7 @@ void UI_manager::PauseGame() {
 }
 
 void UI_manager::UnPauseGame() {
+    if (shopOpen) return;
     Time::timeScale = 1.0f;
     Show(PausePanel, false);
     MenuHook::ClickSound();
@@ -167,10 +186,45 @@ void UI_manager::UnPauseGame() {
 
 void UI_manager::OpenShop(int id) {
     if (!MenuHook::GarageReady()) return;
+    // Once open it stays one garage; over an ended level there is no car to change.
+    if (shopOpen || levelEnded) return;
+    shopOpen = true;
+    timeScaleBeforeShop_ = Time::timeScale;
     Time::timeScale = 0.0f;
-    Show(CarControls, false);
-    Show(ExtraUI, false);
+    shownBeforeShop_.clear();
+    auto hide = [this](const Ref<GameObject>& g) {
+        shownBeforeShop_.push_back(g && g->activeSelf());
+        Show(g, false);
+    };
+    hide(CarControls);
+    hide(ExtraUI);
+    // The flight set too: flying, it would show (and take presses) through the garage.
+    hide(FlyControls);
+    for (const auto& g : LevelHud) hide(g);
     MenuHook::OpenShop(id);
+}
+
+void UI_manager::ShopClosed() {
+    if (!shopOpen) {
+        // A close with no open before it: the level's controls and play, as ever.
+        Show(CarControls, true);
+        Show(ExtraUI, true);
+        Time::timeScale = 1.0f;
+        return;
+    }
+    shopOpen = false;
+    size_t i = 0;
+    auto restore = [this, &i](const Ref<GameObject>& g) {
+        if (i < shownBeforeShop_.size() && shownBeforeShop_[i]) Show(g, true);
+        ++i;
+    };
+    restore(CarControls);
+    restore(ExtraUI);
+    restore(FlyControls);
+    for (const auto& g : LevelHud) restore(g);
+    shownBeforeShop_.clear();
+    // A tutorial step or a panel that froze play before the garage keeps it frozen.
+    Time::timeScale = timeScaleBeforeShop_;
 }
 
 void UI_manager::ChangeVehicle(int id) {
@@ -189,6 +243,21 @@ void UI_manager::SpeedFlash(float fadeAmnt) {
     }
     // The click doubles as the checkpoint chime.
     MenuHook::ClickSound();
+}
+
+void UI_manager::ShowNotice(std::string text) {
+    if (!noticeTxt) return;
+    noticeTxt->text = std::move(text);
+    noticeTxt->gameObject()->SetActive(true);
+    if (notice_) StopCoroutine(notice_);
+    notice_ = StartCoroutine(NoticeTask());
+}
+
+Task UI_manager::NoticeTask() {
+    // Real seconds: a panel that freezes the game meanwhile does not keep it up.
+    co_await WaitForSecondsRealtime{noticeSeconds};
+    notice_ = 0;
+    if (noticeTxt) noticeTxt->gameObject()->SetActive(false);
 }
 
 void UI_manager::DisableFlash() {

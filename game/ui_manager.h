@@ -3,6 +3,7 @@
 // refuel, the garage, the checkpoint flash, and the scene loads that leave the level.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/instance.h"
@@ -35,8 +36,15 @@ public:
     Ref<GameObject> GrabBtn;
     Ref<GameObject> ObjectivePanel;
     Ref<Text> objectiveTxt;
+    // The rest of the level's screen outside CarControls and ExtraUI (fuel gauge, countdown,
+    // objective, speed target, fill bar, markers, pause and garage buttons, tutorial arrows):
+    // hidden while the garage is open and given back as each was.
+    std::vector<Ref<GameObject>> LevelHud;
     Ref<GameObject> SpeedTarget;
     Ref<Text> speedTxt;
+    // A line of news over the level for a moment (a speed trap passed too slowly).
+    Ref<Text> noticeTxt;
+    float noticeSeconds = 2.0f;  // real seconds it stays
     Ref<Text> CompleteCoinsTxt, CompleteTotalTxt;
     Ref<Text> FailTotalTxt;
     // The loading panel's bar: the progress of the scene load (optional).
@@ -46,6 +54,13 @@ public:
     // Set by whichever of LevelComplete and LevelFailed runs first; the other then does
     // nothing, so a level pays once and one end panel shows.
     bool levelEnded = false;
+    // The garage is open over the level: play stays frozen and nothing of the level takes input.
+    bool shopOpen = false;
+
+    // Whether a screen covers the level so that its controls and keys must not act (the garage).
+    bool LevelCovered() const { return shopOpen; }
+    // Whether one of the level's own panels is up (pause, complete, failed, out of fuel, loading).
+    bool PanelShown() const;
 
     void LevelComplete();
     void LevelFailed();
@@ -55,8 +70,13 @@ public:
     void PauseGame();
     void UnPauseGame();
     void OpenShop(int id);
+    // The garage has closed (ShopManager.CloseShop): the level's screen and its time scale come
+    // back as they were when it opened.
+    void ShopClosed();
     void ChangeVehicle(int id);
     void SpeedFlash(float fadeAmnt);
+    // Shows `text` in noticeTxt for noticeSeconds (a later notice replaces it and starts over).
+    void ShowNotice(std::string text);
     void DisableFlash();
     void NextBtn();
     void RestartLevel();
@@ -67,9 +87,16 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // While the garage is open play stays frozen, whatever else sets the time scale.
+    void Update() override;
 
 private:
     Task LoadNextSceneTask(std::string sceneName);
+    // What the garage hid, as it was: CarControls, ExtraUI, FlyControls, then LevelHud in order.
+    std::vector<bool> shownBeforeShop_;
+    float timeScaleBeforeShop_ = 1.0f;
+    Task NoticeTask();
+    TaskId notice_ = 0;
     // Stops the countdown and hides the level and the car: what both ends share.
     void EndLevel();
 };

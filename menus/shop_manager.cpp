@@ -113,11 +113,11 @@ void ShopManager::SelectVehicle() {
 void ShopManager::CloseShop() {
     Show(ShopCam, false);
     Show(ShopPanel, false);
-    if (UI_manager* ui = UI_manager::instance) {
-        Show(ui->CarControls, true);
-        Show(ui->ExtraUI, true);
-    }
-    Time::timeScale = 1.0f;
+    // The level takes its screen and its play back as they were.
+    if (UI_manager* ui = UI_manager::instance)
+        ui->ShopClosed();
+    else
+        Time::timeScale = 1.0f;
 }
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The types of this room that scenes and scripts reach, by the names scene files use.
-#include "engine/tween/tween_animation.h"
 #include "engine/scene/describe.h"
+#include "engine/tween/tween_animation.h"
 
 namespace zk {
 

@@ -161,6 +161,25 @@ TEST_F(LevelSceneTest, AnOpeningCutsceneHoldsPlayUntilItEnds) {
     EXPECT_NEAR(Obj("Car0")->transform()->position().z, 30.0f, 0.05f);
 }
 
+TEST_F(LevelSceneTest, ATutorialReadiedAtTheStartWaitsForTheEndOfTheOpeningCutscene) {
+    Load(3);
+    auto* tutorial = Obj("Controller")->GetComponent<Tutorial>();
+    tutorial->Ready(0);
+    EXPECT_TRUE(tutorial->pendingStart);
+    world.Seconds(1.0);
+    EXPECT_EQ(Time::timeScale, 1.0f) << "the cut-scene plays unfrozen";
+    EXPECT_FALSE(Shown("Canvas/Arrow1"));
+    Lm()->EndCutscne();
+    EXPECT_TRUE(Shown("Canvas/Arrow1"));
+    EXPECT_FALSE(tutorial->pendingStart);
+    EXPECT_EQ(Time::timeScale, 0.0f) << "its first step freezes play";
+    // Play beginning again does not show the step a second time.
+    tutorial->CompleteTask();
+    Gc()->Init();
+    EXPECT_FALSE(Shown("Canvas/Arrow1"));
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
 // The heading with pitch and roll taken out is a turn about the vertical that keeps the old
 // car's compass direction, whatever pose it was in.
 struct PoseCase {

@@ -117,6 +117,49 @@ TEST_P(SpeedTrapCases, ComparesTheWholeSpeedWithTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Speeds, SpeedTrapCases, ::testing::ValuesIn(kTraps),
                          [](const auto& i) { return CaseName(i.param.name); });
 
+// What the screen says after a pass: the too-slow notice with the speed and the target, or none.
+struct NoticeCase {
+    const char* name;
+    float speed;
+    const char* notice;  // nullptr: no notice
+};
+const NoticeCase kNotices[] = {
+    {"just below", 59.9f, "Too slow: 59 km/h, the trap wants 60"},
+    {"standing still", 0.0f, "Too slow: 0 km/h, the trap wants 60"},
+    {"at the target", 60.0f, nullptr},
+};
+
+class TrapNotices : public ObjectivesTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(TrapNotices, ATooSlowPassSaysSoOnScreenForAMoment) {
+    const NoticeCase& c = GetParam();
+    Load(1);
+    Obj("Levels/Level1/Trap")->SetActive(true);
+    Obj("Car0")->GetComponent<CarController>()->speed = c.speed;
+    Obj("Levels/Level1/Trap")->GetComponent<SpeedTrap>()->OnTriggerEnter(Obj("Car0")->GetComponent<Collider>());
+    EXPECT_EQ(Shown("Canvas/Notice"), c.notice != nullptr);
+    if (!c.notice) return;
+    EXPECT_EQ(Txt("Canvas/Notice"), c.notice);
+    world.Seconds(1.5);
+    EXPECT_TRUE(Shown("Canvas/Notice")) << "up for a moment";
+    world.Seconds(0.6);
+    EXPECT_FALSE(Shown("Canvas/Notice")) << "and gone after two seconds";
+}
+INSTANTIATE_TEST_SUITE_P(Passes, TrapNotices, ::testing::ValuesIn(kNotices),
+                         [](const auto& i) { return CaseName(i.param.name); });
+
+TEST_F(ObjectivesTest, ALaterNoticeReplacesTheFirstAndStaysItsOwnTwoSeconds) {
+    Load(1);
+    Ui()->ShowNotice("first");
+    world.Seconds(1.5);
+    Ui()->ShowNotice("second");
+    world.Seconds(1.5);
+    EXPECT_TRUE(Shown("Canvas/Notice"));
+    EXPECT_EQ(Txt("Canvas/Notice"), "second");
+    world.Seconds(0.6);
+    EXPECT_FALSE(Shown("Canvas/Notice"));
+}
+
 TEST_F(ObjectivesTest, ASpeedTrapShowsItsTargetAndLetsABodyWithoutACarControllerBy) {
     Load(1);
     EXPECT_FALSE(Shown("Canvas/SpeedTarget"));
@@ -203,6 +246,63 @@ TEST_F(ObjectivesTest, AnotherCarInAZoneShowsTheBarWithoutFillingIt) {
     EXPECT_EQ(Gc()->currentObjective, 0);
 }
 
+// A car with two "Player" colliders (the fixture's second car: body and roof) counts once.
+TEST_F(ObjectivesTest, ACarWithTwoPlayerCollidersFillsAZoneAtTheSameRateAsWithOne) {
+    Load(1);
+    Gc()->ChangeCar(1);
+    auto* zone = Obj("Levels/Level1/Zone")->GetComponent<FillBar>();
+    Place("Car1", 30);
+    world.Seconds(1.5);
+    EXPECT_EQ(zone->PlayerCollidersInside(), 2);
+    EXPECT_NEAR(zone->currentTime, 1.5f, 0.1f) << "one filling, not one per collider";
+    world.Seconds(1.0);
+    EXPECT_EQ(Gc()->currentObjective, 0);
+    world.Seconds(0.7);
+    EXPECT_EQ(Gc()->currentObjective, 1);
+}
+
+TEST_F(ObjectivesTest, AZoneFillsOnUntilTheLastColliderOfTheCarHasLeft) {
+    Load(1);
+    Gc()->ChangeCar(1);
+    auto* zone = Obj("Levels/Level1/Zone")->GetComponent<FillBar>();
+    Place("Car1", 30);
+    world.Seconds(1.0);
+    // One collider leaves: at the zone's near edge (z 26) the body still reaches in, the roof
+    // (2 m long against the body's 4) is out. The car is still inside.
+    Place("Car1", 24.5f);
+    world.Seconds(1.0);
+    EXPECT_EQ(zone->PlayerCollidersInside(), 1);
+    EXPECT_NEAR(zone->currentTime, 2.0f, 0.1f) << "still filling";
+    // The last one leaves: the filling stops with its value; back in, it starts from 0.
+    Place("Car1", 0);
+    world.Seconds(0.5);
+    EXPECT_EQ(zone->PlayerCollidersInside(), 0);
+    const float kept = zone->currentTime;
+    EXPECT_NEAR(kept, 2.0f, 0.1f);
+    world.Seconds(0.5);
+    EXPECT_EQ(zone->currentTime, kept);
+    Place("Car1", 30);
+    world.Seconds(1.0);
+    EXPECT_NEAR(zone->currentTime, 1.0f, 0.1f) << "re-entry starts from 0";
+}
+
+TEST_F(ObjectivesTest, ASwapInsideAZoneIsALeaveAndAnEntryAndTheHiddenCarHoldsNothing) {
+    Load(1);
+    auto* zone = Obj("Levels/Level1/Zone")->GetComponent<FillBar>();
+    PlaceCar(30);
+    world.Seconds(1.0);
+    Gc()->ChangeCar(1);
+    world.Seconds(1.0);
+    EXPECT_EQ(zone->PlayerCollidersInside(), 2) << "the new car's two, not the hidden one's";
+    EXPECT_NEAR(zone->currentTime, 1.0f, 0.1f) << "the new car starts its own filling";
+    Place("Car1", 0);
+    world.Seconds(0.5);
+    const float kept = zone->currentTime;
+    world.Seconds(0.5);
+    EXPECT_EQ(zone->currentTime, kept) << "the hidden old car does not hold the zone";
+    EXPECT_EQ(Gc()->currentObjective, 0);
+}
+
 // --- the target car to stay close to ------------------------------------------------------------
 
 TEST_F(ObjectivesTest, StayingCloseFillsAtHalfSpeedThenStopsTheTargetAndCompletesLater) {
@@ -245,6 +345,23 @@ TEST_F(ObjectivesTest, FallingBehindDrainsFourTimesAsFastAndDipsBelowZeroOnlyFor
     EXPECT_EQ(high, 0.0f);
     EXPECT_NEAR(low, -step, 1e-3f);
     EXPECT_FALSE(track->isCompleted);
+}
+
+TEST_F(ObjectivesTest, TheDistanceGoalMeasuresTheCarInUseAfterASwap) {
+    Load(3);
+    auto* track = Obj("Levels/Level3/Target")->GetComponent<TrackDistance>();
+    Gc()->ChangeCar(1);
+    // The old car, hidden, stays next to the target; the new one is far behind: nothing fills.
+    Place("Car1", -60);
+    world.Seconds(1.0);
+    EXPECT_EQ(track->player.get(), Obj("Car1")->transform());
+    EXPECT_LE(track->currentTime, 0.0f);
+    // Close with the new car: the bar fills and the level completes.
+    Place("Car1", 2);
+    world.Seconds(4.2);
+    EXPECT_TRUE(track->isCompleted);
+    world.Seconds(2.1);
+    EXPECT_TRUE(Shown("Canvas/LevelCompletePanel"));
 }
 
 // --- the countdown ------------------------------------------------------------------------------
@@ -327,6 +444,56 @@ TEST_F(ObjectivesTest, ADeliveryIsAPickUpAndADropEachMeetingAnObjective) {
     EXPECT_TRUE(Obj("Levels/Level2/Lamp")->activeSelf());
     EXPECT_TRUE(Shown("Canvas/LevelCompletePanel"));
 }
+
+TEST_F(ObjectivesTest, ASwapHandsTheCarriedItemToTheNewCarWhichDeliversIt) {
+    Load(2);
+    world.Seconds(0.3);
+    GameObject* crate = Obj("Levels/Level2/Crate");
+    Grab();
+    ASSERT_TRUE(Hand()->itemPicked);
+    const Vector3 held = crate->transform()->localPosition();
+    Gc()->ChangeCar(1);
+    auto* newHand = Obj("Car1")->GetComponent<ObjectDetect>();
+    EXPECT_TRUE(newHand->itemPicked);
+    EXPECT_EQ(newHand->c.get(), crate->GetComponent<Collider>());
+    EXPECT_EQ(newHand->rb.get(), crate->GetComponent<Rigidbody>());
+    EXPECT_EQ(crate->parent(), Obj("Car1")) << "it rides with the new car";
+    EXPECT_TRUE(crate->activeInHierarchy()) << "not hidden with the old car";
+    EXPECT_LT(Distance(crate->transform()->localPosition(), held), 1e-4f) << "attached as before";
+    EXPECT_FALSE(Hand()->itemPicked) << "the old car's hand is empty";
+    EXPECT_EQ(Hand()->c.get(), nullptr);
+    EXPECT_FALSE(Shown("Canvas/FlyToggleBtn")) << "still no flight while carrying";
+
+    Place("Car1", 40);
+    world.Seconds(0.3);
+    EXPECT_TRUE(newHand->CanDrop);
+    Grab();
+    EXPECT_FALSE(newHand->itemPicked);
+    EXPECT_EQ(Gc()->currentObjective, 2);
+    EXPECT_EQ(crate->parent(), nullptr);
+    EXPECT_TRUE(Shown("Canvas/FlyToggleBtn"));
+}
+
+// A drop gives the fly toggle back the visibility it had at the pick-up.
+class DropFlyToggle : public ObjectivesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DropFlyToggle, TheDropRestoresTheFlyToggleAsItWasAtThePickUp) {
+    const bool shownBefore = GetParam();
+    Load(2);
+    Obj("Canvas/FlyToggleBtn")->SetActive(shownBefore);
+    world.Seconds(0.3);
+    Grab();
+    ASSERT_TRUE(Hand()->itemPicked);
+    EXPECT_FALSE(Shown("Canvas/FlyToggleBtn"));
+    EXPECT_EQ(Hand()->flyToggleWasShown, shownBefore);
+    PlaceCar(40);
+    world.Seconds(0.3);
+    Grab();
+    ASSERT_FALSE(Hand()->itemPicked);
+    EXPECT_EQ(Shown("Canvas/FlyToggleBtn"), shownBefore);
+}
+INSTANTIATE_TEST_SUITE_P(FlightOffered, DropFlyToggle, ::testing::Bool(),
+                         [](const auto& i) { return std::string(i.param ? "Offered" : "NotOffered"); });
 
 TEST_F(ObjectivesTest, GrabbingWithNothingNearChangesNothingInsideADropZoneToo) {
     Load(2);

@@ -1,6 +1,9 @@
 // The tutorial on the objective-course fixture: two steps on the first level, each freezing the
 // game, pointing its arrow, disabling its buttons and waiting for its target's press; none on
 // the second level, whose list is empty.
+#include <functional>
+
+#include "engine/input/touch_buttons.h"
 #include "engine/ui/event_trigger.h"
 #include "objectives_test_util.h"
 
@@ -112,6 +115,105 @@ TEST_F(TutorialTest, InitPicksTheListByLevelAndACallToCompleteWithNoStepWaitingD
     world.Seconds(2.1);
     EXPECT_EQ(Tut()->currentPos, 1) << "one step, not two";
     EXPECT_TRUE(Shown("Canvas/Arrow2"));
+}
+
+TEST_F(TutorialTest, TheFirstStepFreezesPlayOnceTheLevelHasBegun) {
+    Load(0, 0);
+    EXPECT_TRUE(Shown("Canvas/Arrow1"));
+    EXPECT_FALSE(Tut()->pendingStart);
+    EXPECT_EQ(Time::timeScale, 0.0f) << "the level's start must not set the game running under the step";
+    const Vector3 spawn = Obj("Car0")->transform()->position();
+    world.Seconds(2.0);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_LT(Distance(Obj("Car0")->transform()->position(), spawn), 1e-3f) << "frozen play: the car stays put";
+}
+
+// The keys and pad controls that do what a step's target does pass the step; others leave it.
+struct KeyCase {
+    const char* name;
+    bool gasAxis;     // the gas button pushes "Vertical" +1 (as the shipped one does)
+    KeyCode boostKey; // the boost button holds this key (None: it maps none)
+    KeyCode stepKey;  // the gas step's TargetKey
+    std::function<void()> press, release;
+    bool passes;
+};
+
+TEST_F(TutorialTest, TheTargetsKeyOrPadButtonPassesTheStep) {
+    auto key = [](KeyCode k, bool down) { return [k, down] { Input::SetKeyState(k, down); }; };
+    auto padAxis = [](PadAxis a, float v) { return [a, v] { Input::SetPadAxis(7, a, v); }; };
+    auto padButton = [](PadButton b, bool down) { return [b, down] { Input::SetPadButton(7, b, down); }; };
+    const KeyCase cases[] = {
+        {"W on the gas axis", true, KeyCode::None, KeyCode::None, key(KeyCode::W, true), key(KeyCode::W, false), true},
+        {"the up arrow", true, KeyCode::None, KeyCode::None, key(KeyCode::UpArrow, true), key(KeyCode::UpArrow, false), true},
+        {"the left stick forward", true, KeyCode::None, KeyCode::None, padAxis(PadAxis::LeftY, 1.0f), padAxis(PadAxis::LeftY, 0.0f), true},
+        {"the d-pad up", true, KeyCode::None, KeyCode::None, padButton(PadButton::DPadUp, true), padButton(PadButton::DPadUp, false), true},
+        {"S pushes the other way", true, KeyCode::None, KeyCode::None, key(KeyCode::S, true), key(KeyCode::S, false), false},
+        {"W with no axis on the button", false, KeyCode::None, KeyCode::None, key(KeyCode::W, true), key(KeyCode::W, false), false},
+        {"the step's own key", false, KeyCode::None, KeyCode::T, key(KeyCode::T, true), key(KeyCode::T, false), true},
+        {"another step's key", false, KeyCode::F, KeyCode::T, key(KeyCode::F, true), key(KeyCode::F, false), false},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(0, 0);
+        Input::PlugPad(7);
+        if (c.gasAxis) {
+            auto* axis = Obj("Canvas/GasBtn")->AddComponent<AxisButton>();
+            axis->axisName = "Vertical";
+            axis->axisValue = 1.0f;
+        }
+        if (c.boostKey != KeyCode::None) Obj("Canvas/BoostBtn")->AddComponent<KeyButton>()->key = c.boostKey;
+        Tut()->currentTutorial[0].TargetKey = c.stepKey;
+        ASSERT_TRUE(Shown("Canvas/Arrow1"));
+        c.press();
+        world.Frames(2);
+        c.release();
+        world.Frames(1);
+        EXPECT_EQ(!Shown("Canvas/Arrow1"), c.passes);
+        EXPECT_EQ(Time::timeScale, c.passes ? 1.0f : 0.0f);
+        Input::UnplugPad(7);
+        Input::ReleaseAll();
+    }
+}
+
+TEST_F(TutorialTest, TheBoostKeyPassesTheBoostStepAndNotTheGasStep) {
+    Load(0, 0);
+    Obj("Canvas/BoostBtn")->AddComponent<KeyButton>()->key = KeyCode::F;
+    Input::TapKey(KeyCode::F);
+    world.Frames(2);
+    EXPECT_TRUE(Shown("Canvas/Arrow1")) << "F is not the gas";
+    Tap("Canvas/GasBtn");
+    world.Seconds(2.1);
+    ASSERT_TRUE(Shown("Canvas/Arrow2"));
+    Input::TapKey(KeyCode::F);
+    world.Frames(1);
+    EXPECT_FALSE(Shown("Canvas/Arrow2"));
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+TEST_F(TutorialTest, NoKeyPassesAStepUnderThePausePanel) {
+    Load(0, 0);
+    Tut()->currentTutorial[0].TargetKey = KeyCode::T;
+    Ui()->PauseGame();
+    ASSERT_TRUE(Shown("Canvas/PausePanel"));
+    Input::TapKey(KeyCode::T);
+    world.Frames(2);
+    EXPECT_TRUE(Shown("Canvas/Arrow1"));
+    EXPECT_EQ(Time::timeScale, 0.0f) << "the pause holds";
+}
+
+TEST_F(TutorialTest, NoKeyPassesAStepWhileTheGarageCoversTheLevel) {
+    Load(0, 0);
+    Ui()->shopOpen = true;
+    Input::SetKeyState(KeyCode::T, true);
+    Tut()->currentTutorial[0].TargetKey = KeyCode::T;
+    world.Frames(2);
+    EXPECT_TRUE(Shown("Canvas/Arrow1"));
+    Input::SetKeyState(KeyCode::T, false);
+    Ui()->shopOpen = false;
+    world.Frames(1);
+    Input::TapKey(KeyCode::T);
+    world.Frames(1);
+    EXPECT_FALSE(Shown("Canvas/Arrow1"));
 }
 
 }  // namespace

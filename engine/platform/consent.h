@@ -4,9 +4,9 @@
 //
 // Until the ad networks' SDK layer carries its own consent piece, the one backend is the
 // simulated SDK below: status, form availability and errors are its settings, its answers come
-// in the next frame (as the real SDK's arrive on the main thread), and its form is a screen with
-// two buttons: SDL's message box in the desktop window, and without a screen a form that waits
-// for a script or a test to press a button. One per world. Like the real SDK it keeps the
+// in the next frame (as the real SDK's arrive on the main thread), and its form waits with two
+// buttons for the player's press: drawn by the game on its dialog screen in the desktop window
+// and the page (engine/ui/dialog_screen.h), pressed by a script or a test without a screen. One per world. Like the real SDK it keeps the
 // player's decision on the device ("consent_decision" in the data directory): a later launch
 // reads it at its first update, so a decided player is not asked again.
 #pragma once
@@ -26,6 +26,14 @@ namespace zk::consent {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 const char* ConsentStatusName(ConsentStatus s);
+
+// The form's words, the same wherever it is drawn.
+inline constexpr const char* kFormTitle = "Your privacy";
+inline constexpr const char* kFormMessage =
+    "This game and its ad partners would like to use your data to show ads that suit you. You can "
+    "change your choice later in the game's settings.";
+inline constexpr const char* kConsentButton = "Consent";
+inline constexpr const char* kDeclineButton = "Do not consent";
 
 struct FormError {
     std::string Message;
@@ -77,8 +85,8 @@ public:
     bool formAvailable = true;
     // A non-empty text makes that stage fail with it as the SDK's error message.
     std::string updateError, loadError, showError;
-    // With a screen: shows the form and says which button was pressed (true: consent); false
-    // when it could not be shown, and the form then waits as it does without a screen.
+    // What answers the form at once, when set (none by default): says which button was pressed
+    // (true: consent); false when it could not, and the form then waits for a press.
     std::function<bool(bool* consented)> present;
 
     // --- what happened ----------------------------------------------------------------------

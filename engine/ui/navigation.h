@@ -59,6 +59,7 @@ public:
         everywhere_.reserve(kRoom);
         panels_.reserve(kCanvasRoom);
         canvases_.reserve(kCanvasRoom);
+        shownPanels_.reserve(kCanvasRoom);
     }
     static constexpr size_t kRoom = 64;        // buttons and sliders
     static constexpr size_t kCanvasRoom = 16;  // canvases and open panels

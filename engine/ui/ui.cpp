@@ -1,5 +1,7 @@
 #include "engine/ui/ui.h"
 
+#include "engine/ui/dialog_screen.h"
+
 namespace zk {
 
 void RegisterUiTypes(TypeRegistry& r) {
@@ -15,6 +17,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<EventTrigger>("EventTrigger");
     r.Register<NavigationHud>("NavigationHud");
     r.Register<MenuPanel>("MenuPanel");
+    r.Register<DialogScreen>("DialogScreen");
 }
 
 }  // namespace zk

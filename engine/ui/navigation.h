@@ -81,6 +81,9 @@ public:
     // button pressed walks nothing.
     void AddPanel(MenuPanel* p);
     void RemovePanel(MenuPanel* p);
+    // The panels shown, in the order they came up (the last one shown last; an entry may have
+    // gone since).
+    const std::vector<Ref<MenuPanel>>& shownPanels() const { return shownPanels_; }
     // A mouse press or wheel turn: the selection stays but is hidden.
     void PointerUsed() { shown_ = false; }
     // Selects `obj` (a candidate of the open panel, else nothing changes) and shows it.

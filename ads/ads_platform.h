@@ -11,6 +11,10 @@
 
 namespace zk {
 
+// A full-screen ad takes the screen: every held key, touch, pad button and on-screen button lets
+// go, as a phone's do when a window takes the focus, so nothing held before it drives on after.
+void AdTakesTheScreen();
+
 struct AdsPlatform final : EngineSystem {
     // Set by `zelkora --keep-log`: the ad launch leaves the log on, for debugging.
     bool keepLog = false;

@@ -172,6 +172,8 @@ void PauseOnShow::Describe(Schema<PauseOnShow>& s) {
 
 void PauseOnShow::PauseApp(bool state) {
     if (state) {
+        // An in-house ad screen takes the screen as a network's full-screen ad does.
+        if (!paused_) AdTakesTheScreen();
         AudioListener::SetPause(true);
         if (!paused_) currentTimeScale = Time::timeScale;
         paused_ = true;

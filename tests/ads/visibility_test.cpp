@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "engine/input/input.h"
 #include "tests/ads/ads_test_util.h"
 
 namespace zk::adstest {
@@ -245,6 +246,18 @@ TEST_F(Visibility, AnInHouseAdScreenGivesBackOnlyOverItsOwnPause) {
         Destroy(screen->gameObject());
         world.Frames(1);
     }
+}
+
+TEST_F(Visibility, AnInHouseAdScreenLetsGoOfWhatWasHeld) {
+    auto* screen = Screen<PauseOnShow>("InhouseScreen");
+    Input::SetKeyState(KeyCode::UpArrow, true);
+    world.Frames(1);
+    ASSERT_TRUE(Input::GetKey(KeyCode::UpArrow));
+    screen->gameObject()->SetActive(true);
+    world.Frames(1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow)) << "the gas held before the ad is let go";
+    screen->gameObject()->SetActive(false);
+    Time::timeScale = 1.0f;
 }
 
 // A placement that only shows its window, as the real one does once it has an app.

@@ -4,7 +4,9 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/describe.h"
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/platform/consent.h"
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 #include "menus/music_controller.h"
@@ -27,7 +29,8 @@ void SettingControl::Describe(Schema<SettingControl>& s) {
         .Field("MusicPercentage", &SettingControl::MusicPercentage)
         .Op("Init", &SettingControl::Init)
         .Op("SetSound", &SettingControl::SetSound)
-        .Op("SetMusic", &SettingControl::SetMusic);
+        .Op("SetMusic", &SettingControl::SetMusic)
+        .Op("PrivacyOptions", &SettingControl::PrivacyOptions);
 }
 
 std::string SettingControl::PercentText(float value) {
@@ -59,6 +62,13 @@ void SettingControl::SetMusic() {
     if (MusicPercentage) MusicPercentage->text = PercentText(v);
     // A scene started without the start scene has no music to set.
     if (MusicController* m = MusicController::instance; m && m->musicSource) m->musicSource->volume = v;
+}
+
+void SettingControl::PrivacyOptions() {
+    MusicController::Click();
+    consent::ConsentSdk::Of().ShowPrivacyOptionsForm([](std::optional<consent::FormError> error) {
+        if (error) Debug::LogError(error->Message);
+    });
 }
 
 }  // namespace zk

@@ -68,6 +68,10 @@ public:
     virtual bool IsConsentFormAvailable() const = 0;
     virtual void LoadConsentForm(LoadedCallback onLoaded) = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
+    // The privacy-options form: the consent form again, whatever the status, so that a player
+    // who answered can change the answer (which the SDK keeps); `onDismissed` runs once, when
+    // it closes or fails to show.
+    virtual void ShowPrivacyOptionsForm(DoneCallback onDismissed) = 0;
     // The SDK's start-up work (reading what it keeps on the device) done now, while the scene
     // loads, so that the first update costs the frame it comes in nothing extra.
     virtual void Prepare() {}
@@ -90,10 +94,12 @@ public:
     std::function<bool(bool* consented)> present;
 
     // --- what happened ----------------------------------------------------------------------
-    int updateCount = 0, loadCount = 0, showCount = 0;
+    int updateCount = 0, loadCount = 0, showCount = 0, privacyOptionsCount = 0;
     ConsentRequestParameters lastRequest;
     bool consentGiven = false;  // the last decision taken on the form
     bool formShowing() const { return static_cast<bool>(waitingDismissal_); }
+    // The form showing was opened as the privacy options (from the settings).
+    bool privacyOptionsShowing() const { return formShowing() && privacyOptions_; }
     // The player's press on the form that is showing; false when none is.
     bool Answer(bool consented);
     // The player closes the form without deciding: the status stays as it was.
@@ -104,6 +110,7 @@ public:
     bool IsConsentFormAvailable() const override { return formAvailable; }
     void LoadConsentForm(LoadedCallback onLoaded) override;
     ConsentStatus GetConsentStatus() const override { return status; }
+    void ShowPrivacyOptionsForm(DoneCallback onDismissed) override;
     // Reads the kept decision now; the first update applies it as it would have read it.
     void Prepare() override;
 
@@ -116,6 +123,7 @@ public:
 private:
     void RecallDecision();
     bool recalled_ = false;
+    bool privacyOptions_ = false;
     bool prepared_ = false;
     std::optional<std::string> kept_;  // the decision file as Prepare read it
     static constexpr size_t kRoom = 8;  // answers one frame takes before its lists grow

@@ -114,10 +114,15 @@ void DialogScreens::TakeDown() {
 }
 
 void DialogScreens::Build(Kind kind) {
-    std::string title, message, yes, no;
+    std::string title, message, choice, yes, no;
     if (kind == Kind::Consent) {
         title = consent::kFormTitle;
         message = consent::kFormMessage;
+        // Opened from the settings over an answer: the player sees what stands now.
+        const auto& sdk = consent::SimulatedConsent::Of();
+        if (sdk.privacyOptionsShowing() && sdk.status == consent::ConsentStatus::Obtained)
+            choice = std::string("Your choice now: ") +
+                     (sdk.consentGiven ? consent::kConsentButton : consent::kDeclineButton);
         yes = consent::kConsentButton;
         no = consent::kDeclineButton;
     } else {
@@ -149,12 +154,15 @@ void DialogScreens::Build(Kind kind) {
     Span(titleObj, Vector2(0.0f, 0.78f), Vector2(1.0f, 1.0f), Vector2(24.0f, 0.0f), Vector2(24.0f, 8.0f));
     Label(titleObj, title, 44, TextAnchor::MiddleCenter, kTitle);
     GameObject* messageObj = Child(box, "Message");
-    Span(messageObj, Vector2(0.0f, 0.3f), Vector2(1.0f, 0.78f), Vector2(36.0f, 0.0f), Vector2(36.0f, 0.0f));
+    Span(messageObj, Vector2(0.0f, 0.38f), Vector2(1.0f, 0.78f), Vector2(36.0f, 0.0f), Vector2(36.0f, 0.0f));
     Label(messageObj, message, 30, TextAnchor::MiddleCenter, kBody);
+    GameObject* choiceObj = Child(box, "Choice");
+    Span(choiceObj, Vector2(0.0f, 0.29f), Vector2(1.0f, 0.38f), Vector2(36.0f, 0.0f), Vector2(36.0f, 0.0f));
+    Label(choiceObj, choice, 28, TextAnchor::MiddleCenter, kTitle);
     // The negative button on the left, the positive one on the right, as the platforms lay
     // out a two-button dialog.
-    GameObject* noButton = MakeButton(box, "No", no, Vector2(0.0f, 0.0f), Vector2(0.5f, 0.3f), kNo);
-    GameObject* yesButton = MakeButton(box, "Yes", yes, Vector2(0.5f, 0.0f), Vector2(1.0f, 0.3f), kYes);
+    GameObject* noButton = MakeButton(box, "No", no, Vector2(0.0f, 0.0f), Vector2(0.5f, 0.29f), kNo);
+    GameObject* yesButton = MakeButton(box, "Yes", yes, Vector2(0.5f, 0.0f), Vector2(1.0f, 0.29f), kYes);
     noButton->GetComponent<Button>()->padButton = PadButton::B;
     panel->firstSelected = Ref<GameObject>(yesButton);
 

@@ -24,6 +24,25 @@ using servicestest::ServicesTest;
 
 using ConsentCases = ServicesBase;
 
+// A data folder of its own for the SDK's kept decision, for the length of a test.
+struct DecisionFolder {
+    explicit DecisionFolder(const std::string& prefix)
+        : dir(std::filesystem::temp_directory_path() /
+              (prefix + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               std::to_string(reinterpret_cast<uintptr_t>(this)))),
+          before(DataDirectory()) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        SetDataDirectory(dir.string());
+    }
+    ~DecisionFolder() {
+        SetDataDirectory(before);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    std::string before;
+};
+
 class ConsentTest : public ServicesTest {
 protected:
     SimulatedConsent& sdk() { return SimulatedConsent::Of(); }
@@ -117,13 +136,8 @@ TEST_F(ConsentTest, AnsweringEndsTheFlowAndClosingWhileStillRequiredShowsItAgain
 // The decision outlasts the launch, as the real SDK keeps it on the device: the next launch's
 // first update reads it and no form is shown. A file that holds no decision asks again.
 TEST_F(ConsentCases, ADecisionIsKeptForTheNextLaunchAndNonsenseAsksAgain) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zk_consent_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string before = DataDirectory();
-    SetDataDirectory(dir.string());
+    DecisionFolder folder("zk_consent_");
+    const std::filesystem::path& dir = folder.dir;
     auto launch = [](bool answer, bool consented) {
         World w;
         auto* t = GameObject::Create("Tracking")->AddComponent<AppTracking>();
@@ -151,20 +165,13 @@ TEST_F(ConsentCases, ADecisionIsKeptForTheNextLaunchAndNonsenseAsksAgain) {
         EXPECT_EQ(SimulatedConsent::Of().status, ConsentStatus::Obtained);
         EXPECT_TRUE(SimulatedConsent::Of().consentGiven);
     }
-    SetDataDirectory(before);
-    fs::remove_all(dir);
 }
 
 // The settings' privacy entry: the form again over an answer of an earlier launch, and the new
 // choice kept for the next one; no form, an error.
 TEST_F(ConsentCases, ThePrivacyOptionsChangeAKeptChoice) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zk_privacy_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string before = DataDirectory();
-    SetDataDirectory(dir.string());
+    DecisionFolder folder("zk_privacy_");
+    const std::filesystem::path& dir = folder.dir;
     {
         std::ofstream(dir / "consent_decision") << "consented\n";
     }
@@ -214,8 +221,6 @@ TEST_F(ConsentCases, ThePrivacyOptionsChangeAKeptChoice) {
             EXPECT_EQ(sdk.consentGiven, *c.answer);
         }
     }
-    SetDataDirectory(before);
-    fs::remove_all(dir);
 }
 
 TEST_F(ConsentCases, AnErrorAtEachStageIsLoggedOnceAndEndsTheFlow) {

@@ -17,9 +17,16 @@ class HeldInputTest : public UiTest {
 public:
     void Frames(int n) { world.Frames(n); }
     World& theWorld() { return world; }
-    GameObject* Canvas_(int order) { return MakeCanvas("Screen", order); }
-    GameObject* Rect_(GameObject* parent, Vector2 size, Vector2 anchor = Vector2(0.5f)) {
-        return MakeRect(parent, "Panel", {0, 0}, size, anchor);
+    // A menu panel on a canvas of its own: `size` canvas units (zero: stretched over the screen).
+    GameObject* Panel(Vector2 size, bool modal) {
+        GameObject* c = MakeCanvas("Screen", 10);
+        GameObject* p = MakeRect(c, "Panel", {0, 0}, size);
+        if (size == Vector2(0.0f)) p->GetComponent<RectTransform>()->Stretch();
+        p->SetActive(false);
+        p->AddComponent<Image>();
+        p->AddComponent<MenuPanel>()->modal = modal;
+        p->SetActive(true);
+        return c;
     }
 };
 
@@ -30,18 +37,7 @@ TEST_F(HeldInputTest, WhatTakesTheWholeScreenLetsGoOfWhatWasHeld) {
         bool letsGo;
     };
     const std::vector<Taker> takers = {
-        {"a full-screen modal panel (pause)",
-         [](HeldInputTest& t) {
-             GameObject* c = t.Canvas_(10);
-             GameObject* p = t.Rect_(c, {0, 0});
-             p->GetComponent<RectTransform>()->Stretch();
-             p->SetActive(false);
-             p->AddComponent<Image>();
-             p->AddComponent<MenuPanel>();
-             p->SetActive(true);
-             return c;
-         },
-         true},
+        {"a full-screen modal panel (pause)", [](HeldInputTest& t) { return t.Panel({0, 0}, true); }, true},
         {"the dialog screen",
          [](HeldInputTest& t) {
              t.theWorld().GetSystem<DialogScreens>().drawn = true;
@@ -49,26 +45,8 @@ TEST_F(HeldInputTest, WhatTakesTheWholeScreenLetsGoOfWhatWasHeld) {
              return static_cast<GameObject*>(nullptr);
          },
          true},
-        {"a small modal box",
-         [](HeldInputTest& t) {
-             GameObject* c = t.Canvas_(10);
-             GameObject* p = t.Rect_(c, {400, 300});
-             p->AddComponent<Image>();
-             p->AddComponent<MenuPanel>();
-             return c;
-         },
-         false},
-        {"a full-screen panel that is not modal",
-         [](HeldInputTest& t) {
-             GameObject* c = t.Canvas_(10);
-             GameObject* p = t.Rect_(c, {0, 0});
-             p->GetComponent<RectTransform>()->Stretch();
-             p->SetActive(false);
-             p->AddComponent<MenuPanel>()->modal = false;
-             p->SetActive(true);
-             return c;
-         },
-         false},
+        {"a small modal box", [](HeldInputTest& t) { return t.Panel({400, 300}, true); }, false},
+        {"a full-screen panel that is not modal", [](HeldInputTest& t) { return t.Panel({0, 0}, false); }, false},
     };
     struct Held {
         const char* name;

@@ -10,6 +10,8 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/navigation.h"
 #include "keys/stored_keys.h"
 
 namespace zk {
@@ -239,10 +241,28 @@ void AddsCalling::ShowAppOpenAd() {
 
 void AddsCalling::SetTime() { StartCoroutine(SetTimeTask()); }
 
+namespace {
+// The menu panel shown last that is still shown (the pause or end panel of a frozen game).
+MenuPanel* LastShownPanel() {
+    auto* ui = World::Current().FindSystem<UiSystem>();
+    if (!ui) return nullptr;
+    const auto& shown = ui->navigation().shownPanels();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (*it && (*it)->isActiveAndEnabled()) return it->get();
+    return nullptr;
+}
+}  // namespace
+
 Task AddsCalling::SetTimeTask() {
     const float remembered = Time::timeScale;
-    if (remembered < 1.0f) Time::timeScale = 1.0f;
+    const bool raised = remembered < 1.0f;
+    if (raised) Time::timeScale = 1.0f;
+    const Ref<MenuPanel> pausedBy(LastShownPanel());
+    const bool hadPanel = static_cast<bool>(pausedBy);
     co_await WaitForSecondsRealtime(0.5f);
+    if (!raised || Time::timeScale != 1.0f) co_return;
+    // The panel that froze the game closed meanwhile (its resume set the same 1): play goes on.
+    if (hadPanel && !(pausedBy && pausedBy->isActiveAndEnabled())) co_return;
     Time::timeScale = remembered;
 }
 

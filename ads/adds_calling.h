@@ -42,7 +42,10 @@ public:
     void RateHere() {}
     bool CanShowAd() const;
     bool InhouseDisabled() const;
-    // Lets the game run for 0.5 real seconds, then puts the time scale back.
+    // Lets a frozen game run for 0.5 real seconds, then puts its time scale back: only when the
+    // scale is still the 1 set here and the menu panel shown when it began (the pause or end
+    // panel) is still shown; a resume or a new pause meanwhile stands. A game running at 1 or
+    // more is left as it is.
     void SetTime();
 
     // The eight chains: each forbids app-open ads, shows the first ready slot in its order,

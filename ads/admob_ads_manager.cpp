@@ -483,16 +483,21 @@ bool AdmobAdsManager::isInterstitialLoaded() { return interstitial && interstiti
 bool AdmobAdsManager::isSecondInterstitialLoaded() { return secondinterstitial && secondinterstitial->CanShowAd(); }
 
 void AdmobAdsManager::ShowInterstitial() {
-    if (isInterstitialLoaded()) interstitial->Show();
+    if (!isInterstitialLoaded()) return;
+    AdTakesTheScreen();
+    interstitial->Show();
 }
 
 void AdmobAdsManager::ShowSecondInterstitial() {
-    if (isSecondInterstitialLoaded()) secondinterstitial->Show();
+    if (!isSecondInterstitialLoaded()) return;
+    AdTakesTheScreen();
+    secondinterstitial->Show();
 }
 
 void AdmobAdsManager::ShowRewardedAd() {
     if (!HaveMemory()) return;
     if (!rewardedAd || !RewardedAdLoaded) return;
+    AdTakesTheScreen();
     rewardedAd->Show(Main<admob::Reward>(this, [](AdmobAdsManager& m, admob::Reward r) {
         m.AdmobLog("Rewarded ad granted a reward: " + Number(r.amount));
     }));
@@ -504,6 +509,7 @@ void AdmobAdsManager::ShowRewardedInterstitial() {
         AdmobLog("Rewarded Interstitial ad is not ready yet.");
         return;
     }
+    AdTakesTheScreen();
     rewardedInterstitialAd->Show(Main<admob::Reward>(this, [](AdmobAdsManager& m, admob::Reward r) {
         m.AdmobLog("Rewarded Interstitial ad Rewarded : " + Number(r.amount));
     }));
@@ -532,6 +538,7 @@ void AdmobAdsManager::ShowAppOpenAd() {
     if (!CanShowAppOpen) return;
     if (IsAppOpenAdAvailable()) {
         HideInHouse(&IH_AdsManager::Big);
+        AdTakesTheScreen();
         appOpenAd->Show();
         return;
     }

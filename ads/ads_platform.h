@@ -11,9 +11,17 @@
 
 namespace zk {
 
+// A full-screen ad takes the screen: every held key, touch, pad button and on-screen button lets
+// go, as a phone's do when a window takes the focus, so nothing held before it drives on after.
+void AdTakesTheScreen();
+
 struct AdsPlatform final : EngineSystem {
     // Set by `zelkora --keep-log`: the ad launch leaves the log on, for debugging.
     bool keepLog = false;
+    // Whether Ctrl+Shift+A may open the ads test panel: the build's ZK_ADS_TEST_PANEL (off by
+    // default), or `zelkora --ads-test-panel`.
+    bool testPanel = TestPanelBuilt();
+    static bool TestPanelBuilt();
     // The launch asks for the screen never to sleep while the app runs; the window reads this.
     bool screenNeverSleeps = false;
     // The running app's own store identifier, whose page ShowRating and MoreGames open.

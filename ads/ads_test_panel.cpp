@@ -5,6 +5,7 @@
 #include "ads/add_ids.h"
 #include "ads/adds.h"
 #include "ads/admob_ads_manager.h"
+#include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/core/gameobject.h"
 #include "engine/prefs/prefs.h"
@@ -150,6 +151,8 @@ void AdsTestPanelKey::Describe(Schema<AdsTestPanelKey>& s) {
 
 void AdsTestPanelKey::Update() {
     if (!Panel || !Input::GetKeyDown(Key)) return;
+    // A developer's tool: a player's run never opens it (nor applies its stored switches).
+    if (!AdsPlatform::Of().testPanel) return;
     const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     if ((NeedControl && !control) || (NeedShift && !shift)) return;

@@ -3,7 +3,8 @@
 // banner kind, switch the first network's log lines and the medium-rectangle screen, and put up
 // an in-house banner. Each button shows its state by the colour of its image: green on, red off.
 // AdsTestMenuItem marks what goes with the panel. AdsTestPanelKey opens and closes the panel on
-// a key combination (Ctrl+Shift+A by default), as the panel has no button of its own in a menu.
+// a key combination (Ctrl+Shift+A by default), as the panel has no button of its own in a menu,
+// only where the build (ZK_ADS_TEST_PANEL) or the command line (--ads-test-panel) asks for it.
 #pragma once
 #include <cstdint>
 
@@ -77,7 +78,8 @@ public:
 };
 
 // Shows the Panel object when the key goes down while both modifiers are held, hides it on the
-// next press. The modifiers count from either side of the keyboard.
+// next press, in a run that allows the panel (AdsPlatform::testPanel). The modifiers count
+// from either side of the keyboard.
 class AdsTestPanelKey : public Component {
 public:
     Ref<GameObject> Panel;

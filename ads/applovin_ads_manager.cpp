@@ -1,5 +1,7 @@
 #include "ads/applovin_ads_manager.h"
 
+#include "ads/ads_platform.h"
+
 #include "ads/add_ids.h"
 #include "ads/adds.h"
 #include "ads/admob_ads_manager.h"
@@ -136,13 +138,19 @@ bool AppLovinAdsManager::isInterstitialLoaded() { return Sdk().IsInterstitialRea
 bool AppLovinAdsManager::isRewardedLoaded() { return Sdk().IsRewardedAdReady(AddIds::AppLovinRVId); }
 
 void AppLovinAdsManager::ShowInterstitial() {
-    if (HaveMemory() && isInterstitialLoaded()) Sdk().ShowInterstitial(AddIds::AppLovinInterstitialId);
+    if (HaveMemory() && isInterstitialLoaded()) {
+        AdTakesTheScreen();
+        Sdk().ShowInterstitial(AddIds::AppLovinInterstitialId);
+    }
 }
 void AppLovinAdsManager::LoadInterstitial() {
     if (HaveMemory() && !isInterstitialLoaded()) Sdk().LoadInterstitial(AddIds::AppLovinInterstitialId);
 }
 void AppLovinAdsManager::ShowRewardedAd() {
-    if (HaveMemory() && isRewardedLoaded()) Sdk().ShowRewardedAd(AddIds::AppLovinRVId);
+    if (HaveMemory() && isRewardedLoaded()) {
+        AdTakesTheScreen();
+        Sdk().ShowRewardedAd(AddIds::AppLovinRVId);
+    }
 }
 void AppLovinAdsManager::LoadRewardedAd() {
     if (HaveMemory() && !isRewardedLoaded()) Sdk().LoadRewardedAd(AddIds::AppLovinRVId);

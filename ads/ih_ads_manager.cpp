@@ -10,6 +10,7 @@
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
 #include "engine/picture/picture.h"
+#include "engine/platform/app_settings.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/installed_apps.h"
 #include "engine/scene/describe.h"
@@ -181,13 +182,19 @@ void CrossPromoController::Start() {
     StartCoroutine(UseOldFile ? CachedOpening() : DownloadTask());
 }
 
-Task CrossPromoController::DownloadTask() {
-    auto request = Http::Of().Get(DescriptorUrl);
+std::string CrossPromoController::DescriptorAddress() const {
+    return DescriptorUrl.empty() ? AppSettings::Current().promoDescriptorUrl : DescriptorUrl;
+}
+
+Task CrossPromoController::DownloadTask(bool* downloaded) {
+    if (downloaded) *downloaded = false;
+    auto request = Http::Of().Get(DescriptorAddress());
     co_await WaitFor(request);
     if (!request->success) {
         if (LogOn) Debug::LogError("CrossPromo: WWW error: " + request->error);
         co_return;
     }
+    if (downloaded) *downloaded = true;
     if (LogOn) Debug::Log("CrossPromo: Descriptor downloaded");
     parsedjson = request->text();
     co_await ResponseHandling(parsedjson);
@@ -252,9 +259,13 @@ Task CrossPromoController::DownloadPicture(int index, bool* ok) {
 
 Task CrossPromoController::CachedOpening() {
     const std::string path = GetSettingsFilePath(inHouse);
-    if (!DataFileExists(path)) {
-        co_await DownloadTask();
-        co_return;
+    const bool cached = DataFileExists(path);
+    // Only the Icon kind writes its cache: another kind's copy is the starter one, kept for a
+    // first run offline, and the list is downloaded whenever there is an address to ask.
+    if (!cached || (inHouse != InHouse::Icon && !DescriptorAddress().empty())) {
+        bool downloaded = false;
+        co_await DownloadTask(&downloaded);
+        if (downloaded || !cached || !DataFileExists(path)) co_return;
     }
     descriptor = Parse(ReadDataFile(path, kMaxDescriptorBytes).value_or(""));
     for (const AppItem& item : descriptor.Items)

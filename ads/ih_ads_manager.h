@@ -53,6 +53,7 @@ public:
     bool ShowAdOnStart = false;
     // Real seconds between rotations.
     float RefreshTime = 5.0f;
+    // The descriptor's address; empty: the build's (AppSettings::promoDescriptorUrl), if any.
     std::string DescriptorUrl;
     bool LogOn = false;
     Ref<GameObject> PromoWindow;
@@ -64,7 +65,10 @@ public:
     // The apps eligible for display: picture fetched and not installed.
     std::vector<AppItem> Apps;
     InHouse inHouse = InHouse::InhouseAd;
-    // Open from the cached descriptor of this kind instead of the network.
+    // Open from the cached descriptor of this kind instead of the network. Only the Icon kind
+    // ever writes its cache, so the others download whenever there is an address, and open
+    // from the cached (at first, the starter) copy only when the download fails or there is
+    // no address.
     bool UseOldFile = false;
     // "Scroll": destroyed rather than hidden when in-house ads are off.
     std::string GAString;
@@ -87,8 +91,11 @@ public:
     // The buttons' action for an app: its store page, then the next random app.
     std::function<void()> getBtnAction(const std::string& id);
 
-    // The steps of the opening, as tasks.
-    Task DownloadTask();
+    // The address the download asks: DescriptorUrl, else the build's setting.
+    std::string DescriptorAddress() const;
+    // The steps of the opening, as tasks. `downloaded`, when given, says whether the
+    // descriptor came.
+    Task DownloadTask(bool* downloaded = nullptr);
     Task ResponseHandling(std::string json);
     Task CachedOpening();
 

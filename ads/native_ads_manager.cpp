@@ -172,12 +172,18 @@ void PauseOnShow::Describe(Schema<PauseOnShow>& s) {
 
 void PauseOnShow::PauseApp(bool state) {
     if (state) {
+        // An in-house ad screen takes the screen as a network's full-screen ad does.
+        if (!paused_) AdTakesTheScreen();
         AudioListener::SetPause(true);
-        currentTimeScale = Time::timeScale;
-        Time::timeScale = 0.0001f;
+        if (!paused_) currentTimeScale = Time::timeScale;
+        paused_ = true;
+        Time::timeScale = kPausedScale;
     } else {
         AudioListener::SetPause(false);
-        Time::timeScale = currentTimeScale;
+        // Someone else set the scale meanwhile (the pause panel's 0, a resume's 1): theirs
+        // stands.
+        if (paused_ && Time::timeScale == kPausedScale) Time::timeScale = currentTimeScale;
+        paused_ = false;
     }
 }
 

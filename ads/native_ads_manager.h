@@ -92,13 +92,21 @@ public:
     // The game time scale before the pause.
     float currentTimeScale = 1.0f;
 
-    // true: audio paused, the time scale remembered and set to 0.0001 (not 0, so that what runs
-    // on game time still moves); false: audio resumed and the remembered scale restored.
+    // The scale set while shown: not 0, so that what runs on game time still moves.
+    static constexpr float kPausedScale = 0.0001f;
+
+    // true: audio paused, the time scale remembered (at the first pause only: a second one
+    // would remember its own 0.0001) and set to 0.0001; false: audio resumed and the
+    // remembered scale restored, only if the scale is still the 0.0001 set here (a pause panel
+    // that froze the game behind the ad keeps it frozen).
     void PauseApp(bool state);
 
     void OnEnable() override { PauseApp(true); }
     void OnDisable() override { PauseApp(false); }
     static void Describe(Schema<PauseOnShow>& s);
+
+private:
+    bool paused_ = false;  // a pause of this screen's is in force
 };
 
 class LevelsAdsHandler : public Component {

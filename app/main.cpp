@@ -59,7 +59,9 @@ const char* kUsage =
     "  --offline          send no request over the network: each fails at once (also when\n"
     "                     ZELKORA_OFFLINE is set to 1; the tests run so)\n"
     "  --autopilot        the levels drive themselves along their routes, level after level\n"
-    "                     (with a window, an attract mode to watch)\n";
+    "                     (with a window, an attract mode to watch)\n"
+    "  --ads-test-panel   Ctrl+Shift+A on the main menu opens the ads test panel, for checking\n"
+    "                     the ad set-up (a build with ZK_ADS_TEST_PANEL=ON always allows it)\n";
 
 struct Options {
     bool headless = false;
@@ -74,6 +76,7 @@ struct Options {
     bool readBack = false;
     bool keepLog = false;
     bool offline = false;
+    bool adsTestPanel = false;
     int width = 0, height = 0;  // the window's; 0: the default
 };
 
@@ -163,6 +166,8 @@ int main(int argc, char** argv) {
             opt.keepLog = true;
         } else if (a == "--offline") {
             opt.offline = true;
+        } else if (a == "--ads-test-panel") {
+            opt.adsTestPanel = true;
         } else if (a == "--autopilot") {
             if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
@@ -207,6 +212,8 @@ int main(int argc, char** argv) {
     zk::World& world = *worldOwner;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
     if (opt.keepLog) zk::KeepLogOn(world);
+    if (opt.adsTestPanel && !zk::AllowAdsTestPanel(world))
+        return Usage("--ads-test-panel needs the ad layer, which this build leaves out");
     if (const char* off = std::getenv("ZELKORA_OFFLINE"); opt.offline || (off && std::string_view(off) == "1"))
         zk::GoOffline(world);
 

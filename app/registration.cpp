@@ -130,6 +130,16 @@ void KeepLogOn(World& world) {
 #endif
 }
 
+bool AllowAdsTestPanel(World& world) {
+#if ZK_HAVE_ADS
+    world.GetSystem<AdsPlatform>().testPanel = true;
+    return true;
+#else
+    (void)world;
+    return false;
+#endif
+}
+
 void GoOffline(World& world) {
 #if ZK_HAVE_NET
     world.GetSystem<Http>().settings.offline = true;

@@ -18,6 +18,9 @@ ScriptHooks MakeScriptHooks();
 bool RequestAutopilot();
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
+// Ctrl+Shift+A may open the ads test panel on the main menu (zelkora --ads-test-panel); false
+// when the game has no ad layer.
+bool AllowAdsTestPanel(World& world);
 // No request leaves the machine (zelkora --offline).
 void GoOffline(World& world);
 // The simulated ad networks, with the settings of "ad_networks.json" in the data directory.

@@ -4,7 +4,8 @@
 // drives the player's car along the level's route through the same input the keyboard feeds.
 //
 // Steady frames should make no heap allocation: each figure counts them over 1,000 frames after
-// the scene has settled (allocs_per_frame), a game controller's menu selection at work too. BM_LevelFramesPerSecond steps a level as fast as it
+// the scene has settled (allocs_per_frame), a game controller's menu selection and the consent
+// form's screen at work too. BM_LevelFramesPerSecond steps a level as fast as it
 // goes (logic, physics, UI; nothing paced or drawn) and reports frames_per_second.
 #include <benchmark/benchmark.h>
 
@@ -21,9 +22,11 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/consent.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
+#include "engine/ui/dialog_screen.h"
 #include "engine/ui/event_system.h"
 #include "game/autopilot.h"
 #include "game/flying.h"
@@ -154,6 +157,26 @@ void BM_PadInUseAllocations(benchmark::State& state) {
     state.counters["selection_shown"] = nav.shown() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_PadInUseAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The consent form of a first launch up on the game's own screen (as the window and the page
+// draw it), over the main menu (arg 0) and over level 0 with the autopilot driving behind it
+// (arg 1): it comes up four seconds after the start scene, and stays unanswered.
+void BM_ConsentScreenAllocations(benchmark::State& state) {
+    Game game;
+    if (!game.InScene("MainMenu", state)) return;
+    game.world.GetSystem<DialogScreens>().drawn = true;
+    if (state.range(0) == 1 && !game.EnterLevel(0, state)) return;
+    game.world.Seconds(2.5);
+    const DialogScreens& screens = game.world.GetSystem<DialogScreens>();
+    if (screens.showing() != DialogScreens::Kind::Consent) {
+        state.SkipWithError("the consent form is not on the screen");
+        return;
+    }
+    CountSteadyFrames(state, game, 1.0);
+    state.counters["form_up"] = screens.showing() == DialogScreens::Kind::Consent ? 1.0 : 0.0;
+    state.counters["screens_built"] = screens.builtCount();
+}
+BENCHMARK(BM_ConsentScreenAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Level 0 is driven on the ground (its fly toggle is hidden).
 void BM_LevelDrivingAllocations(benchmark::State& state) {

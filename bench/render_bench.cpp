@@ -1,6 +1,7 @@
 // What the renderer's CPU side costs a frame, before the GPU sees anything: laying out a full
 // HUD into the UI batch, simulating and building effects, and (once per scene change) baking a
-// level's static meshes. Also the heap allocations a steady frame makes, which should be none.
+// level's static meshes (and the consent form's screen over the HUD). Also the heap allocations
+// a steady frame makes, which should be none.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/allocations.h"
@@ -16,12 +17,14 @@
 #include "engine/effects/effects.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
+#include "engine/platform/consent.h"
 #include "engine/platform/device.h"
 #include "engine/render/effects_draw.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/ui_draw.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dialog_screen.h"
 #include "engine/ui/widgets.h"
 
 
@@ -106,6 +109,38 @@ void BM_HudIntoUiBatch(benchmark::State& state) {
     Device::UseDesktop();
 }
 BENCHMARK(BM_HudIntoUiBatch);
+
+// The same HUD with the consent form's screen up over it: the backdrop, the box, the wrapped
+// message and the two buttons, laid out each frame with no allocation either.
+void BM_ConsentScreenIntoUiBatch(benchmark::State& state) {
+    auto device = std::make_unique<FakeDeviceInfo>();
+    Device::Use(std::move(device));
+    World world;
+    BuildHud();
+    world.GetSystem<DialogScreens>().drawn = true;
+    world.GetSystem<consent::SimulatedConsent>().ShowForm([](std::optional<consent::FormError>) {});
+    world.Frames(2);
+    if (world.GetSystem<DialogScreens>().showing() != DialogScreens::Kind::Consent)
+        state.SkipWithError("the consent form is not on the screen");
+    if (!BenchFont().loaded()) state.SkipWithError("no DejaVu font (fonts-dejavu-core)");
+    UiBatch batch;
+    for (int i = 0; i < 3; ++i) {
+        batch.Begin(1280, 720, &BenchFont());
+        DrawCanvases(world, batch);
+    }
+    long long before = zk::bench::AllocationCount();
+    for (auto _ : state) {
+        world.Frames(1);
+        batch.Begin(1280, 720, &BenchFont());
+        DrawCanvases(world, batch);
+        benchmark::DoNotOptimize(batch.vertices().data());
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(zk::bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+    state.counters["ui_vertices"] = static_cast<double>(batch.vertices().size());
+    Device::UseDesktop();
+}
+BENCHMARK(BM_ConsentScreenIntoUiBatch);
 
 void BM_EffectsFrame(benchmark::State& state) {
     World world;

@@ -31,6 +31,7 @@ void MainMenuController::Describe(Schema<MainMenuController>& s) {
         .Field("ExitPanel", &MainMenuController::ExitPanel)
         .Field("Coins", &MainMenuController::Coins)
         .Field("settingControl", &MainMenuController::settingControl)
+        .Field("PrivacyButton", &MainMenuController::PrivacyButton)
         .Op("PlayBtn", &MainMenuController::PlayBtn)
         .Op("SettingBtn", &MainMenuController::SettingBtn)
         .Op("CloseSettingBtn", &MainMenuController::CloseSettingBtn)
@@ -44,6 +45,7 @@ void MainMenuController::Describe(Schema<MainMenuController>& s) {
 
 void MainMenuController::Start() {
     if (settingControl) settingControl->Init();
+    if (AppSettings::Current().privacyUrl.empty()) Show(PrivacyButton, false);
     Time::timeScale = 1.0f;
     if (Coins) Coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }

@@ -19,6 +19,8 @@ public:
     Ref<GameObject> MainPanel, SettingPanel, ExitPanel;
     Ref<Text> Coins;
     Ref<SettingControl> settingControl;
+    // The button to the privacy-policy page: hidden when the build gives no address to open.
+    Ref<GameObject> PrivacyButton;
 
     void PlayBtn();
     void SettingBtn();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/platform/consent.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
@@ -27,7 +29,8 @@ void SettingControl::Describe(Schema<SettingControl>& s) {
         .Field("MusicPercentage", &SettingControl::MusicPercentage)
         .Op("Init", &SettingControl::Init)
         .Op("SetSound", &SettingControl::SetSound)
-        .Op("SetMusic", &SettingControl::SetMusic);
+        .Op("SetMusic", &SettingControl::SetMusic)
+        .Op("PrivacyOptions", &SettingControl::PrivacyOptions);
 }
 
 std::string SettingControl::PercentText(float value) {
@@ -59,6 +62,13 @@ void SettingControl::SetMusic() {
     if (MusicPercentage) MusicPercentage->text = PercentText(v);
     // A scene started without the start scene has no music to set.
     if (MusicController* m = MusicController::instance; m && m->musicSource) m->musicSource->volume = v;
+}
+
+void SettingControl::PrivacyOptions() {
+    MusicController::Click();
+    consent::ConsentSdk::Of().ShowPrivacyOptionsForm([](std::optional<consent::FormError> error) {
+        if (error) Debug::LogError(error->Message);
+    });
 }
 
 }  // namespace zk

@@ -1,5 +1,5 @@
 // The settings panel: the sound and music sliders, their percentage labels, the stored values
-// and the volumes they set.
+// and the volumes they set; and the privacy entry, which shows the consent form again.
 #pragma once
 #include <string>
 
@@ -24,6 +24,10 @@ public:
     void SetSound();
     // Stores the music slider's value and sets the music's volume and its label.
     void SetMusic();
+
+    // The privacy entry: the consent SDK's privacy-options form, where the player changes the
+    // consent choice (the SDK keeps the new one). An error is logged.
+    void PrivacyOptions();
 
     // The label of a volume: whole percent, truncated ("33%" for 0.333).
     static std::string PercentText(float value);

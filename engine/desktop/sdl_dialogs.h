@@ -1,6 +1,7 @@
-// The platform's dialog pieces in the desktop window: native dialogs and the simulated consent
-// form as SDL message boxes (in a browser, the page's confirm box, whose buttons are OK and
-// Cancel: the labels go into its text), and a due local notification flashing the window.
+// The platform's dialog pieces in the desktop window (and the page, which runs the same
+// window): the forms that wait for an answer (the consent form, native dialogs) drawn by the
+// game as a screen of its own (engine/ui/dialog_screen.h), so that frames, signals and
+// `--frames N` go on while they are up; and a due local notification flashing the window.
 #pragma once
 
 struct SDL_Window;

@@ -14,10 +14,15 @@
 #ifndef ZK_STORE_ADDRESS
 #define ZK_STORE_ADDRESS ""
 #endif
+#ifndef ZK_PROMO_DESCRIPTOR_URL
+#define ZK_PROMO_DESCRIPTOR_URL ""
+#endif
 
 namespace zk {
 
-AppSettings AppSettings::FromBuild() { return AppSettings{ZK_PACKAGE_ID, ZK_DEVELOPER_ID, ZK_PRIVACY_URL, ZK_STORE_ADDRESS}; }
+AppSettings AppSettings::FromBuild() {
+    return AppSettings{ZK_PACKAGE_ID, ZK_DEVELOPER_ID, ZK_PRIVACY_URL, ZK_STORE_ADDRESS, ZK_PROMO_DESCRIPTOR_URL};
+}
 
 AppSettings& AppSettings::Current() {
     static AppSettings settings = FromBuild();

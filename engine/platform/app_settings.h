@@ -1,7 +1,8 @@
 // Who the app is on the store: its package identifier, the maker's developer identifier, the
-// privacy-policy address and the store's address. Settings of the build (-DZK_PACKAGE_ID=...,
-// -DZK_DEVELOPER_ID=..., -DZK_PRIVACY_URL=..., -DZK_STORE_ADDRESS=...), not constants of the
-// code; tests change them through Current().
+// privacy-policy address, the store's address and the cross-promotion's list of games.
+// Settings of the build (-DZK_PACKAGE_ID=..., -DZK_DEVELOPER_ID=..., -DZK_PRIVACY_URL=...,
+// -DZK_STORE_ADDRESS=..., -DZK_PROMO_DESCRIPTOR_URL=...), not constants of the code; tests
+// change them through Current().
 #pragma once
 #include <string>
 
@@ -13,6 +14,9 @@ struct AppSettings {
     // Empty: the privacy button opens nothing.
     std::string privacyUrl;
     std::string storeAddress;
+    // The cross-promotion's descriptor (https) for the placements whose scene gives none;
+    // empty: none, and they open from the cached (at first, the starter) copies.
+    std::string promoDescriptorUrl = {};
 
     // The settings in force: the build's until something changes them.
     static AppSettings& Current();

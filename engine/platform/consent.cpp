@@ -112,8 +112,24 @@ void SimulatedConsent::ShowForm(DoneCallback onDismissed) {
     if (present && present(&consented)) Answer(consented);
 }
 
+void SimulatedConsent::ShowPrivacyOptionsForm(DoneCallback onDismissed) {
+    ++privacyOptionsCount;
+    // What the device keeps is known before the form shows it.
+    RecallDecision();
+    if (!formAvailable) {
+        Queue([cb = std::move(onDismissed)] {
+            if (cb) cb(FormError{"No privacy options form is available."});
+        });
+        return;
+    }
+    const bool wasShowing = formShowing();
+    ShowForm(std::move(onDismissed));
+    if (!wasShowing && formShowing()) privacyOptions_ = true;
+}
+
 bool SimulatedConsent::Answer(bool consented) {
     if (!waitingDismissal_) return false;
+    privacyOptions_ = false;
     // Either answer is a decision, which the SDK keeps and applies to the ads.
     consentGiven = consented;
     status = ConsentStatus::Obtained;
@@ -130,6 +146,7 @@ bool SimulatedConsent::Answer(bool consented) {
 
 bool SimulatedConsent::Close() {
     if (!waitingDismissal_) return false;
+    privacyOptions_ = false;
     Queue([cb = std::exchange(waitingDismissal_, nullptr)] {
         if (cb) cb(std::nullopt);
     });

@@ -4,9 +4,9 @@
 //
 // Until the ad networks' SDK layer carries its own consent piece, the one backend is the
 // simulated SDK below: status, form availability and errors are its settings, its answers come
-// in the next frame (as the real SDK's arrive on the main thread), and its form is a screen with
-// two buttons: SDL's message box in the desktop window, and without a screen a form that waits
-// for a script or a test to press a button. One per world. Like the real SDK it keeps the
+// in the next frame (as the real SDK's arrive on the main thread), and its form waits with two
+// buttons for the player's press: drawn by the game on its dialog screen in the desktop window
+// and the page (engine/ui/dialog_screen.h), pressed by a script or a test without a screen. One per world. Like the real SDK it keeps the
 // player's decision on the device ("consent_decision" in the data directory): a later launch
 // reads it at its first update, so a decided player is not asked again.
 #pragma once
@@ -26,6 +26,14 @@ namespace zk::consent {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 const char* ConsentStatusName(ConsentStatus s);
+
+// The form's words, the same wherever it is drawn.
+inline constexpr const char* kFormTitle = "Your privacy";
+inline constexpr const char* kFormMessage =
+    "This game and its ad partners would like to use your data to show ads that suit you. You can "
+    "change your choice later in the game's settings.";
+inline constexpr const char* kConsentButton = "Consent";
+inline constexpr const char* kDeclineButton = "Do not consent";
 
 struct FormError {
     std::string Message;
@@ -60,6 +68,10 @@ public:
     virtual bool IsConsentFormAvailable() const = 0;
     virtual void LoadConsentForm(LoadedCallback onLoaded) = 0;
     virtual ConsentStatus GetConsentStatus() const = 0;
+    // The privacy-options form: the consent form again, whatever the status, so that a player
+    // who answered can change the answer (which the SDK keeps); `onDismissed` runs once, when
+    // it closes or fails to show.
+    virtual void ShowPrivacyOptionsForm(DoneCallback onDismissed) = 0;
     // The SDK's start-up work (reading what it keeps on the device) done now, while the scene
     // loads, so that the first update costs the frame it comes in nothing extra.
     virtual void Prepare() {}
@@ -77,15 +89,17 @@ public:
     bool formAvailable = true;
     // A non-empty text makes that stage fail with it as the SDK's error message.
     std::string updateError, loadError, showError;
-    // With a screen: shows the form and says which button was pressed (true: consent); false
-    // when it could not be shown, and the form then waits as it does without a screen.
+    // What answers the form at once, when set (none by default): says which button was pressed
+    // (true: consent); false when it could not, and the form then waits for a press.
     std::function<bool(bool* consented)> present;
 
     // --- what happened ----------------------------------------------------------------------
-    int updateCount = 0, loadCount = 0, showCount = 0;
+    int updateCount = 0, loadCount = 0, showCount = 0, privacyOptionsCount = 0;
     ConsentRequestParameters lastRequest;
     bool consentGiven = false;  // the last decision taken on the form
     bool formShowing() const { return static_cast<bool>(waitingDismissal_); }
+    // The form showing was opened as the privacy options (from the settings).
+    bool privacyOptionsShowing() const { return formShowing() && privacyOptions_; }
     // The player's press on the form that is showing; false when none is.
     bool Answer(bool consented);
     // The player closes the form without deciding: the status stays as it was.
@@ -96,6 +110,7 @@ public:
     bool IsConsentFormAvailable() const override { return formAvailable; }
     void LoadConsentForm(LoadedCallback onLoaded) override;
     ConsentStatus GetConsentStatus() const override { return status; }
+    void ShowPrivacyOptionsForm(DoneCallback onDismissed) override;
     // Reads the kept decision now; the first update applies it as it would have read it.
     void Prepare() override;
 
@@ -108,6 +123,7 @@ public:
 private:
     void RecallDecision();
     bool recalled_ = false;
+    bool privacyOptions_ = false;
     bool prepared_ = false;
     std::optional<std::string> kept_;  // the decision file as Prepare read it
     static constexpr size_t kRoom = 8;  // answers one frame takes before its lists grow

@@ -24,6 +24,7 @@ bool NativeDialogHost::Press(DialogAnswer answer) {
 }
 
 void NativeDialogHost::Answered(const DialogRequest& request, DialogAnswer answer) {
+    ++answeredCount;
     lastAnswer = answer == DialogAnswer::Yes ? "Yes" : "No";
     if (answer != DialogAnswer::Yes || request.urlString.empty()) return;
     if (openUrl)

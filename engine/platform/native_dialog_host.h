@@ -1,7 +1,7 @@
-// The operating system's two-button dialog, as the game asks for it. What shows it is the
-// platform's: SDL's message box in the desktop window, the page's confirm box in a browser,
-// and without a screen (headless runs and tests) a form that stays open until a script or a
-// test presses one of its buttons. One per world.
+// The operating system's two-button dialog, as the game asks for it. It stays open until one
+// of its buttons is pressed: on the game's own dialog screen in the desktop window and the page
+// (engine/ui/dialog_screen.h), and without a screen (headless runs and tests) by a script or a
+// test. A backend that answers at once may stand in for that. One per world.
 #pragma once
 #include <deque>
 #include <functional>
@@ -26,14 +26,14 @@ class NativeDialogHost final : public EngineSystem {
 public:
     static NativeDialogHost& Of() { return World::Current().GetSystem<NativeDialogHost>(); }
 
-    // Shows the dialog as a modal one. With a screen the backend answers at once (its window
-    // blocks until a button is pressed); without one the dialog waits in `open`.
+    // Shows the dialog: a backend, when set, answers at once; otherwise the dialog waits in
+    // `open` for a press (the dialog screen shows the oldest one).
     void Show(DialogRequest request);
     // Presses a button of the oldest dialog still open; false when none is open.
     bool Press(DialogAnswer answer);
 
-    // What shows a dialog on this platform and returns the button pressed; false when it could
-    // not be shown, and the dialog then waits in `open` as it does without a screen.
+    // What answers a dialog at once and returns the button pressed (none by default); false
+    // when it could not, and the dialog then waits in `open`.
     std::function<bool(const DialogRequest&, DialogAnswer* answer)> backend;
     // What a press of the positive button does with the dialog's address: opens it in the
     // platform's browser. Without an opener the address is logged.
@@ -41,6 +41,7 @@ public:
 
     std::deque<DialogRequest> open;
     int shownCount = 0;
+    int answeredCount = 0;    // dialogs answered, by the backend or a press
     DialogRequest last;       // the last one shown
     std::string lastAnswer;   // "Yes", "No" or "" before any press
 

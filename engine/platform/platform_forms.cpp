@@ -103,6 +103,8 @@ void SimulatedConsentForm::Describe(Schema<SimulatedConsentForm>& s) {
     ReadOnly<F, int>(s, "updateCount", [] { return SimulatedConsent::Of().updateCount; });
     ReadOnly<F, int>(s, "loadCount", [] { return SimulatedConsent::Of().loadCount; });
     ReadOnly<F, int>(s, "showCount", [] { return SimulatedConsent::Of().showCount; });
+    ReadOnly<F, int>(s, "privacyOptionsCount", [] { return SimulatedConsent::Of().privacyOptionsCount; });
+    ReadOnly<F, bool>(s, "privacyOptionsShowing", [] { return SimulatedConsent::Of().privacyOptionsShowing(); });
     ReadOnly<F, bool>(s, "underAgeTag",
                       [] { return SimulatedConsent::Of().lastRequest.TagForUnderAgeOfConsent; });
     s.Op("Consent", ArgKind::None, [](F&, const Json&) { return Json(SimulatedConsent::Of().Answer(true)); })

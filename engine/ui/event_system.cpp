@@ -235,6 +235,14 @@ bool Release(GameObject* obj) {
     return true;
 }
 
+void ReleaseHeld() {
+    Input::ReleaseAll();
+    UiSystem* sys = World::Exists() ? World::Current().FindSystem<UiSystem>() : nullptr;
+    if (!sys) return;
+    auto& p = sys->scriptedPress();
+    if (p.active) sys->Up(p, nullptr, p.data.position);
+}
+
 bool Click(GameObject* obj) {
     if (!Press(obj)) return false;
     return Release(obj);

@@ -95,6 +95,13 @@ bool Release(GameObject* obj);
 // A drag on the object from one screen point to another, in `steps` moves.
 bool Drag(GameObject* obj, Vector2 from, Vector2 to, int steps = 4);
 
+// Something takes the whole screen (an ad, a dialog, a full-screen panel): every held key,
+// touch, pad button and on-screen button lets go, the script runner's press among them, as a
+// phone's do when a window takes the focus. The on-screen buttons hear their release in the
+// next frame's pointer events (the script's at once); a finger still down presses afresh only
+// when it moves or lands again.
+void ReleaseHeld();
+
 }  // namespace ui
 
 }  // namespace zk

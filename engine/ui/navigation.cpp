@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/device.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
@@ -61,8 +62,24 @@ void MenuPanel::Describe(Schema<MenuPanel>& s) {
         .Op("SelectFirst", &MenuPanel::SelectFirst);
 }
 
+namespace {
+// Whether the object's rectangle covers the whole screen.
+bool CoversScreen(const GameObject* obj) {
+    const Rect r = ui::ScreenRect(obj);
+    const DeviceInfo& d = Device::Info();
+    const float w = static_cast<float>(d.ScreenWidth()), h = static_cast<float>(d.ScreenHeight());
+    constexpr float kSlack = 0.5f;
+    return !r.empty() && r.x <= kSlack && r.y <= kSlack && r.x + r.width >= w - kSlack && r.y + r.height >= h - kSlack;
+}
+}  // namespace
+
 void MenuPanel::OnEnable() {
-    if (World::Exists()) World::Current().GetSystem<UiSystem>().navigation().AddPanel(this);
+    if (!World::Exists()) return;
+    World::Current().GetSystem<UiSystem>().navigation().AddPanel(this);
+    // A panel that takes the whole screen (a pause or end-of-level panel, a dialog) lets go of
+    // what was held on the screen before it: a finger on the gas, a held key or pad button, as
+    // a phone's do when a window takes the focus.
+    if (modal && CoversScreen(gameObject())) ui::ReleaseHeld();
 }
 
 void MenuPanel::OnDisable() {

@@ -59,6 +59,7 @@ public:
         everywhere_.reserve(kRoom);
         panels_.reserve(kCanvasRoom);
         canvases_.reserve(kCanvasRoom);
+        shownPanels_.reserve(kCanvasRoom);
     }
     static constexpr size_t kRoom = 64;        // buttons and sliders
     static constexpr size_t kCanvasRoom = 16;  // canvases and open panels
@@ -80,6 +81,9 @@ public:
     // button pressed walks nothing.
     void AddPanel(MenuPanel* p);
     void RemovePanel(MenuPanel* p);
+    // The panels shown, in the order they came up (the last one shown last; an entry may have
+    // gone since).
+    const std::vector<Ref<MenuPanel>>& shownPanels() const { return shownPanels_; }
     // A mouse press or wheel turn: the selection stays but is hidden.
     void PointerUsed() { shown_ = false; }
     // Selects `obj` (a candidate of the open panel, else nothing changes) and shows it.

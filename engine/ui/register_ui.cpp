@@ -1,6 +1,7 @@
 #include "engine/ui/ui.h"
 
 #include "engine/scene/describe.h"
+#include "engine/ui/dialog_screen.h"
 
 namespace zk {
 
@@ -17,6 +18,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<EventTrigger>("EventTrigger");
     r.Register<NavigationHud>("NavigationHud");
     r.Register<MenuPanel>("MenuPanel");
+    r.Register<DialogScreen>("DialogScreen");
 }
 
 }  // namespace zk

@@ -2,6 +2,11 @@
 // memory and preference, the interstitial counters, app-open ads, banners and rating.
 #include "tests/ads/ads_test_util.h"
 
+#include <functional>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
+
 namespace zk::adstest {
 namespace {
 
@@ -368,13 +373,62 @@ TEST_F(Dispatcher, SetTimeLeavesARunningGameAsItIs) {
     }
 }
 
-TEST_F(Dispatcher, SetTimeWaitsRealSecondsEvenIfTheGameFreezesMeanwhile) {
+TEST_F(Dispatcher, SetTimeLeavesAFreezeMadeDuringItsWait) {
     Build();
     Time::timeScale = 0.5f;
     calling->SetTime();
     Time::timeScale = 0.0f;  // a panel freezes play during the wait
     world.Seconds(0.6);
-    EXPECT_EQ(Time::timeScale, 0.5f);
+    EXPECT_EQ(Time::timeScale, 0.0f) << "the freeze stands: the half speed it found is not put back over it";
+    world.Seconds(1.0);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+}
+
+// What the half-second run puts back, by what happened while it ran: the pause it found is put
+// back only while it is still in force.
+TEST_F(Dispatcher, SetTimePutsBackOnlyAPauseStillInForce) {
+    struct Case {
+        const char* name;
+        float before;
+        bool panel;                        // a menu panel (the pause panel) froze the game
+        std::function<void(GameObject*)> meanwhile;  // within the 0.5 s (the panel, or null)
+        float after;
+    };
+    const std::vector<Case> cases = {
+        {"a pause panel still up", 0.0f, true, [](GameObject*) {}, 0.0f},
+        {"a freeze without a panel", 0.0f, false, [](GameObject*) {}, 0.0f},
+        {"resumed from the pause panel",
+         0.0f, true,
+         [](GameObject* p) {
+             p->SetActive(false);
+             Time::timeScale = 1.0f;
+         },
+         1.0f},
+        {"paused again meanwhile", 0.0f, true, [](GameObject*) { Time::timeScale = 0.0f; }, 0.0f},
+        {"a running game paused meanwhile", 1.0f, false, [](GameObject*) { Time::timeScale = 0.0f; }, 0.0f},
+        {"slowed to a quarter meanwhile", 0.5f, false, [](GameObject*) { Time::timeScale = 0.25f; }, 0.25f},
+    };
+    Build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* panel = nullptr;
+        if (c.panel) {
+            panel = GameObject::Create("PausePanel");
+            panel->AddComponent<Canvas>();
+            panel->AddComponent<MenuPanel>();
+        }
+        Time::timeScale = c.before;
+        calling->SetTime();
+        EXPECT_EQ(Time::timeScale, c.before < 1.0f ? 1.0f : c.before);
+        world.Seconds(0.2);
+        c.meanwhile(panel);
+        world.Seconds(0.4);
+        EXPECT_EQ(Time::timeScale, c.after);
+        world.Seconds(1.0);
+        EXPECT_EQ(Time::timeScale, c.after) << "and nothing comes back later";
+        if (panel) Destroy(panel);
+        world.Frames(1);
+    }
 }
 
 // --- banners and the medium rectangle ----------------------------------------------------------

@@ -1,9 +1,12 @@
 // The two network managers over the scripted networks: what each handler does, the reload
 // tasks under pause, the app-open rules against a settable clock, the device class and the
 // ad sizes, the low-memory gate, and events arriving from the SDK's own thread.
+#include <functional>
 #include <thread>
+#include <vector>
 #include <type_traits>
 
+#include "engine/input/input.h"
 #include "tests/ads/ads_test_util.h"
 
 namespace zk::adstest {
@@ -215,6 +218,45 @@ TEST_F(Networks, AnInterstitialLoadsShowsForbidsAppOpenAndItsCloseReloadsAndLets
     EXPECT_EQ(maxSdk->UnitState("max inter").loads, 1) << "the second network's loads too";
     EXPECT_EQ(maxSdk->UnitState("max rewarded").loads, 1);
     EXPECT_FALSE(am->LoadingTask);
+}
+
+// A full-screen ad takes the screen: a key held before it (the gas) is let go, as a phone lets
+// go of a finger when a window takes the focus; a show that finds nothing loaded takes nothing.
+TEST_F(Networks, EveryFullScreenAdLetsGoOfWhatWasHeld) {
+    BuildReal();
+    world.Seconds(3.1);
+    Answer(AdFormat::Interstitial, true);
+    Answer(AdFormat::Interstitial, false);
+    Answer(AdFormat::Rewarded, true);
+    Answer(AdFormat::AppOpen, true);
+    maxSdk->FireSdkInitialized();
+    world.Frames(1);
+    maxSdk->Complete(max::Format::Interstitial, true);
+    world.Frames(1);
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        bool takesTheScreen;
+    };
+    const std::vector<Case> cases = {
+        {"the second interstitial, not loaded", [&] { am->ShowSecondInterstitial(); }, false},
+        {"the first network's interstitial", [&] { am->ShowInterstitial(); }, true},
+        {"its rewarded ad", [&] { am->ShowRewardedAd(); }, true},
+        {"its app-open ad", [&] { am->ShowAppOpenAd(); }, true},
+        {"the second network's interstitial", [&] { mm->ShowInterstitial(); }, true},
+        {"the second network's rewarded ad, not loaded", [&] { mm->ShowRewardedAd(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::SetKeyState(KeyCode::W, true);
+        world.Frames(1);
+        ASSERT_TRUE(Input::GetKey(KeyCode::W));
+        c.show();
+        world.Frames(1);
+        EXPECT_EQ(Input::GetKey(KeyCode::W), !c.takesTheScreen);
+        Input::SetKeyState(KeyCode::W, false);
+        world.Frames(1);
+    }
 }
 
 TEST_F(Networks, AFailedShowReloadsToo) {

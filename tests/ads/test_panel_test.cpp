@@ -2,6 +2,7 @@
 // until the panel's next start, the log and medium-rectangle switches, and the key that opens it.
 #include "ads/ads_test_panel.h"
 
+#include "ads/ads_platform.h"
 #include "ads/native_ads_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
@@ -204,6 +205,7 @@ TEST_F(Panel, TheLogAndMediumRectangleSwitchesAndTheInHouseBanner) {
 }
 
 TEST_F(Panel, CtrlShiftAOpensAndClosesThePanel) {
+    AdsPlatform::Of().testPanel = true;  // the build or the command line asked for it
     GameObject* p = GameObject::Create("AdsTestPanel");
     p->SetActive(false);
     auto* key = GameObject::Create("MainMenu")->AddComponent<AdsTestPanelKey>();
@@ -230,6 +232,27 @@ TEST_F(Panel, CtrlShiftAOpensAndClosesThePanel) {
         world.Frames(1);
         EXPECT_EQ(p->activeSelf(), c.toggles ? !before : before) << c.held.size();
     }
+}
+
+// A player's run: the keys open nothing unless the build was made with the panel or the game
+// was started with --ads-test-panel.
+TEST_F(Panel, UnaskedForTheKeysOpenNothing) {
+    EXPECT_EQ(AdsPlatform::Of().testPanel, AdsPlatform::TestPanelBuilt());
+    AdsPlatform::Of().testPanel = false;
+    GameObject* p = GameObject::Create("AdsTestPanel");
+    p->SetActive(false);
+    auto* key = GameObject::Create("MainMenu")->AddComponent<AdsTestPanelKey>();
+    key->Panel = Ref<GameObject>(p);
+    world.Frames(1);
+    for (KeyCode k : {KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::A}) Input::SetKeyState(k, true);
+    world.Frames(2);
+    EXPECT_FALSE(p->activeSelf());
+    for (KeyCode k : {KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::A}) Input::SetKeyState(k, false);
+    world.Frames(1);
+    AdsPlatform::Of().testPanel = true;
+    for (KeyCode k : {KeyCode::LeftControl, KeyCode::LeftShift, KeyCode::A}) Input::SetKeyState(k, true);
+    world.Frames(2);
+    EXPECT_TRUE(p->activeSelf()) << "asked for, the same keys open it";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // in-house tile of a scroll list and the dispatcher's static facade.
 #include "ads/native_ads_manager.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
+#include "engine/input/input.h"
 #include "tests/ads/ads_test_util.h"
 
 namespace zk::adstest {
@@ -208,6 +210,54 @@ TEST_F(Visibility, AnInHouseAdScreenPausesAndGivesBackTheTimeScaleItFound) {
         Destroy(screen->gameObject());
         world.Frames(1);
     }
+}
+
+// What the in-house screen gives back when it goes, by what set the scale while it was up: it
+// puts back the scale it found only over its own 0.0001, and remembers only at the first pause.
+TEST_F(Visibility, AnInHouseAdScreenGivesBackOnlyOverItsOwnPause) {
+    struct Case {
+        const char* name;
+        float before;
+        std::function<void(PauseOnShow*)> whileShown;
+        float after;
+    };
+    const std::vector<Case> cases = {
+        {"the pause panel freezes play behind the ad", 1.0f, [](PauseOnShow*) { Time::timeScale = 0.0f; }, 0.0f},
+        {"paused twice over", 1.0f, [](PauseOnShow* s) { s->PauseApp(true); }, 1.0f},
+        {"paused twice over a frozen game", 0.0f, [](PauseOnShow* s) { s->PauseApp(true); }, 0.0f},
+        {"a resume while it is up", 0.0f, [](PauseOnShow*) { Time::timeScale = 1.0f; }, 1.0f},
+        {"nothing else", 0.5f, [](PauseOnShow*) {}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::timeScale = c.before;
+        auto* screen = Screen<PauseOnShow>("InhouseScreen");
+        screen->gameObject()->SetActive(true);
+        c.whileShown(screen);
+        EXPECT_FLOAT_EQ(screen->currentTimeScale, c.before) << "remembered at the first pause";
+        screen->gameObject()->SetActive(false);
+        EXPECT_FLOAT_EQ(Time::timeScale, c.after);
+        EXPECT_FALSE(AudioListener::pause());
+        // Shown and hidden again: it remembers afresh.
+        Time::timeScale = 0.75f;
+        screen->gameObject()->SetActive(true);
+        screen->gameObject()->SetActive(false);
+        EXPECT_FLOAT_EQ(Time::timeScale, 0.75f);
+        Destroy(screen->gameObject());
+        world.Frames(1);
+    }
+}
+
+TEST_F(Visibility, AnInHouseAdScreenLetsGoOfWhatWasHeld) {
+    auto* screen = Screen<PauseOnShow>("InhouseScreen");
+    Input::SetKeyState(KeyCode::UpArrow, true);
+    world.Frames(1);
+    ASSERT_TRUE(Input::GetKey(KeyCode::UpArrow));
+    screen->gameObject()->SetActive(true);
+    world.Frames(1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow)) << "the gas held before the ad is let go";
+    screen->gameObject()->SetActive(false);
+    Time::timeScale = 1.0f;
 }
 
 // A placement that only shows its window, as the real one does once it has an app.

@@ -1,9 +1,11 @@
 // The main menu, the start scene and level selection: panels, the store links, the loads and
 // their 2 seconds of game time, the locks and the two ways a level is unlocked.
 #include "engine/core/log.h"
+#include "engine/platform/consent.h"
 #include "menus/debug_components.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_controller.h"
+#include "menus/setting_control.h"
 #include "menus_test_util.h"
 
 namespace zk::menustest {
@@ -84,6 +86,41 @@ TEST_F(MainMenuTest, StoreLinksOpenTheSettingsPagesAndAnEmptyPrivacyAddressNothi
     Menu()->PrivacyBtn();
     ASSERT_EQ(urls->opened.size(), 3u);
     EXPECT_EQ(urls->opened[2], "https://vorlin.example/privacy");
+}
+
+// The privacy-policy button is there only when the build gives a page to open.
+TEST_F(MainMenuTest, ThePrivacyPageButtonShowsOnlyWithAnAddress) {
+    for (const char* url : {"", "https://vorlin.example/privacy"}) {
+        SCOPED_TRACE(url);
+        AppSettings::Current().privacyUrl = url;
+        Load("MainMenu");
+        GameObject* button = GameObject::Create("PrivacyBtn");
+        Menu()->PrivacyButton = Ref<GameObject>(button);
+        Menu()->Start();
+        EXPECT_EQ(button->activeSelf(), std::string(url) != "");
+    }
+    AppSettings::Current().privacyUrl = "";
+}
+
+// The settings' privacy entry: the consent SDK's privacy-options form, over a choice made.
+TEST_F(MainMenuTest, ThePrivacyEntryShowsTheFormAgainAndTheNewChoiceStands) {
+    Load("MainMenu");
+    auto& sdk = consent::SimulatedConsent::Of();
+    sdk.status = consent::ConsentStatus::Obtained;
+    sdk.consentGiven = true;
+    Get<SettingControl>("Canvas")->PrivacyOptions();
+    EXPECT_TRUE(sdk.privacyOptionsShowing());
+    EXPECT_TRUE(sdk.Answer(false));
+    world.Frames(1);
+    EXPECT_FALSE(sdk.formShowing());
+    EXPECT_FALSE(sdk.consentGiven);
+    EXPECT_EQ(sdk.status, consent::ConsentStatus::Obtained);
+    // No form to show: the error is logged, nothing waits.
+    sdk.formAvailable = false;
+    Get<SettingControl>("Canvas")->PrivacyOptions();
+    world.Frames(1);
+    EXPECT_FALSE(sdk.formShowing());
+    EXPECT_TRUE(Debug::HistoryContains("No privacy options form is available."));
 }
 
 TEST_F(MainMenuTest, TheBuildsPackageIdentifierIsTheDefaultSetting) {

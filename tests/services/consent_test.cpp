@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,25 @@ using servicestest::ServicesBase;
 using servicestest::ServicesTest;
 
 using ConsentCases = ServicesBase;
+
+// A data folder of its own for the SDK's kept decision, for the length of a test.
+struct DecisionFolder {
+    explicit DecisionFolder(const std::string& prefix)
+        : dir(std::filesystem::temp_directory_path() /
+              (prefix + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               std::to_string(reinterpret_cast<uintptr_t>(this)))),
+          before(DataDirectory()) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        SetDataDirectory(dir.string());
+    }
+    ~DecisionFolder() {
+        SetDataDirectory(before);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    std::string before;
+};
 
 class ConsentTest : public ServicesTest {
 protected:
@@ -115,13 +136,8 @@ TEST_F(ConsentTest, AnsweringEndsTheFlowAndClosingWhileStillRequiredShowsItAgain
 // The decision outlasts the launch, as the real SDK keeps it on the device: the next launch's
 // first update reads it and no form is shown. A file that holds no decision asks again.
 TEST_F(ConsentCases, ADecisionIsKeptForTheNextLaunchAndNonsenseAsksAgain) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zk_consent_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string before = DataDirectory();
-    SetDataDirectory(dir.string());
+    DecisionFolder folder("zk_consent_");
+    const std::filesystem::path& dir = folder.dir;
     auto launch = [](bool answer, bool consented) {
         World w;
         auto* t = GameObject::Create("Tracking")->AddComponent<AppTracking>();
@@ -149,8 +165,62 @@ TEST_F(ConsentCases, ADecisionIsKeptForTheNextLaunchAndNonsenseAsksAgain) {
         EXPECT_EQ(SimulatedConsent::Of().status, ConsentStatus::Obtained);
         EXPECT_TRUE(SimulatedConsent::Of().consentGiven);
     }
-    SetDataDirectory(before);
-    fs::remove_all(dir);
+}
+
+// The settings' privacy entry: the form again over an answer of an earlier launch, and the new
+// choice kept for the next one; no form, an error.
+TEST_F(ConsentCases, ThePrivacyOptionsChangeAKeptChoice) {
+    DecisionFolder folder("zk_privacy_");
+    const std::filesystem::path& dir = folder.dir;
+    {
+        std::ofstream(dir / "consent_decision") << "consented\n";
+    }
+    struct Case {
+        const char* name;
+        bool formAvailable;
+        std::optional<bool> answer;  // none: closed without deciding
+        bool shown;
+        std::string kept;            // the file afterwards
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"declines now", true, false, true, "declined\n", false},
+        {"consents again", true, true, true, "consented\n", false},
+        {"closes it", true, std::nullopt, true, "consented\n", false},
+        {"no form to show", false, true, false, "consented\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        SimulatedConsent& sdk = SimulatedConsent::Of();
+        sdk.formAvailable = c.formAvailable;
+        int dismissed = 0;
+        bool failed = false;
+        sdk.ShowPrivacyOptionsForm([&](std::optional<consent::FormError> e) {
+            ++dismissed;
+            failed = e.has_value();
+        });
+        EXPECT_EQ(sdk.status, ConsentStatus::Obtained) << "the kept answer is read before the form shows";
+        EXPECT_EQ(sdk.formShowing(), c.shown) << "shown although consent is no longer required";
+        EXPECT_EQ(sdk.privacyOptionsShowing(), c.shown);
+        if (c.shown) {
+            if (c.answer)
+                sdk.Answer(*c.answer);
+            else
+                sdk.Close();
+        }
+        w.Frames(1);
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_EQ(failed, c.error);
+        EXPECT_FALSE(sdk.privacyOptionsShowing());
+        EXPECT_EQ(sdk.privacyOptionsCount, 1);
+        std::ifstream in(dir / "consent_decision");
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, c.kept);
+        if (c.answer && c.shown) {
+            EXPECT_EQ(sdk.consentGiven, *c.answer);
+        }
+    }
 }
 
 TEST_F(ConsentCases, AnErrorAtEachStageIsLoggedOnceAndEndsTheFlow) {

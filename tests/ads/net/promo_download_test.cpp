@@ -7,6 +7,7 @@
 
 #include "ads/ads_provider.h"
 #include "engine/net/http.h"
+#include "engine/platform/app_settings.h"
 #include "tests/ads/ads_test_util.h"
 #include "tests/ads/promo_test_util.h"
 #include "tests/support/https_server.h"
@@ -115,6 +116,45 @@ TEST_F(PromoDownloadTest, TheIconKindReplacesItsCachedDescriptorEvenWithAnEmptyL
     world.Frames(2);
     EXPECT_EQ(cached.controller->descriptor.AppsCount, 0);
     EXPECT_EQ(server.hits(), 1);
+}
+
+// A kind other than Icon never writes its cached copy, so with UseOldFile it downloads whenever
+// there is an address to ask (the scene's, else the build's setting), and opens from the copy it
+// was seeded with (the starter one) when there is none or the download fails.
+TEST_F(PromoDownloadTest, ANonIconPlacementDownloadsWheneverThereIsAnAddress) {
+    server.Serve("/fresh.png", MakePng(16, 16), "image/png");
+    server.Serve("/apps.json", "{\"AppsList-Android\": [" + Entry("com.vorlin.Fresh", server.Url("/fresh.png")) + "]}",
+                 "application/json");
+    const std::string starter = "{\"AppsList-Android\": [" + Entry("com.vorlin.Starter", "https://x/s.png") + "]}";
+    struct Case {
+        const char* name;
+        std::string sceneUrl, buildUrl;
+        const char* shows;
+    };
+    const std::vector<Case> cases = {
+        {"the scene's address", server.Url("/apps.json"), "", "com.vorlin.Fresh"},
+        {"the build's address", "", server.Url("/apps.json"), "com.vorlin.Fresh"},
+        {"the scene's over the build's", server.Url("/apps.json"), "https://127.0.0.1:1/apps.json", "com.vorlin.Fresh"},
+        {"no address", "", "", "com.vorlin.Starter"},
+        {"a server that is down", "", "https://127.0.0.1:1/apps.json", "com.vorlin.Starter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.Write("Big_MoreApps.json", starter);
+        data.Write("BigImagecom.vorlin.Starter.png", MakePng(8, 8));
+        AppSettings::Current().promoDescriptorUrl = c.buildUrl;
+        Placement p = MakePlacement(Kind::Big);
+        p.controller->UseOldFile = true;
+        p.controller->DescriptorUrl = c.sceneUrl;
+        ASSERT_TRUE(PumpUntil([&] { return !p.controller->Apps.empty() && Http::Of().InFlight() == 0; }))
+            << "the placement opened with nothing";
+        ASSERT_EQ(p.controller->Apps.size(), 1u);
+        EXPECT_EQ(p.controller->Apps[0].Id, c.shows);
+        EXPECT_EQ(data.Read("Big_MoreApps.json"), starter) << "a Big placement keeps no descriptor of its own";
+        Destroy(p.root);
+        world.Frames(1);
+    }
+    AppSettings::Current().promoDescriptorUrl = "";
 }
 
 struct BadServerCase {

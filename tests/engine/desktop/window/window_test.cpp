@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <stb_image.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,9 @@
 #include "engine/platform/device.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/platform/consent.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dialog_screen.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {
@@ -297,6 +300,81 @@ TEST_F(WindowTest, NoFramesAskedOpensTheWindowAndEndsWithoutAFrame) {
     EXPECT_EQ(Time::frameCount, 0);
     opt.screenshotPath = shot;
     EXPECT_EQ(RunDesktop(world, opt), 1) << "no frame, so no picture of one";
+}
+
+// The consent form in the window: drawn by the game over the frame, the frames going on behind
+// it, and a click on its button through SDL's own events answering it.
+TEST_F(WindowTest, TheConsentFormIsDrawnOverTheFramesAndAClickAnswersIt) {
+    World world;
+    auto& sdk = world.GetSystem<consent::SimulatedConsent>();
+    int dismissed = 0;
+    sdk.ShowForm([&](std::optional<consent::FormError>) { ++dismissed; });
+    DesktopOptions opt;
+    opt.width = 800;
+    opt.height = 360;
+    opt.unpaced = true;
+    int status = 0;
+    auto run = DesktopRun::Open(world, opt, &status);
+    ASSERT_NE(run, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(run->Frame());
+    auto& screens = world.GetSystem<DialogScreens>();
+    ASSERT_TRUE(screens.drawn) << "the window turns the game's dialog screen on";
+    ASSERT_EQ(screens.showing(), DialogScreens::Kind::Consent);
+    GameObject* yes = screens.screen()->FindChild("Box/Yes");
+    ASSERT_NE(yes, nullptr);
+    const Vector2 at = ui::ScreenRect(yes).center();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.which = 0;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = opt.height - 1 - static_cast<int>(at.y);
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(run->Frame());
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(run->Frame());
+    EXPECT_EQ(sdk.status, consent::ConsentStatus::Obtained);
+    EXPECT_TRUE(sdk.consentGiven);
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(screens.showing(), DialogScreens::Kind::None);
+    EXPECT_EQ(run->framesDrawn(), 7);
+    EXPECT_EQ(run->Finish(), 0);
+    run.reset();
+    EXPECT_FALSE(screens.drawn) << "the window gone, the forms wait for a press again";
+}
+
+TEST_F(WindowTest, TheConsentFormReadsAsABoxOverTheScene) {
+    World world;
+    auto* look = GameObject::Create("Look")->AddComponent<RenderSettings>();
+    look->skyColor = Color(1, 0, 0);
+    look->fog = false;
+    GameObject::Create("Camera")->AddComponent<Camera>();
+    world.GetSystem<consent::SimulatedConsent>().ShowForm([](std::optional<consent::FormError>) {});
+    DesktopOptions opt;
+    opt.frames = 3;
+    opt.width = 800;
+    opt.height = 360;
+    opt.screenshotPath = shot;
+    ASSERT_EQ(RunDesktop(world, opt), 0);
+    EXPECT_EQ(Time::frameCount, 3) << "the frames asked for are drawn with the form up";
+    Picture p = ReadPng(shot);
+    ASSERT_EQ(p.w, 800);
+    const unsigned char* corner = p.At(5, 5);
+    EXPECT_LT(corner[0], 120) << "the red sky is dimmed behind the form";
+    EXPECT_GT(corner[0], 40) << "and still shows through";
+    // The box's blue-grey in the middle band, between the title and the buttons.
+    const unsigned char* box = p.At(160, 180);
+    EXPECT_LT(box[0], 60);
+    EXPECT_GT(box[2], box[0]);
+    // White and light text on the box: the message's letters.
+    int light = 0;
+    for (int y = 120; y < 220; ++y)
+        for (int x = 150; x < 650; ++x)
+            if (p.At(x, y)[0] > 180 && p.At(x, y)[1] > 180) ++light;
+    EXPECT_GT(light, 300);
 }
 
 }  // namespace

@@ -33,6 +33,50 @@ bool IsObjectMember(const std::string& k) {
     return std::find(std::begin(kObjectMembers), std::end(kObjectMembers), k) != std::end(kObjectMembers);
 }
 
+// Where each part of an expanded object was written, so that a refusal names the file that
+// holds the fault: a template's objects and components carry their template's file, and a
+// member that an object naming the template overrides carries the overriding file. What
+// carries neither was written in the file being built. A mark is a number in the table of
+// file names of the SceneFiles (a number costs a copy of a template nothing to carry).
+constexpr const char* kFileMember = "__file";
+constexpr const char* kOverMember = "__over";
+
+bool IsMarkMember(const std::string& k) { return k == kFileMember || k == kOverMember || k == "__templateRoot"; }
+
+// Marks every object and component of a template's expanded document not marked yet (those
+// of the templates it names already are) with the template's file.
+void MarkFile(json& obj, int file) {
+    if (!obj.is_object()) return;
+    if (!obj.contains(kFileMember)) obj[kFileMember] = file;
+    if (auto c = obj.find("components"); c != obj.end() && c->is_array())
+        for (json& comp : *c)
+            if (comp.is_object() && !comp.contains(kFileMember)) comp[kFileMember] = file;
+    if (auto k = obj.find("children"); k != obj.end() && k->is_array())
+        for (json& ch : *k) MarkFile(ch, file);
+}
+
+void MarkOverride(json& part, const std::string& member, int file) {
+    if (part.is_object()) part[kOverMember][member] = file;
+}
+
+// The file that wrote `member` of an expanded object or component (`fallback`: the one built).
+const std::string& FileOf(const json& part, const std::string& member, const std::string& fallback,
+                          const std::vector<std::string>& names) {
+    if (!part.is_object()) return fallback;
+    const auto named = [&](const json& mark) -> const std::string* {
+        if (!mark.is_number_integer() || mark.get<int64_t>() < 0 ||
+            static_cast<std::size_t>(mark.get<int64_t>()) >= names.size())
+            return nullptr;
+        return &names[static_cast<std::size_t>(mark.get<int64_t>())];
+    };
+    if (auto o = part.find(kOverMember); o != part.end() && o->is_object())
+        if (auto m = o->find(member); m != o->end())
+            if (const std::string* n = named(*m)) return *n;
+    if (auto f = part.find(kFileMember); f != part.end())
+        if (const std::string* n = named(*f)) return *n;
+    return fallback;
+}
+
 // False with `why` left empty when the shape is wrong, or saying which number no float holds.
 bool ReadVec3(const json& v, Vector3& out, std::string& why) {
     if (!v.is_array() || v.size() != 3) return false;
@@ -85,6 +129,14 @@ struct SceneFiles::Cached {
 
 struct SceneFiles::TemplateCache {
     std::map<std::string, Cached, std::less<>> byName;
+    // The files that marks in expanded documents name, by number.
+    std::vector<std::string> fileNames;
+    std::map<std::string, int, std::less<>> fileIds;
+    int FileId(const std::string& path) {
+        auto [it, added] = fileIds.emplace(path, static_cast<int>(fileNames.size()));
+        if (added) fileNames.push_back(path);
+        return it->second;
+    }
 };
 
 struct SceneFiles::Expander {
@@ -204,6 +256,7 @@ const SceneFiles::Cached* SceneFiles::Expander::LoadTemplate(const std::string& 
     c.files.push_back(std::move(stamp));
     Expansion inner{path, depth + 1, 0, &c.files};
     if (!Expand(*j, NameOf(*j), inner, why)) return nullptr;
+    MarkFile(*j, files.templates_->FileId(path));
     c.doc = std::move(*j);
     c.objects = inner.objects;
     c.checked = files.generation_;
@@ -280,7 +333,10 @@ bool SceneFiles::Expander::Merge(json& base, json& over, const std::string& objP
                 if (c.is_object() && c.contains("type"))
                     for (json& bc : comps)
                         if (bc.is_object() && bc.value("type", json()) == c["type"]) {
-                            for (auto m = c.begin(); m != c.end(); ++m) bc[m.key()] = std::move(m.value());
+                            for (auto m = c.begin(); m != c.end(); ++m) {
+                                if (m.key() != "type") MarkOverride(bc, m.key(), files.templates_->FileId(x.file));
+                                bc[m.key()] = std::move(m.value());
+                            }
                             merged = true;
                             break;
                         }
@@ -333,6 +389,7 @@ bool SceneFiles::Expander::Merge(json& base, json& over, const std::string& objP
                 if (!Merge(bch, ch, path, x, error)) return false;
             }
         } else {
+            MarkOverride(base, k, files.templates_->FileId(x.file));
             base[k] = std::move(v);
         }
     }
@@ -343,64 +400,79 @@ struct SceneFiles::Build {
     std::string file;
     LoadContext ctx;
     std::string error;
+    // The names of the files that marks in the document stand for (none in a copy of a live object).
+    const std::vector<std::string>* fileNames = nullptr;
 
-    bool Fail(const std::string& where, const std::string& why) {
-        error = file + ": " + where + ": " + why;
+    const std::string& FileOf(const json& part, const std::string& member) const {
+        static const std::vector<std::string> none;
+        return zk::FileOf(part, member, file, fileNames ? *fileNames : none);
+    }
+
+    bool Fail(const std::string& where, const std::string& why) { return FailIn(file, where, why); }
+
+    // A fault written in `in` (a template's file, or the file built), at the object path of
+    // the copy being built. A template's file is followed by the file that used it.
+    bool FailIn(const std::string& in, const std::string& where, const std::string& why) {
+        error = in + ": " + where + ": " + why + Using(in);
         return false;
     }
+    std::string Using(const std::string& in) const { return in == file ? std::string() : " (used by " + file + ")"; }
 
     std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath) {
         if (!j.is_object()) {
             Fail(parentPath.empty() ? "objects" : parentPath, "an object must be a JSON object");
             return nullptr;
         }
+        const auto in = [&](const char* member) -> const std::string& { return FileOf(j, member); };
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-            Fail(parentPath.empty() ? "objects" : parentPath + "/?", "name: every object needs a name");
+            FailIn(in("name"), parentPath.empty() ? "objects" : parentPath + "/?", "name: every object needs a name");
             return nullptr;
         }
         std::string name = j["name"].get<std::string>();
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (name.find('/') != std::string::npos || name.find(':') != std::string::npos) {
-            Fail(parentPath + name, "name: an object name holds no \"/\" or \":\"");
+            FailIn(in("name"), path, "name: an object name holds no \"/\" or \":\"");
             return nullptr;
         }
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!IsObjectMember(it.key()) && it.key() != "__templateRoot") {
-                Fail(path, it.key() + ": unknown member");
+            if (!IsObjectMember(it.key()) && !IsMarkMember(it.key())) {
+                FailIn(FileOf(j, it.key()), path, it.key() + ": unknown member");
                 return nullptr;
             }
         auto obj = std::make_unique<GameObject>(name);
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return Nope(path, "tag: expected a string");
+            if (!j["tag"].is_string()) return Nope(in("tag"), path, "tag: expected a string");
             obj->tag = j["tag"].get<std::string>();
         }
         if (j.contains("layer")) {
             if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
-                return Nope(path, "layer: expected a whole number 0 to 31");
+                return Nope(in("layer"), path, "layer: expected a whole number 0 to 31");
             obj->layer = j["layer"].get<int>();
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return Nope(path, "active: expected true or false");
+            if (!j["active"].is_boolean()) return Nope(in("active"), path, "active: expected true or false");
             obj->SetActive(j["active"].get<bool>());
         }
         Vector3 v;
         std::string why;
         if (j.contains("position")) {
-            if (!ReadVec3(j["position"], v, why)) return Nope(path, "position: " + (why.empty() ? "expected [x, y, z]" : why));
+            if (!ReadVec3(j["position"], v, why))
+                return Nope(in("position"), path, "position: " + (why.empty() ? "expected [x, y, z]" : why));
             obj->transform()->SetLocalPosition(v);
         }
         if (j.contains("rotation")) {
             if (!ReadVec3(j["rotation"], v, why))
-                return Nope(path, "rotation: " + (why.empty() ? "expected Euler angles [x, y, z]" : why));
+                return Nope(in("rotation"), path, "rotation: " + (why.empty() ? "expected Euler angles [x, y, z]" : why));
             obj->transform()->SetLocalEulerAngles(v);
         }
         if (j.contains("scale")) {
-            if (!ReadVec3(j["scale"], v, why)) return Nope(path, "scale: " + (why.empty() ? "expected [x, y, z]" : why));
+            if (!ReadVec3(j["scale"], v, why))
+                return Nope(in("scale"), path, "scale: " + (why.empty() ? "expected [x, y, z]" : why));
             obj->transform()->SetLocalScale(v);
         }
         size_t firstFixup = ctx.fixups.size();
         if (j.contains("components")) {
-            if (!j["components"].is_array()) return Nope(path, "components: expected an array");
+            if (!j["components"].is_array()) return Nope(in("components"), path, "components: expected an array");
             for (const json& c : j["components"])
                 if (!AddComponent(*obj, c, path)) return nullptr;
         }
@@ -416,22 +488,23 @@ struct SceneFiles::Build {
         return obj;
     }
 
-    std::unique_ptr<GameObject> Nope(const std::string& where, const std::string& why) {
-        Fail(where, why);
+    std::unique_ptr<GameObject> Nope(const std::string& in, const std::string& where, const std::string& why) {
+        FailIn(in, where, why);
         return nullptr;
     }
 
     bool AddComponent(GameObject& obj, const json& c, const std::string& path) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            return Fail(path, "components: each component needs a \"type\"");
+            return FailIn(FileOf(c, "type"), path, "components: each component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
+        const std::string& typeFile = FileOf(c, "type");
         const ComponentType* ct = TypeRegistry::Get().Find(type);
-        if (!ct) return Fail(path, type + ": unknown component");
+        if (!ct) return FailIn(typeFile, path, type + ": unknown component");
         Component* comp = nullptr;
         if (type == "Transform") {
             comp = obj.transform();
         } else {
-            if (!ct->make) return Fail(path, type + ": cannot be added from a file");
+            if (!ct->make) return FailIn(typeFile, path, type + ": cannot be added from a file");
             std::unique_ptr<Component> made = ct->make();
             comp = made.get();
             obj.Attach(std::move(made));
@@ -439,19 +512,21 @@ struct SceneFiles::Build {
         void* owner = dynamic_cast<void*>(comp);
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& k = it.key();
-            if (k == "type") continue;
+            if (k == "type" || IsMarkMember(k)) continue;
+            const std::string& in = FileOf(c, k);
             const FieldInfo* f = ct->schema.FindField(k);
             if (!f && k == "enabled") {
-                if (!it->is_boolean()) return Fail(path, type + ".enabled: expected true or false");
+                if (!it->is_boolean()) return FailIn(in, path, type + ".enabled: expected true or false");
                 comp->SetEnabled(it->get<bool>());
                 continue;
             }
-            if (!f) return Fail(path, type + "." + k + ": unknown field");
+            if (!f) return FailIn(in, path, type + "." + k + ": unknown field");
             std::string why;
-            ctx.where = path + ": " + type + "." + k;
+            // A reference resolved later is reported with this place, its file in front.
+            ctx.where = in + ": " + path + ": " + type + "." + k;
             bool ok = f->IsProperty() ? (f->set && f->set(owner, it.value(), why))
                                       : f->type->Set(f->address(owner), it.value(), ctx, why);
-            if (!ok) return Fail(path, type + "." + k + ": " + (why.empty() ? "cannot be set" : why));
+            if (!ok) return FailIn(in, path, type + "." + k + ": " + (why.empty() ? "cannot be set" : why));
         }
         return true;
     }
@@ -484,12 +559,14 @@ struct SceneFiles::Build {
         scope.base = base;
         std::string why;
         Object* target = FindReference(f.path, scope, why);
+        // The place begins with the file that wrote the reference (the one built, or a template's).
+        const std::string used = f.where.rfind(file + ": ", 0) == 0 ? std::string() : " (used by " + file + ")";
         if (!target) {
-            error = file + ": " + f.where + ": " + why;
+            error = f.where + ": " + why + used;
             return false;
         }
         if (!f.assign(target, why)) {
-            error = file + ": " + f.where + ": \"" + f.path + "\": " + why;
+            error = f.where + ": \"" + f.path + "\": " + why + used;
             return false;
         }
         return true;
@@ -526,6 +603,7 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
         if (!Expander{*this}.Expand(o, NameOf(o), x, error)) return false;
     Build b;
     b.file = path;
+    b.fileNames = &templates_->fileNames;
     for (const json& o : (*doc)["objects"]) {
         auto obj = b.BuildObject(o, "");
         if (!obj) {
@@ -556,6 +634,7 @@ std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std
     // The copy keeps the template's own root name.
     Build b;
     b.file = (fs::path(contentDir_) / "templates" / (std::string(name) + ".json")).string();
+    b.fileNames = &templates_->fileNames;
     auto obj = b.BuildObject(j, "");
     if (!obj) {
         error = b.error;

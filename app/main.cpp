@@ -224,6 +224,8 @@ int main(int argc, char** argv) {
     zk::SetDataDirectory(dataDir);
     auto store = zk::PrefStore::OpenInDirectory(dataDir);
     store->OnCommitted(zk::PersistDataDirectory);
+    // The player is told once on screen when the store's writes stop reaching the disk.
+    store->OnNotKept([](const std::string& what) { zk::ReportStorageNotKept(what); });
     zk::Prefs::Use(std::move(store));
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;

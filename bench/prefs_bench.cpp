@@ -19,9 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_PrefsCommittedWrite(benchmark::State& state) {
+// A new folder under the system's temporary one; empty when none can be made.
+std::string TemporaryFolder() {
     std::string pattern = (fs::temp_directory_path() / "zk-prefs-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void BM_PrefsCommittedWrite(benchmark::State& state) {
+    const std::string pattern = TemporaryFolder();
+    if (pattern.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
@@ -66,8 +72,8 @@ BENCHMARK(BM_PrefsCommittedWrite)->Arg(2)->Iterations(2000)->Unit(benchmark::kMi
 // long-played game holds some 60 keys (every level's flag and best, the coins, the settings,
 // the ad counters); 1,000 and 10,000 show the margin.
 void BM_PrefsCheckAtOpening(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "zk-prefs-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const std::string pattern = TemporaryFolder();
+    if (pattern.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
@@ -101,8 +107,8 @@ BENCHMARK(BM_PrefsCheckAtOpening)
 // The whole opening of a store of that many keys (the check, reading every value, the
 // journal), as the game does it once at start.
 void BM_PrefsOpen(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "zk-prefs-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const std::string pattern = TemporaryFolder();
+    if (pattern.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }

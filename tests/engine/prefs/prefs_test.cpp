@@ -505,6 +505,16 @@ void MakeValidStore(const std::string& file, int32_t coins) {
     for (int i = 0; i < 400; ++i) s->SetString("level" + std::to_string(i), std::string(200, 'a' + i % 26));
 }
 
+// Runs `sql` on the SQLite file at `f` (made when missing): another program's database, one
+// shaped like ours, or a change to a store.
+void RunSql(const std::string& f, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
+}
+
 const DamageCase kDamage[] = {
     {"GarbageBytesWithCompanions",
      [](const std::string& f) {
@@ -543,12 +553,7 @@ const DamageCase kDamage[] = {
     {"AnotherProgramsTable",
      [](const std::string& f) {
          // A sound SQLite file whose prefs table has other columns than ours.
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, n INTEGER); INSERT INTO prefs VALUES ('Coins', 7)",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE prefs (name TEXT, n INTEGER); INSERT INTO prefs VALUES ('Coins', 7)");
      },
      true, 0},
     {"CutToOneByte",
@@ -567,12 +572,7 @@ const DamageCase kDamage[] = {
      [](const std::string& f) {
          // Readable, with our columns, but no key for the writes to update by; and in the
          // rollback-journal mode, which the store would switch away from were it ours.
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('Coins', 1, 7)",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('Coins', 1, 7)");
      },
      true, 0},
     {"CutByOneByte",
@@ -615,55 +615,30 @@ const DamageCase kDamage[] = {
     {"AnotherProgramsDatabase",
      [](const std::string& f) {
          // A sound SQLite file without the game's table: not the game's, and not taken over.
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('Ayla', 7)",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('Ayla', 7)");
      },
      true, 0},
     {"OurTableBesideAnotherProgramsTable",
      [](const std::string& f) {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db,
-                                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                                     "INSERT INTO prefs VALUES ('Coins', 1, 7); CREATE TABLE scores (points INTEGER)",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+               "INSERT INTO prefs VALUES ('Coins', 1, 7); CREATE TABLE scores (points INTEGER)");
      },
      true, 0},
     {"OurTableWithAnotherProgramsStamp",
      [](const std::string& f) {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db,
-                                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                                     "INSERT INTO prefs VALUES ('Coins', 1, 7); PRAGMA application_id = 1234",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+               "INSERT INTO prefs VALUES ('Coins', 1, 7); PRAGMA application_id = 1234");
      },
      true, 0},
     {"EmptyDatabaseIsAnEmptyStore",
      [](const std::string& f) {
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "PRAGMA user_version = 3", nullptr, nullptr, nullptr);  // a header, no table
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "PRAGMA user_version = 3");  // a header, no table
      },
      false, 0},
     {"StoreFromBeforeTheStamp",
      [](const std::string& f) {
          MakeValidStore(f, 7);
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "PRAGMA application_id = 0", nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "PRAGMA application_id = 0");
      },
      false, 7},
     {"ZeroLengthFileIsAnEmptyStore", [](const std::string& f) { WriteFile(f, ""); }, false, 0},
@@ -1000,7 +975,7 @@ TEST_F(PrefsFileTest, TextThatIsNotUtf8IsReadWholeAndLoggedEscaped) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO prefs VALUES ('Name', 3, CAST(X'4179FF6C61' AS TEXT)),"
+                    "INSERT INTO prefs VALUES ('Name', 3, CAST(X'4179FF6C61' AS TEXT)),"
                            " ('Blob', 3, X'FE00FF')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -33,49 +33,10 @@ bool IsObjectMember(const std::string& k) {
     return std::find(std::begin(kObjectMembers), std::end(kObjectMembers), k) != std::end(kObjectMembers);
 }
 
-// Where each part of an expanded object was written, so that a refusal names the file that
-// holds the fault: a template's objects and components carry their template's file, and a
-// member that an object naming the template overrides carries the overriding file. What
-// carries neither was written in the file being built. A mark is a number in the table of
-// file names of the SceneFiles (a number costs a copy of a template nothing to carry).
-constexpr const char* kFileMember = "__file";
-constexpr const char* kOverMember = "__over";
-
-bool IsMarkMember(const std::string& k) { return k == kFileMember || k == kOverMember || k == "__templateRoot"; }
-
-// Marks every object and component of a template's expanded document not marked yet (those
-// of the templates it names already are) with the template's file.
-void MarkFile(json& obj, int file) {
-    if (!obj.is_object()) return;
-    if (!obj.contains(kFileMember)) obj[kFileMember] = file;
-    if (auto c = obj.find("components"); c != obj.end() && c->is_array())
-        for (json& comp : *c)
-            if (comp.is_object() && !comp.contains(kFileMember)) comp[kFileMember] = file;
-    if (auto k = obj.find("children"); k != obj.end() && k->is_array())
-        for (json& ch : *k) MarkFile(ch, file);
-}
-
-void MarkOverride(json& part, const std::string& member, int file) {
-    if (part.is_object()) part[kOverMember][member] = file;
-}
-
-// The file that wrote `member` of an expanded object or component (`fallback`: the one built).
-const std::string& FileOf(const json& part, const std::string& member, const std::string& fallback,
-                          const std::vector<std::string>& names) {
-    if (!part.is_object()) return fallback;
-    const auto named = [&](const json& mark) -> const std::string* {
-        if (!mark.is_number_integer() || mark.get<int64_t>() < 0 ||
-            static_cast<std::size_t>(mark.get<int64_t>()) >= names.size())
-            return nullptr;
-        return &names[static_cast<std::size_t>(mark.get<int64_t>())];
-    };
-    if (auto o = part.find(kOverMember); o != part.end() && o->is_object())
-        if (auto m = o->find(member); m != o->end())
-            if (const std::string* n = named(*m)) return *n;
-    if (auto f = part.find(kFileMember); f != part.end())
-        if (const std::string* n = named(*f)) return *n;
-    return fallback;
-}
+// A copy of a template carries the number of its template's file (in the SceneFiles' table of
+// file names) on its root, the "__templateRoot" mark: a number costs a copy nothing to carry.
+// Which file wrote a faulty member is found only for a refusal (Build::Origin).
+constexpr const char* kRootMember = "__templateRoot";
 
 // False with `why` left empty when the shape is wrong, or saying which number no float holds.
 bool ReadVec3(const json& v, Vector3& out, std::string& why) {
@@ -125,6 +86,7 @@ struct SceneFiles::Cached {
     size_t objects = 0;
     std::vector<FileStamp> files;  // its own file and those of the templates it names
     std::uint64_t checked = 0;     // the generation its files were last found unchanged in
+    int fileId = -1;               // its file in the table of marks
 };
 
 struct SceneFiles::TemplateCache {
@@ -256,7 +218,7 @@ const SceneFiles::Cached* SceneFiles::Expander::LoadTemplate(const std::string& 
     c.files.push_back(std::move(stamp));
     Expansion inner{path, depth + 1, 0, &c.files};
     if (!Expand(*j, NameOf(*j), inner, why)) return nullptr;
-    MarkFile(*j, files.templates_->FileId(path));
+    c.fileId = files.templates_->FileId(path);
     c.doc = std::move(*j);
     c.objects = inner.objects;
     c.checked = files.generation_;
@@ -299,7 +261,7 @@ bool SceneFiles::Expander::Expand(json& obj, const std::string& objPath, Expansi
         json merged = t->doc;
         if (!Merge(merged, obj, objPath, x, error)) return false;
         merged["template"] = std::move(name);
-        merged["__templateRoot"] = true;
+        merged[kRootMember] = t->fileId;
         obj = std::move(merged);
         return true;
     }
@@ -334,7 +296,6 @@ bool SceneFiles::Expander::Merge(json& base, json& over, const std::string& objP
                     for (json& bc : comps)
                         if (bc.is_object() && bc.value("type", json()) == c["type"]) {
                             for (auto m = c.begin(); m != c.end(); ++m) {
-                                if (m.key() != "type") MarkOverride(bc, m.key(), files.templates_->FileId(x.file));
                                 bc[m.key()] = std::move(m.value());
                             }
                             merged = true;
@@ -389,7 +350,6 @@ bool SceneFiles::Expander::Merge(json& base, json& over, const std::string& objP
                 if (!Merge(bch, ch, path, x, error)) return false;
             }
         } else {
-            MarkOverride(base, k, files.templates_->FileId(x.file));
             base[k] = std::move(v);
         }
     }
@@ -400,12 +360,62 @@ struct SceneFiles::Build {
     std::string file;
     LoadContext ctx;
     std::string error;
-    // The names of the files that marks in the document stand for (none in a copy of a live object).
-    const std::vector<std::string>* fileNames = nullptr;
+    // The templates the document was expanded from (none for a copy of a live object).
+    const TemplateCache* templates = nullptr;
+    // The objects being built, from the root of the file down to the one being built now.
+    std::vector<const json*> chain;
+    // Where each reference waiting in ctx.fixups was written (same order), for its message.
+    struct Place {
+        std::vector<const json*> chain;
+        const json* comp;
+        std::string member;
+    };
+    std::vector<Place> places;
 
-    const std::string& FileOf(const json& part, const std::string& member) const {
-        static const std::vector<std::string> none;
-        return zk::FileOf(part, member, file, fileNames ? *fileNames : none);
+    // The file that wrote `member` of the object being built (or of its component `comp`): the
+    // innermost template around it whose own expanded copy holds the same value at the same
+    // place, else the file being built. A template's copy holds what the templates it names
+    // hold, with its own changes: one further in that held the value already is passed first.
+    const std::string& Origin(const std::string& member, const json* comp = nullptr) const {
+        return OriginIn(chain, member, comp);
+    }
+    const std::string& OriginIn(const std::vector<const json*>& objects, const std::string& member,
+                                const json* comp) const {
+        if (!templates || objects.empty()) return file;
+        const json& part = comp ? *comp : *objects.back();
+        const auto built = part.find(member);
+        for (std::size_t k = objects.size(); k-- > 0;) {
+            const json& node = *objects[k];
+            const auto mark = node.find(kRootMember);
+            const auto name = node.find("template");
+            if (mark == node.end() || !mark->is_number_integer() || name == node.end() || !name->is_string()) continue;
+            const auto t = templates->byName.find(name->get_ref<const std::string&>());
+            const auto id = mark->get<int64_t>();
+            if (t == templates->byName.end() || id < 0 || static_cast<std::size_t>(id) >= templates->fileNames.size())
+                continue;
+            const json* at = &t->second.doc;
+            for (std::size_t q = k + 1; q < objects.size() && at; ++q) at = ChildNamed(*at, NameOf(*objects[q]));
+            if (at && comp) at = ComponentOfType(*at, comp->value("type", json()));
+            if (!at) continue;
+            const auto held = at->find(member);
+            const bool same = held == at->end() ? built == part.end() : built != part.end() && *held == *built;
+            if (same) return templates->fileNames[static_cast<std::size_t>(id)];
+        }
+        return file;
+    }
+    static const json* ChildNamed(const json& obj, const std::string& name) {
+        const auto kids = obj.find("children");
+        if (kids == obj.end() || !kids->is_array()) return nullptr;
+        for (const json& ch : *kids)
+            if (NameOf(ch) == name) return &ch;
+        return nullptr;
+    }
+    static const json* ComponentOfType(const json& obj, const json& type) {
+        const auto comps = obj.find("components");
+        if (comps == obj.end() || !comps->is_array()) return nullptr;
+        for (const json& c : *comps)
+            if (c.is_object() && c.value("type", json()) == type) return &c;
+        return nullptr;
     }
 
     bool Fail(const std::string& where, const std::string& why) { return FailIn(file, where, why); }
@@ -419,11 +429,16 @@ struct SceneFiles::Build {
     std::string Using(const std::string& in) const { return in == file ? std::string() : " (used by " + file + ")"; }
 
     std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath) {
+        chain.push_back(&j);
+        struct Pop {
+            std::vector<const json*>& chain;
+            ~Pop() { chain.pop_back(); }
+        } pop{chain};
         if (!j.is_object()) {
             Fail(parentPath.empty() ? "objects" : parentPath, "an object must be a JSON object");
             return nullptr;
         }
-        const auto in = [&](const char* member) -> const std::string& { return FileOf(j, member); };
+        const auto in = [&](const std::string& member) -> const std::string& { return Origin(member); };
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
             FailIn(in("name"), parentPath.empty() ? "objects" : parentPath + "/?", "name: every object needs a name");
             return nullptr;
@@ -435,8 +450,8 @@ struct SceneFiles::Build {
             return nullptr;
         }
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!IsObjectMember(it.key()) && !IsMarkMember(it.key())) {
-                FailIn(FileOf(j, it.key()), path, it.key() + ": unknown member");
+            if (!IsObjectMember(it.key()) && it.key() != kRootMember) {
+                FailIn(in(it.key()), path, it.key() + ": unknown member");
                 return nullptr;
             }
         auto obj = std::make_unique<GameObject>(name);
@@ -484,7 +499,7 @@ struct SceneFiles::Build {
             }
         }
         // A template's own references ("@./...") point into this copy of it.
-        if (j.contains("__templateRoot") && !ResolveLocal(*obj, firstFixup)) return nullptr;
+        if (j.contains(kRootMember) && !ResolveLocal(*obj, firstFixup)) return nullptr;
         return obj;
     }
 
@@ -494,17 +509,19 @@ struct SceneFiles::Build {
     }
 
     bool AddComponent(GameObject& obj, const json& c, const std::string& path) {
+        const auto in = [&](const std::string& member) -> const std::string& {
+            return c.is_object() ? Origin(member, &c) : Origin("components");
+        };
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            return FailIn(FileOf(c, "type"), path, "components: each component needs a \"type\"");
+            return FailIn(in("type"), path, "components: each component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
-        const std::string& typeFile = FileOf(c, "type");
         const ComponentType* ct = TypeRegistry::Get().Find(type);
-        if (!ct) return FailIn(typeFile, path, type + ": unknown component");
+        if (!ct) return FailIn(in("type"), path, type + ": unknown component");
         Component* comp = nullptr;
         if (type == "Transform") {
             comp = obj.transform();
         } else {
-            if (!ct->make) return FailIn(typeFile, path, type + ": cannot be added from a file");
+            if (!ct->make) return FailIn(in("type"), path, type + ": cannot be added from a file");
             std::unique_ptr<Component> made = ct->make();
             comp = made.get();
             obj.Attach(std::move(made));
@@ -512,21 +529,21 @@ struct SceneFiles::Build {
         void* owner = dynamic_cast<void*>(comp);
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& k = it.key();
-            if (k == "type" || IsMarkMember(k)) continue;
-            const std::string& in = FileOf(c, k);
+            if (k == "type") continue;
             const FieldInfo* f = ct->schema.FindField(k);
             if (!f && k == "enabled") {
-                if (!it->is_boolean()) return FailIn(in, path, type + ".enabled: expected true or false");
+                if (!it->is_boolean()) return FailIn(in(k), path, type + ".enabled: expected true or false");
                 comp->SetEnabled(it->get<bool>());
                 continue;
             }
-            if (!f) return FailIn(in, path, type + "." + k + ": unknown field");
+            if (!f) return FailIn(in(k), path, type + "." + k + ": unknown field");
             std::string why;
-            // A reference resolved later is reported with this place, its file in front.
-            ctx.where = in + ": " + path + ": " + type + "." + k;
+            ctx.where = path + ": " + type + "." + k;
             bool ok = f->IsProperty() ? (f->set && f->set(owner, it.value(), why))
                                       : f->type->Set(f->address(owner), it.value(), ctx, why);
-            if (!ok) return FailIn(in, path, type + "." + k + ": " + (why.empty() ? "cannot be set" : why));
+            if (!ok) return FailIn(in(k), path, type + "." + k + ": " + (why.empty() ? "cannot be set" : why));
+            // A reference resolved later is reported with the file that wrote it, found then.
+            while (places.size() < ctx.fixups.size()) places.push_back(Place{chain, &c, k});
         }
         return true;
     }
@@ -540,6 +557,7 @@ struct SceneFiles::Build {
             }
             if (!Apply(f, nullptr, &root)) return false;
             ctx.fixups.erase(ctx.fixups.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < places.size()) places.erase(places.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return true;
     }
@@ -559,23 +577,24 @@ struct SceneFiles::Build {
         scope.base = base;
         std::string why;
         Object* target = FindReference(f.path, scope, why);
-        // The place begins with the file that wrote the reference (the one built, or a template's).
-        const std::string used = f.where.rfind(file + ": ", 0) == 0 ? std::string() : " (used by " + file + ")";
-        if (!target) {
-            error = f.where + ": " + why + used;
-            return false;
-        }
-        if (!f.assign(target, why)) {
-            error = f.where + ": \"" + f.path + "\": " + why + used;
-            return false;
-        }
+        if (!target) return Refuse(f, why);
+        if (!f.assign(target, why)) return Refuse(f, "\"" + f.path + "\": " + why);
         return true;
+    }
+
+    // A reference that cannot be set, named by the file that wrote it (the one built, or a
+    // template's), its object's path and its field.
+    bool Refuse(const LoadContext::Fixup& f, const std::string& why) {
+        const auto i = static_cast<std::size_t>(&f - ctx.fixups.data());
+        const std::string& in = i < places.size() ? OriginIn(places[i].chain, places[i].member, places[i].comp) : file;
+        return FailIn(in, f.where, why);
     }
 
     bool ResolveAll(Scene& scene) {
         for (LoadContext::Fixup& f : ctx.fixups)
             if (!Apply(f, &scene)) return false;
         ctx.fixups.clear();
+        places.clear();
         return true;
     }
 };
@@ -603,7 +622,7 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
         if (!Expander{*this}.Expand(o, NameOf(o), x, error)) return false;
     Build b;
     b.file = path;
-    b.fileNames = &templates_->fileNames;
+    b.templates = templates_.get();
     for (const json& o : (*doc)["objects"]) {
         auto obj = b.BuildObject(o, "");
         if (!obj) {
@@ -634,7 +653,7 @@ std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std
     // The copy keeps the template's own root name.
     Build b;
     b.file = (fs::path(contentDir_) / "templates" / (std::string(name) + ".json")).string();
-    b.fileNames = &templates_->fileNames;
+    b.templates = templates_.get();
     auto obj = b.BuildObject(j, "");
     if (!obj) {
         error = b.error;

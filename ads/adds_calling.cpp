@@ -9,6 +9,8 @@
 #include "ads/native_ads_manager.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/navigation.h"

@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/device.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/sdk/ad_networks.h"
 
 namespace zk {

@@ -10,6 +10,7 @@
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

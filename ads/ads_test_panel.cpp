@@ -10,6 +10,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 

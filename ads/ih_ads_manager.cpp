@@ -14,6 +14,7 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/installed_apps.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

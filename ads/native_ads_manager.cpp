@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 

@@ -174,6 +174,9 @@ int main(int argc, char** argv) {
                    a == "--screenshot" || a == "--size") {
             auto v = value(a.c_str());
             if (!v || v->empty()) return Usage(a + " needs a value");
+            // No value of these starts so (scene names, frame counts, sizes): the value was left
+            // out, and the next option would be taken for it.
+            if (v->rfind("--", 0) == 0) return Usage(a + " needs a value before the option " + *v);
             if (a == "--scene") opt.scene = *v;
             if (a == "--data-dir") opt.dataDir = *v;
             if (a == "--content-dir") opt.contentDir = *v;
@@ -202,6 +205,13 @@ int main(int argc, char** argv) {
         return Usage("--screenshot needs the window: a headless run draws nothing");
     if (!opt.screenshot.empty() && opt.frames == 0)
         return Usage("--screenshot needs a frame to picture: --frames 0 draws none");
+    if (!opt.screenshot.empty()) {
+        // Said before the window opens and the frames run, not after them.
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(opt.screenshot).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+            return Usage("--screenshot: the folder " + folder.string() + " does not exist");
+    }
     if (!opt.script.empty() && (opt.stats || opt.unpaced))
         return Usage(std::string(opt.stats ? "--stats" : "--unpaced") +
                      " does not apply to --script: a script steps its own frames");
@@ -221,6 +231,8 @@ int main(int argc, char** argv) {
     zk::SetDataDirectory(dataDir);
     auto store = zk::PrefStore::OpenInDirectory(dataDir);
     store->OnCommitted(zk::PersistDataDirectory);
+    // The player is told once on screen when the store's writes stop reaching the disk.
+    store->OnNotKept([](const std::string& what) { zk::ReportStorageNotKept(what); });
     zk::Prefs::Use(std::move(store));
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/storage_notice.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -191,6 +192,10 @@ void InstallRuntimeSystems(World& world, bool headless) {
 #endif
 #if ZK_HAVE_ADS
     world.GetSystem<AdsPlatform>().openUrl = [](const std::string& url) { Application::OpenURL(url); };
+#endif
+#if ZK_HAVE_UI
+    // The notice drawn once when progress cannot be kept (its template is a canvas).
+    world.GetSystem<StorageNotice>();
 #endif
 #if ZK_HAVE_ADS && ZK_HAVE_SERVICES
     // The ad buttons' screen names go to the player services' screen-name log, when the scene

@@ -86,6 +86,12 @@ public:
         : path_(std::move(path)), world_(world), files_(files), hooks_(hooks), out_(out) {}
 
     int Run() {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path_, ec)) {
+            // A folder opens as a stream that reads nothing: it would pass as an empty script.
+            out_ << "ERROR " << path_ << ":0: the script is a folder, not a file\n";
+            return 2;
+        }
         std::ifstream in(path_);
         if (!in) {
             out_ << "ERROR " << path_ << ":0: the script cannot be read\n";
@@ -230,9 +236,14 @@ private:
     }
 
     void SecondsCmd(const Words& w) {
-        double s = Number(w[1], "seconds");
-        if (s < 0) Throw("seconds wants a number of seconds");
-        world_.Seconds(s, FrameStep(w));
+        const double s = Number(w[1], "seconds");
+        if (!(s >= 0)) Throw("seconds wants a number of seconds");
+        // As many frames as `frames` takes at most: a longer run would never end.
+        const double step = FrameStep(w);
+        if (!(std::ceil(s / step - 1e-9) <= INT_MAX))
+            Throw("seconds wants at most " + std::to_string(static_cast<long long>(INT_MAX * step)) +
+                  " seconds at that frame rate");
+        world_.Seconds(s, step);
     }
 
     void KeyCmd(const Words& w) {

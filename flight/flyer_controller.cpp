@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

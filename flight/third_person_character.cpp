@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/manager.h"
 
 namespace zk {

@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/manager.h"
 
 namespace zk {

@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "game/ui_manager.h"
 
 namespace zk {

@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "game/car_health.h"
 
 namespace zk {

@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "game/game_controller.h"
 #include "game/ui_manager.h"
 

@@ -30,7 +30,7 @@ target_link_options(zelkora_page PRIVATE
   # SDL's Web Audio needs two runtime functions, or the canvas stays black; their names start
   # with a $, which no shell would pass on, so they are read from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.txt
-  "SHELL:-sEXPORTED_FUNCTIONS=_main,_zk_command,_zk_allocations"
+  "SHELL:-sEXPORTED_FUNCTIONS=_main,_zk_command,_zk_allocations,_zk_data_not_kept"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -lidbfs.js
   "SHELL:--pre-js ${_page_js}"

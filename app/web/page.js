@@ -16,20 +16,43 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
 });
 
 // Writes to IndexedDB, one at a time: a write asked for while one is under way runs when it
-// ends, so the last committed state always reaches the store.
+// ends, so the last committed state always reaches the store. A save that IndexedDB refuses (a
+// full quota, a private window) or never ends (a quota the transaction dies on without a word)
+// leaves the game playing from memory: the console says so once per write, the game tells the
+// player once on screen, and each later write tries again.
+var ZK_SAVE_TIMEOUT_MS = 10000;
 Module['zkSyncData'] = (function () {
-  var running = false, again = false;
+  var running = false, again = false, failed = false, round = 0, timer = null;
+  function notKept(why) {
+    console.warn('zelkora: stored data could not be saved: ' + why);
+    try {
+      if (Module['_zk_data_not_kept']) Module.ccall('zk_data_not_kept', null, ['string'], [String(why)]);
+    } catch (e) {
+      // The game is gone (the page is closing): nothing to tell.
+    }
+  }
+  function done(mine, err) {
+    if (mine !== round || !running) return;  // a save given up on that ended after all
+    clearTimeout(timer);
+    running = false;
+    failed = !!err;
+    if (err) notKept(err);
+    if (again) run();
+  }
   function run() {
     running = true;
     again = false;
-    FS.syncfs(false, function (err) {
-      if (err) console.warn('zelkora: stored data could not be saved: ' + err);
-      running = false;
-      if (again) run();
-    });
+    var mine = ++round;
+    timer = setTimeout(function () { done(mine, 'the save did not finish in ' + ZK_SAVE_TIMEOUT_MS / 1000 + ' s'); },
+                       ZK_SAVE_TIMEOUT_MS);
+    try {
+      FS.syncfs(false, function (err) { done(mine, err); });
+    } catch (e) {
+      done(mine, e);
+    }
   }
   // Whether everything committed so far is in IndexedDB (a page that is about to go can ask).
-  Module['zkDataSaved'] = function () { return !running && !again; };
+  Module['zkDataSaved'] = function () { return !running && !again && !failed; };
   return function () {
     if (running) again = true;
     else run();

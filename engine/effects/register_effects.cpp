@@ -3,6 +3,7 @@
 #include "engine/effects/animator_swing.h"
 #include "engine/effects/effects.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -12,6 +12,7 @@
 #include "engine/physics/internal.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

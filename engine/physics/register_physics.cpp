@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

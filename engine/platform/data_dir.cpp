@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -22,6 +23,11 @@ std::string& DataDirSetting() {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page's saver (app/web/page.js) calls this when IndexedDB refused a save or never ended it.
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_data_not_kept(const char* why) { ReportStorageNotKept(why ? why : ""); }
+#endif
+
 void PersistDataDirectory() {
 #ifdef __EMSCRIPTEN__
     // The page's start-up (app/web/page.js) mounts IndexedDB on the data directory and gives
@@ -31,6 +37,26 @@ void PersistDataDirectory() {
     });
 #endif
 }
+
+namespace {
+struct StorageNotKept {
+    bool reported = false;
+    std::string why;  // until taken
+};
+StorageNotKept& NotKept() {
+    static StorageNotKept state;
+    return state;
+}
+}  // namespace
+
+void ReportStorageNotKept(const std::string& why) {
+    StorageNotKept& s = NotKept();
+    if (s.reported) return;
+    s.reported = true;
+    s.why = why.empty() ? std::string("the data folder cannot be saved") : why;
+}
+
+std::string TakeStorageNotKept() { return std::exchange(NotKept().why, std::string()); }
 
 void SetDataDirectory(std::string dir) { DataDirSetting() = std::move(dir); }
 const std::string& DataDirectory() { return DataDirSetting(); }

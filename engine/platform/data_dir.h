@@ -16,6 +16,13 @@ namespace zk {
 // come while it runs are saved after it. Nothing to do on the desktop.
 void PersistDataDirectory();
 
+// Says that what the game stores is not kept on this device: the store's file cannot be
+// written (a full disk), or the browser refused to save the data folder (a full quota, no
+// IndexedDB). The first report of a run is what the player is told once on screen.
+void ReportStorageNotKept(const std::string& why);
+// The first report, once: empty until one came, and empty again after it was taken.
+std::string TakeStorageNotKept();
+
 // The folder the program keeps its stored values and downloads in (`--data-dir`); set once at
 // start-up, and by tests. Empty until set: then no file is written at all.
 void SetDataDirectory(std::string dir);

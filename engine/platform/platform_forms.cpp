@@ -4,6 +4,7 @@
 #include "engine/platform/local_notifications.h"
 #include "engine/platform/native_dialog_host.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -2,6 +2,7 @@
 // fields and operations are described in platform_forms.cpp.
 #include "engine/platform/platform_forms.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

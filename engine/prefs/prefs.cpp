@@ -17,6 +17,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -272,7 +274,12 @@ private:
     std::thread thread_;  // last: it starts running in the constructor
 };
 
-enum class Outcome { Ok, Damaged, Unavailable };
+// Damaged: shown to be damaged. Foreign: sound, but not the game's store (another program's
+// database, or one holding what the game never writes). ForeignLog: the store alone is sound
+// and the game's, but the write-ahead log beside it does not belong to it. Unavailable: the
+// file could not be reached (a full disk, a file the user may not read, another copy holding
+// it), which says nothing about the file itself.
+enum class Outcome { Ok, Damaged, Foreign, ForeignLog, Unavailable };
 
 struct Attempt {
     Outcome outcome = Outcome::Ok;
@@ -282,8 +289,11 @@ struct Attempt {
 
 // SQLite takes a file shorter than its first page for an empty database and writes over it:
 // a store cut that short would be lost unseen. So the header is read first; an empty file is
-// a new store (a fresh one may hold everything in its log yet).
-std::string CheckHeader(const std::string& path) {
+// a new store (a fresh one may hold everything in its log yet). SQLite also reads a last page
+// cut short as if its missing bytes were zeros, and a value there gains NULs unseen: with no
+// log or journal that may still complete the file, a store is whole pages, as many as its
+// header counts.
+std::string CheckHeader(const std::string& path, bool settled) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     if (ec || size == 0) return {};  // unreadable: SQLite says why
@@ -298,6 +308,16 @@ std::string CheckHeader(const std::string& path) {
     const unsigned long page = field == 1 ? 65536ul : field;
     if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "damaged header";
     if (size < page) return cut();
+    if (!settled) return {};
+    if (size % page != 0) return cut() + ", not a whole number of pages";
+    // The page count of the header holds while its change counter matches the one it was
+    // written with (offsets 24 and 92); an older SQLite left it stale.
+    const auto word = [&](int at) {
+        return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | h[at + 3];
+    };
+    const uint32_t pages = word(28);
+    if (pages != 0 && word(24) == word(92) && size / page < pages)
+        return cut() + ", " + std::to_string(pages) + " pages were written";
     return {};
 }
 
@@ -321,6 +341,34 @@ bool HasLiveLog(const std::string& path) {
     const auto size = fs::file_size(path + "-wal", ec);
     return !ec && size > 0;
 }
+
+bool HasHotJournal(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path + "-journal", ec);
+    return !ec && size > 0;
+}
+
+// What says the disk or the system refused, not that the file is damaged: a full disk, an I/O
+// error, a file that cannot be opened or locked, no memory. Such a file is left where it is.
+bool IsOutOfReach(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_PROTOCOL: return true;
+        default: return false;
+    }
+}
+
+// Stamped in the header of every store the game writes (bytes 68-71, "ZkPr"): a file with
+// another stamp is another program's. Stores written before the stamp carry 0.
+constexpr int32_t kApplicationId = 0x5A6B5072;
 
 }  // namespace
 
@@ -369,6 +417,20 @@ struct PrefStore::Impl {
     PrefStoreOptions options;
     bool readOnly = false;
 
+    // Changes of this run that have not reached the file (a full disk, a file that cannot be
+    // written): their keys, whose values the cache holds (a key it lacks was removed), and
+    // whether all keys were removed first. They go to the file with the next write that can.
+    std::set<std::string, std::less<>> unsaved;
+    bool unsavedClear = false;
+    // Said once while writes do not reach the file; said again when they do.
+    bool troubled = false;
+    std::string troubleWhat;
+    std::function<void(const std::string&)> notKept;
+    // Set when opening could not read the file at all: its values are read before the next
+    // attempt to write it, and this run's changes laid over them.
+    bool unread = false;
+    std::chrono::steady_clock::time_point nextReopen{};
+
     ~Impl() {
         checkpointer.reset();  // joins before its connection's file goes away
         upsert.reset();
@@ -398,7 +460,12 @@ struct PrefStore::Impl {
     }
 
     void Persist(std::string_view key, const Value& value) {
-        if (!db) return;
+        if (!db && path.empty()) return;  // a store in memory
+        if (!db || !unsaved.empty() || unsavedClear) {
+            MarkUnsaved(key);
+            SaveUnsaved();
+            return;
+        }
         ReportBackground();
         sqlite3_stmt* s = upsert.get();
         sqlite3_reset(s);
@@ -409,29 +476,40 @@ struct PrefStore::Impl {
             case 1: sqlite3_bind_double(s, 3, static_cast<double>(std::get<1>(value))); break;
             default: BindText(s, 3, std::get<2>(value)); break;
         }
-        Finish(s, "store", &key);
+        Finish(s, "store", &key, key);
     }
 
     void Remove(std::string_view key) {
         const auto it = cache.find(key);
         if (it != cache.end()) DropEntry(it);
-        if (!db) return;
+        if (!db && path.empty()) return;
+        if (!db || !unsaved.empty() || unsavedClear) {
+            MarkUnsaved(key);
+            SaveUnsaved();
+            return;
+        }
         ReportBackground();
         sqlite3_stmt* s = Ready(erase, kErase, "delete", &key);
         if (!s) return;
         sqlite3_reset(s);
         BindText(s, 1, key);
-        Finish(s, "delete", &key);
+        Finish(s, "delete", &key, key);
     }
 
     void RemoveAll() {
         cache.clear();
-        if (!db) return;
+        if (!db && path.empty()) return;
+        if (!db || !unsaved.empty() || unsavedClear) {
+            unsaved.clear();
+            unsavedClear = true;
+            SaveUnsaved();
+            return;
+        }
         ReportBackground();
         sqlite3_stmt* s = Ready(eraseAll, kEraseAll, "delete all keys", nullptr);
         if (!s) return;
         sqlite3_reset(s);
-        Finish(s, "delete all keys", nullptr);
+        Finish(s, "delete all keys", nullptr, std::nullopt);
     }
 
     // The deletes are prepared when first wanted, not at open: most sessions delete nothing,
@@ -451,13 +529,26 @@ struct PrefStore::Impl {
     }
 
     // Runs a bound write (its own transaction, committed on return) and reports a failure.
-    void Finish(sqlite3_stmt* s, const char* what, const std::string_view* key) {
+    // A write the disk refused (full, unreadable, held) is kept for the next write to bring;
+    // `unsavedKey` is the key it changed, or none for the removal of every key.
+    void Finish(sqlite3_stmt* s, const char* what, const std::string_view* key,
+                std::optional<std::string_view> unsavedKey) {
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);  // the bound key points into the caller's memory
         if (rc == SQLITE_DONE) {
             if (checkpointer) checkpointer->NoteWrite();
             if (committed) committed();
+            return;
+        }
+        if (IsOutOfReach(rc)) {
+            if (unsavedKey) {
+                MarkUnsaved(*unsavedKey);
+            } else {
+                unsaved.clear();
+                unsavedClear = true;
+            }
+            Trouble(path + " cannot be written (" + SqliteError(db.get(), rc) + ")");
             return;
         }
         if (++writeFailures > kReportedWriteFailures) return;
@@ -475,8 +566,94 @@ struct PrefStore::Impl {
         if (!error.empty()) LogErrorQuietly(error);
     }
 
+    void MarkUnsaved(std::string_view key) {
+        if (unsaved.find(key) == unsaved.end()) unsaved.emplace(key);
+    }
+
+    // Says once, until writes reach the file again, that this run's changes may not be kept.
+    void Trouble(const std::string& what) {
+        if (troubled) return;
+        troubled = true;
+        troubleWhat = what;
+        LogErrorQuietly("Prefs: " + what +
+                        "; this run's changes are kept in memory but may not be kept after it: each later write, "
+                        "and the next start, tries the file again");
+        if (notKept) {
+            try {
+                notKept(what);
+            } catch (...) {
+            }
+        }
+    }
+
+    // Brings the changes the file has not taken to it, in one transaction: after a write that
+    // the disk refused, with each later write; when the file could not be opened for writing,
+    // once it can be (tried at most once per retry interval, so that a full disk costs a frame
+    // nothing more than a failed open now and then).
+    void SaveUnsaved() {
+        if (!db) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextReopen) return;
+            nextReopen = now + options.retryEvery;
+            if (!Reopen()) return;
+        }
+        ReportBackground();
+        const auto fail = [&](const char* step, int rc) {
+            RunForText(db.get(), "ROLLBACK");
+            if (IsOutOfReach(rc)) {
+                Trouble(path + " cannot be written (" + std::string(step) + ": " + SqliteError(db.get(), rc) + ")");
+            } else if (++writeFailures <= kReportedWriteFailures) {
+                LogErrorQuietly("Prefs: could not save this run's changes in " + path + " (" + step + ": " +
+                                SqliteError(db.get(), rc) + ")");
+            }
+        };
+        int rc = RunForText(db.get(), "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return fail("starting the write", rc);
+        if (unsavedClear && (rc = RunForText(db.get(), kEraseAll)) != SQLITE_OK) return fail("delete all keys", rc);
+        for (const std::string& key : unsaved) {
+            const Value* v = Find(key);
+            sqlite3_stmt* s = v ? upsert.get() : Ready(erase, kErase, "delete", nullptr);
+            if (!s) return fail("delete", SQLITE_ERROR);
+            sqlite3_reset(s);
+            BindText(s, 1, key);
+            if (v) {
+                sqlite3_bind_int(s, 2, static_cast<int>(TypeOf(*v)));
+                switch (v->index()) {
+                    case 0: sqlite3_bind_int(s, 3, std::get<0>(*v)); break;
+                    case 1: sqlite3_bind_double(s, 3, static_cast<double>(std::get<1>(*v))); break;
+                    default: BindText(s, 3, std::get<2>(*v)); break;
+                }
+            }
+            rc = sqlite3_step(s);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            if (rc != SQLITE_DONE) return fail(v ? "store" : "delete", rc);
+        }
+        if ((rc = RunForText(db.get(), "COMMIT")) != SQLITE_OK) return fail("committing", rc);
+        const std::size_t saved = unsaved.size();
+        unsaved.clear();
+        unsavedClear = false;
+        if (troubled) {
+            troubled = false;
+            LogWarningQuietly("Prefs: " + path + " takes writes again; this run's " + std::to_string(saved) +
+                              " unsaved changes are in it");
+        }
+        if (checkpointer) checkpointer->NoteWrite();
+        if (committed) committed();
+    }
+
+    // Opens the file for writing again after opening could not. When it could not be read
+    // either, it is read first (and kept aside if it proves damaged or not the game's), and
+    // this run's changes are laid over what it holds.
+    bool Reopen();
+    // Moves a file refused at opening aside and says why; false (said too) when it cannot move.
+    bool SetAside(const Attempt& a);
+    // Every value in memory is to be written, over a file that is to hold nothing else.
+    void MarkAllUnsaved();
+
     Attempt Examine();
-    Attempt ExamineWith(sqlite3* h, int& skipped);
+    Attempt Read(bool logBeside);
+    Attempt ExamineWith(sqlite3* h, int& skipped, bool heapIndex);
     Attempt OpenForWriting(bool fileExisted);
     int Load(sqlite3* handle, int& skipped);
 };
@@ -487,12 +664,11 @@ Attempt Classify(sqlite3* db, int rc, bool fileExisted, const char* step) {
     Attempt a;
     a.rc = rc;
     a.why = std::string(step) + ": " + SqliteError(db, rc);
-    const int primary = rc & 0xff;
     if (IsDamage(rc)) {
         a.outcome = Outcome::Damaged;
-    } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-               primary == SQLITE_READONLY || primary == SQLITE_FULL || !fileExisted) {
-        // The file may be fine: in use, on a full or read-only disk. It is left as it is.
+    } else if (IsOutOfReach(rc) || !fileExisted) {
+        // The file may be fine: in use, on a full or read-only disk, or unreadable to this
+        // user. It is left as it is.
         a.outcome = Outcome::Unavailable;
     } else {
         // An existing file that cannot be read as a store of ours is kept aside like a damaged one.
@@ -557,59 +733,139 @@ int PrefStore::Impl::Load(sqlite3* handle, int& skipped) {
 }
 
 // Reads an existing file without writing to it, so that a file refused is kept aside byte for
-// byte as it was found: its soundness, whether its table is ours, and its values.
+// byte as it was found: its soundness, whether it is the game's, and its values. A log beside
+// it that turns the sound store into something else (another database's log) is told apart
+// by reading the store alone: then the values are the store's own.
 Attempt PrefStore::Impl::Examine() {
-    if (std::string bad = CheckHeader(path); !bad.empty()) return {Outcome::Damaged, bad};
-    int flags = SQLITE_OPEN_READONLY;
-    std::string name = path;
-    while (true) {
-        cache.clear();
+    const bool logBeside = HasLiveLog(path);
+    if (std::string bad = CheckHeader(path, !logBeside && !HasHotJournal(path)); !bad.empty())
+        return {Outcome::Damaged, bad};
+    Attempt a = Read(logBeside);
+    if (!logBeside || (a.outcome != Outcome::Damaged && a.outcome != Outcome::Foreign)) return a;
+    int skipped = 0;
+    Attempt alone;
+    {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(ImmutableUri(path).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         Db handle(raw);
-        int skipped = 0;
-        Attempt a = rc == SQLITE_OK ? ExamineWith(handle.get(), skipped) : Classify(raw, rc, true, "open");
-        rc = a.rc;
-        handle.reset();
-        if ((rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) && (flags & SQLITE_OPEN_READONLY)) {
-            // A write was cut short (the game was killed): SQLite restores the last committed
-            // state first, and that needs write access.
-            flags = SQLITE_OPEN_READWRITE;
-            continue;
-        }
-        if (((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) && !(flags & SQLITE_OPEN_URI) &&
-            !HasLiveLog(path)) {
-            // In a folder it cannot write, SQLite cannot make the index of a write-ahead log, even
-            // to read; with no log holding writes, the file alone is the whole store.
-            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-            name = ImmutableUri(path);
-            continue;
-        }
-        if (a.outcome == Outcome::Ok && skipped > 0)
-            LogWarningQuietly("Prefs: " + std::to_string(skipped) + " unreadable entries in " + path + " were ignored");
+        cache.clear();
+        alone = rc == SQLITE_OK ? ExamineWith(handle.get(), skipped, false) : Classify(raw, rc, true, "open");
+    }
+    if (alone.outcome != Outcome::Ok) {
+        cache.clear();
         return a;
     }
+    return {Outcome::ForeignLog, "its log " + a.why};
 }
 
-Attempt PrefStore::Impl::ExamineWith(sqlite3* h, int& skipped) {
+// The file as SQLite reads it with its log. Each way of reading that the disk refuses gives
+// way to the next: the usual shared index of the log; the index in this connection's memory
+// (a full disk cannot grow the shared one, and a log with no index beside it is never given
+// one); the file alone, when no log holds writes.
+Attempt PrefStore::Impl::Read(bool logBeside) {
+    enum class Way { Shared, Heap, Immutable };
+    std::vector<Way> ways = logBeside && !Exists(path + "-shm") ? std::vector<Way>{Way::Heap, Way::Shared}
+                                                                 : std::vector<Way>{Way::Shared, Way::Heap};
+    ways.push_back(Way::Immutable);
+    Attempt first;
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        const Way way = ways[i];
+        if (way == Way::Immutable && HasLiveLog(path)) break;  // the file alone would miss writes
+        int flags = SQLITE_OPEN_READONLY;
+        std::string name = path;
+        // The private index needs the lock that read and write access gives; nothing is
+        // written (no checkpoint at close).
+        if (way == Way::Heap) flags = SQLITE_OPEN_READWRITE;
+        if (way == Way::Immutable) {
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = ImmutableUri(path);
+        }
+        Attempt a;
+        for (bool again = true; again;) {
+            again = false;
+            cache.clear();
+            sqlite3* raw = nullptr;
+            const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+            Db handle(raw);
+            int skipped = 0;
+            a = rc == SQLITE_OK ? ExamineWith(handle.get(), skipped, way == Way::Heap) : Classify(raw, rc, true, "open");
+            if ((a.rc == SQLITE_READONLY_ROLLBACK || a.rc == SQLITE_READONLY_RECOVERY) && (flags & SQLITE_OPEN_READONLY) &&
+                way == Way::Shared) {
+                // A write was cut short (the game was killed): SQLite restores the last committed
+                // state first, and that needs write access.
+                flags = SQLITE_OPEN_READWRITE;
+                again = true;
+            } else if (a.outcome == Outcome::Ok && skipped > 0) {
+                LogWarningQuietly("Prefs: " + std::to_string(skipped) + " unreadable entries in " + path +
+                                  " were ignored");
+            }
+        }
+        if (a.outcome != Outcome::Unavailable) return a;
+        if (i == 0) first = a;
+        // Another copy of the game holds the file: another way of reading would not help.
+        if ((a.rc & 0xff) == SQLITE_BUSY || (a.rc & 0xff) == SQLITE_LOCKED) break;
+    }
+    cache.clear();
+    return first;
+}
+
+Attempt PrefStore::Impl::ExamineWith(sqlite3* h, int& skipped, bool heapIndex) {
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, kBusyTimeoutMs);
     // Closing must not fold a log into a file that has not proved sound.
     sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    int rc = SQLITE_OK;
+    if (heapIndex && (rc = RunForText(h, "PRAGMA locking_mode = EXCLUSIVE")) != SQLITE_OK)
+        return Classify(h, rc, true, "locking");
 
+    // The whole check, not the quick one: the quick one passes keys out of order, which make
+    // later reads and writes miss them. On a store of a long-played game it costs well under
+    // a millisecond (bench/prefs_bench.cpp).
     std::string check;
-    int rc = RunForText(h, "PRAGMA quick_check", &check);
+    rc = RunForText(h, "PRAGMA integrity_check", &check);
     if (rc != SQLITE_OK) return Classify(h, rc, true, "integrity check");
     if (check != "ok") return {Outcome::Damaged, "integrity check: " + check};
 
-    std::string hasTable;
-    rc = RunForText(h, "SELECT 'yes' FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &hasTable);
-    if (rc != SQLITE_OK) return Classify(h, rc, true, "reading the schema");
-    if (hasTable != "yes") return {};
+    std::string id;
+    rc = RunForText(h, "PRAGMA application_id", &id);
+    if (rc != SQLITE_OK) return Classify(h, rc, true, "reading the header");
+    if (id != "0" && id != std::to_string(kApplicationId))
+        return {Outcome::Foreign, "another program's database (application id " + id + ")"};
+
+    // The game's store holds its table and nothing else; an empty database is a store that was
+    // never written. Anything more is another program's, and is not taken over.
+    Stmt schema;
+    if ((rc = Prepare(h, "SELECT type, name FROM sqlite_schema ORDER BY rowid", schema)) != SQLITE_OK)
+        return Classify(h, rc, true, "reading the schema");
+    bool hasTable = false;
+    std::string others;
+    int otherCount = 0;
+    while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        const auto text = [&](int column) {
+            const unsigned char* t = sqlite3_column_text(schema.get(), column);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const std::string type = text(0), name = text(1);
+        if (type == "table" && name == "prefs") {
+            hasTable = true;
+        } else if (++otherCount <= 3) {
+            others += (others.empty() ? "" : ", ") + type + " " + QuotedText(name);
+        }
+    }
+    if (rc != SQLITE_DONE) return Classify(h, rc, true, "reading the schema");
+    schema.reset();
+    if (otherCount > 0)
+        return {Outcome::Foreign, "another program's database: it holds " + others + (otherCount > 3 ? " and more" : "")};
+    if (!hasTable) return {};
     // A table of that name that the writes do not fit is another program's, not ours.
     for (const char* sql : {kUpsert, kErase, kEraseAll}) {
         Stmt probe;
-        if ((rc = Prepare(h, sql, probe)) != SQLITE_OK) return Classify(h, rc, true, "reading the table");
+        if ((rc = Prepare(h, sql, probe)) != SQLITE_OK) {
+            Attempt a = Classify(h, rc, true, "reading the table");
+            if (a.outcome == Outcome::Damaged && !IsDamage(rc)) a.outcome = Outcome::Foreign;
+            return a;
+        }
     }
     rc = Load(h, skipped);
     if (rc != SQLITE_OK) return Classify(h, rc, true, "reading the values");
@@ -650,6 +906,13 @@ Attempt PrefStore::Impl::OpenForWriting(bool fileExisted) {
                     "CREATE TABLE IF NOT EXISTS prefs ("
                     " key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
     if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "creating the table");
+    // The stamp that tells the game's store from other programs' files (once per file: stores
+    // from before it carry none).
+    std::string id;
+    rc = RunForText(h, "PRAGMA application_id", &id);
+    if (rc == SQLITE_OK && id != std::to_string(kApplicationId))
+        rc = RunForText(h, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+    if (rc != SQLITE_OK) return Classify(h, rc, fileExisted, "stamping the file");
 
     Stmt up;
     if ((rc = Prepare(h, kUpsert, up)) != SQLITE_OK) return Classify(h, rc, fileExisted, "preparing the writes");
@@ -677,6 +940,78 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
                    [] { return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>())); });
 }
 
+bool PrefStore::Impl::SetAside(const Attempt& a) {
+    std::string why;
+    movedAside = MoveAside(path, why);
+    if (movedAside.empty()) {
+        LogErrorQuietly("Prefs: " + path + (a.outcome == Outcome::Damaged ? " is damaged (" : " is not the game's store (") +
+                        a.why + ") and could not be moved aside (" + why + "); preferences will not be saved");
+        return false;
+    }
+    switch (a.outcome) {
+        case Outcome::Damaged:
+            LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + "); kept aside as " + movedAside +
+                            ", starting with fresh preferences");
+            break;
+        case Outcome::Foreign:
+            LogErrorQuietly("Prefs: " + path + " is not the game's store (" + a.why + "); kept aside as " + movedAside +
+                            ", starting with fresh preferences");
+            break;
+        default:
+            LogErrorQuietly("Prefs: the log beside " + path + " does not belong to it (with it the store reads as " +
+                            a.why + "); the store and its log are kept aside as " + movedAside +
+                            ", and the store's own values go on in a fresh file");
+            break;
+    }
+    return true;
+}
+
+void PrefStore::Impl::MarkAllUnsaved() {
+    unsaved.clear();
+    unsavedClear = true;
+    for (const auto& [key, value] : cache) unsaved.insert(key);
+}
+
+bool PrefStore::Impl::Reopen() {
+    if (unread) {
+        Cache mine;
+        mine.swap(cache);
+        // This run's changes laid over what the file holds.
+        const auto overlay = [&] {
+            if (unsavedClear) cache.clear();
+            for (const std::string& key : unsaved) {
+                const auto it = mine.find(key);
+                if (it != mine.end())
+                    cache.insert_or_assign(key, it->second);
+                else
+                    cache.erase(key);
+            }
+        };
+        const Attempt a = Examine();
+        if (a.outcome == Outcome::Unavailable) {
+            cache.clear();
+            cache.swap(mine);
+            return false;
+        }
+        if (a.outcome == Outcome::Ok) {
+            overlay();
+        } else {
+            if (a.outcome != Outcome::ForeignLog) cache.clear();
+            if (!SetAside(a)) {
+                cache.clear();
+                cache.swap(mine);
+                return false;
+            }
+            overlay();
+            MarkAllUnsaved();
+        }
+        unread = false;
+    }
+    if (OpenForWriting(Exists(path)).outcome != Outcome::Ok) return false;
+    readOnly = false;
+    return true;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir, const PrefStoreOptions& options) {
     auto store = Guarded("opening the store", std::unique_ptr<PrefStore>(), [&] {
         auto impl = std::make_unique<Impl>();
@@ -684,6 +1019,16 @@ std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir, co
         // Whatever could be read stays readable for the session; nothing more reaches the file.
         const auto inMemory = [&](std::unique_ptr<Impl> kept) {
             kept->path.clear();
+            kept->unsaved.clear();
+            kept->unsavedClear = false;
+            return std::unique_ptr<PrefStore>(new PrefStore(std::move(kept)));
+        };
+        // The file stays where it is and is tried again at the next write and the next start.
+        const auto later = [&](std::unique_ptr<Impl> kept, std::string what) {
+            kept->readOnly = true;
+            kept->troubled = true;  // said just now
+            kept->troubleWhat = std::move(what);
+            kept->nextReopen = std::chrono::steady_clock::now() + kept->options.retryEvery;
             return std::unique_ptr<PrefStore>(new PrefStore(std::move(kept)));
         };
 
@@ -699,35 +1044,40 @@ std::unique_ptr<PrefStore> PrefStore::OpenInDirectory(const std::string& dir, co
 
         bool existed = Exists(path);
         Attempt a = existed ? impl->Examine() : Attempt{};
-        if (a.outcome == Outcome::Damaged) {
-            std::string why;
-            impl->cache.clear();
-            impl->movedAside = MoveAside(path, why);
-            if (impl->movedAside.empty()) {
-                LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + ") and could not be moved aside (" + why +
-                                "); preferences will not be saved");
-                return inMemory(std::move(impl));
-            }
-            LogErrorQuietly("Prefs: " + path + " is damaged (" + a.why + "); kept aside as " + impl->movedAside +
-                            ", starting with fresh preferences");
+        if (a.outcome == Outcome::Damaged || a.outcome == Outcome::Foreign || a.outcome == Outcome::ForeignLog) {
+            // Only the store's own values (read without the log that is not its) go on.
+            if (a.outcome != Outcome::ForeignLog) impl->cache.clear();
+            if (!impl->SetAside(a)) return inMemory(std::move(impl));
+            impl->MarkAllUnsaved();
             existed = false;
             a = {};
         }
         if (a.outcome != Outcome::Ok) {
-            LogErrorQuietly("Prefs: cannot use " + path + " (" + a.why + "); preferences will not be saved");
-            return inMemory(std::move(impl));
+            impl->unread = true;
+            LogErrorQuietly("Prefs: cannot read " + path + " (" + a.why +
+                            "); it is left as it is and this run starts from the default values. Changes are kept "
+                            "in memory but may not be kept after the run: each later write, and the next start, "
+                            "tries the file again");
+            return later(std::move(impl), path + " cannot be read (" + a.why + ")");
         }
         a = impl->OpenForWriting(existed);
         if (a.outcome != Outcome::Ok && existed) {
             // The file is sound and was read; only writing it fails.
-            impl->readOnly = true;
             LogWarningQuietly("Prefs: " + path + " cannot be written (" + a.why +
-                              "); its values are read, but changes will not be saved");
-            return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+                              "); its values are read, but changes will not be saved unless it can be written "
+                              "again: this run's changes are kept in memory but may not be kept after it; each "
+                              "later write, and the next start, tries the file again");
+            return later(std::move(impl), path + " cannot be written (" + a.why + ")");
         }
         if (a.outcome != Outcome::Ok) {
             LogErrorQuietly("Prefs: cannot use " + path + " (" + a.why + "); preferences will not be saved");
             return inMemory(std::move(impl));
+        }
+        if (impl->cache.empty()) {
+            impl->unsaved.clear();
+            impl->unsavedClear = false;
+        } else if (!impl->unsaved.empty()) {
+            impl->SaveUnsaved();  // the values of a store whose log was not its own, into the fresh file
         }
         return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
     });
@@ -775,6 +1125,14 @@ void PrefStore::OnCommitted(std::function<void()> fn) { impl_->committed = std::
 const std::string& PrefStore::Path() const { return impl_->path; }
 const std::string& PrefStore::MovedAsidePath() const { return impl_->movedAside; }
 bool PrefStore::ReadOnly() const { return impl_->readOnly; }
+std::size_t PrefStore::UnsavedChanges() const {
+    return impl_->unsaved.size() + (impl_->unsavedClear && impl_->unsaved.empty() ? 1 : 0);
+}
+void PrefStore::OnNotKept(std::function<void(const std::string& what)> fn) {
+    impl_->notKept = std::move(fn);
+    // Opening may have found the file out of reach already.
+    if (impl_->troubled && impl_->notKept) impl_->notKept(impl_->troubleWhat);
+}
 
 namespace {
 

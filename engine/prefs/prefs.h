@@ -2,6 +2,7 @@
 // data directory. Every write is committed when it is made; a key never written reads as the
 // stated default (0, 0.0 or ""). Nothing here throws: failures are logged and the game goes on.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,9 @@ struct PrefStoreOptions {
     // waits on SQLite's automatic checkpoint. Off (or when no thread can start), SQLite's
     // automatic checkpoint does it inside the write that fills the log.
     bool checkpointThread = kPrefsLogByDefault;
+    // While the file cannot be opened for writing (a full disk, a file that cannot be written),
+    // a write tries it again at most this often; the changes wait in memory meanwhile.
+    std::chrono::milliseconds retryEvery{1000};
 };
 
 // The game-facing face of the store, as the game code reads: Prefs::SetInt("Coins", 200).
@@ -57,10 +61,15 @@ class PrefStore {
 public:
     enum class Type { Int = 1, Float = 2, String = 3 };
 
-    // Opens (or creates) DIR/prefs.sqlite3. A damaged file, or one that is no store of ours,
-    // is reported, moved aside as prefs.sqlite3.corrupt-<time> byte for byte as it was found,
-    // and replaced by a fresh store. A sound file that cannot be written (a read-only folder or
-    // file) is read: its values are served, and the log says that changes will not be saved.
+    // Opens (or creates) DIR/prefs.sqlite3. A file shown to be damaged, or one that is not the
+    // game's store (another program's database), is reported, moved aside as
+    // prefs.sqlite3.corrupt-<time> with its -wal and -shm, byte for byte as it was found, and
+    // replaced by a fresh store. A log beside a sound store that is not the store's own is never
+    // replayed into it: both go aside, and the store's own values go on in the fresh file.
+    // A file the disk keeps from the game (a full disk, a file that cannot be written or read)
+    // is no damage: it stays where it is, what can be read is served, the log says once that
+    // changes may not be kept, and this run's changes wait in memory for a later write (or the
+    // next start) that reaches the file.
     static std::unique_ptr<PrefStore> OpenInDirectory(const std::string& dir, const PrefStoreOptions& options = {});
     // A store that lives only in memory (tests; or the fallback when no file can be made).
     static std::unique_ptr<PrefStore> InMemory();
@@ -88,8 +97,13 @@ public:
     const std::string& Path() const;
     // Set when opening found a damaged file and moved it aside: where it went.
     const std::string& MovedAsidePath() const;
-    // Set when the file was read but cannot be written: changes last for this session only.
+    // Set while the file cannot be opened for writing: changes wait in memory (see above).
     bool ReadOnly() const;
+    // How many keys this run changed that the file does not hold yet (0 while writes reach it).
+    std::size_t UnsavedChanges() const;
+    // Called once when writes stop reaching the file, with what happened; once more only after
+    // they reached it again. For the player's notice that progress may not be kept.
+    void OnNotKept(std::function<void(const std::string& what)> fn);
 
     struct Impl;
 private:

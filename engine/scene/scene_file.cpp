@@ -33,6 +33,11 @@ bool IsObjectMember(const std::string& k) {
     return std::find(std::begin(kObjectMembers), std::end(kObjectMembers), k) != std::end(kObjectMembers);
 }
 
+// A copy of a template carries the number of its template's file (in the SceneFiles' table of
+// file names) on its root, the "__templateRoot" mark: a number costs a copy nothing to carry.
+// Which file wrote a faulty member is found only for a refusal (Build::Origin).
+constexpr const char* kRootMember = "__templateRoot";
+
 // False with `why` left empty when the shape is wrong, or saying which number no float holds.
 bool ReadVec3(const json& v, Vector3& out, std::string& why) {
     if (!v.is_array() || v.size() != 3) return false;
@@ -81,10 +86,19 @@ struct SceneFiles::Cached {
     size_t objects = 0;
     std::vector<FileStamp> files;  // its own file and those of the templates it names
     std::uint64_t checked = 0;     // the generation its files were last found unchanged in
+    int fileId = -1;               // its file in the table of marks
 };
 
 struct SceneFiles::TemplateCache {
     std::map<std::string, Cached, std::less<>> byName;
+    // The files that marks in expanded documents name, by number.
+    std::vector<std::string> fileNames;
+    std::map<std::string, int, std::less<>> fileIds;
+    int FileId(const std::string& path) {
+        auto [it, added] = fileIds.emplace(path, static_cast<int>(fileNames.size()));
+        if (added) fileNames.push_back(path);
+        return it->second;
+    }
 };
 
 struct SceneFiles::Expander {
@@ -204,6 +218,7 @@ const SceneFiles::Cached* SceneFiles::Expander::LoadTemplate(const std::string& 
     c.files.push_back(std::move(stamp));
     Expansion inner{path, depth + 1, 0, &c.files};
     if (!Expand(*j, NameOf(*j), inner, why)) return nullptr;
+    c.fileId = files.templates_->FileId(path);
     c.doc = std::move(*j);
     c.objects = inner.objects;
     c.checked = files.generation_;
@@ -246,7 +261,7 @@ bool SceneFiles::Expander::Expand(json& obj, const std::string& objPath, Expansi
         json merged = t->doc;
         if (!Merge(merged, obj, objPath, x, error)) return false;
         merged["template"] = std::move(name);
-        merged["__templateRoot"] = true;
+        merged[kRootMember] = t->fileId;
         obj = std::move(merged);
         return true;
     }
@@ -280,7 +295,9 @@ bool SceneFiles::Expander::Merge(json& base, json& over, const std::string& objP
                 if (c.is_object() && c.contains("type"))
                     for (json& bc : comps)
                         if (bc.is_object() && bc.value("type", json()) == c["type"]) {
-                            for (auto m = c.begin(); m != c.end(); ++m) bc[m.key()] = std::move(m.value());
+                            for (auto m = c.begin(); m != c.end(); ++m) {
+                                bc[m.key()] = std::move(m.value());
+                            }
                             merged = true;
                             break;
                         }
@@ -343,64 +360,134 @@ struct SceneFiles::Build {
     std::string file;
     LoadContext ctx;
     std::string error;
+    // The templates the document was expanded from (none for a copy of a live object).
+    const TemplateCache* templates = nullptr;
+    // The objects being built, from the root of the file down to the one being built now.
+    std::vector<const json*> chain;
+    // Where each reference waiting in ctx.fixups was written (same order), for its message.
+    struct Place {
+        std::vector<const json*> chain;
+        const json* comp;
+        std::string member;
+    };
+    std::vector<Place> places;
 
-    bool Fail(const std::string& where, const std::string& why) {
-        error = file + ": " + where + ": " + why;
-        return false;
+    // The file that wrote `member` of the object being built (or of its component `comp`): the
+    // innermost template around it whose own expanded copy holds the same value at the same
+    // place, else the file being built. A template's copy holds what the templates it names
+    // hold, with its own changes: one further in that held the value already is passed first.
+    const std::string& Origin(const std::string& member, const json* comp = nullptr) const {
+        return OriginIn(chain, member, comp);
+    }
+    const std::string& OriginIn(const std::vector<const json*>& objects, const std::string& member,
+                                const json* comp) const {
+        if (!templates || objects.empty()) return file;
+        const json& part = comp ? *comp : *objects.back();
+        const auto built = part.find(member);
+        for (std::size_t k = objects.size(); k-- > 0;) {
+            const json& node = *objects[k];
+            const auto mark = node.find(kRootMember);
+            const auto name = node.find("template");
+            if (mark == node.end() || !mark->is_number_integer() || name == node.end() || !name->is_string()) continue;
+            const auto t = templates->byName.find(name->get_ref<const std::string&>());
+            const auto id = mark->get<int64_t>();
+            if (t == templates->byName.end() || id < 0 || static_cast<std::size_t>(id) >= templates->fileNames.size())
+                continue;
+            const json* at = &t->second.doc;
+            for (std::size_t q = k + 1; q < objects.size() && at; ++q) at = ChildNamed(*at, NameOf(*objects[q]));
+            if (at && comp) at = ComponentOfType(*at, comp->value("type", json()));
+            if (!at) continue;
+            const auto held = at->find(member);
+            const bool same = held == at->end() ? built == part.end() : built != part.end() && *held == *built;
+            if (same) return templates->fileNames[static_cast<std::size_t>(id)];
+        }
+        return file;
+    }
+    static const json* ChildNamed(const json& obj, const std::string& name) {
+        const auto kids = obj.find("children");
+        if (kids == obj.end() || !kids->is_array()) return nullptr;
+        for (const json& ch : *kids)
+            if (NameOf(ch) == name) return &ch;
+        return nullptr;
+    }
+    static const json* ComponentOfType(const json& obj, const json& type) {
+        const auto comps = obj.find("components");
+        if (comps == obj.end() || !comps->is_array()) return nullptr;
+        for (const json& c : *comps)
+            if (c.is_object() && c.value("type", json()) == type) return &c;
+        return nullptr;
     }
 
+    bool Fail(const std::string& where, const std::string& why) { return FailIn(file, where, why); }
+
+    // A fault written in `in` (a template's file, or the file built), at the object path of
+    // the copy being built. A template's file is followed by the file that used it.
+    bool FailIn(const std::string& in, const std::string& where, const std::string& why) {
+        error = in + ": " + where + ": " + why + Using(in);
+        return false;
+    }
+    std::string Using(const std::string& in) const { return in == file ? std::string() : " (used by " + file + ")"; }
+
     std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath) {
+        chain.push_back(&j);
+        struct Pop {
+            std::vector<const json*>& chain;
+            ~Pop() { chain.pop_back(); }
+        } pop{chain};
         if (!j.is_object()) {
             Fail(parentPath.empty() ? "objects" : parentPath, "an object must be a JSON object");
             return nullptr;
         }
+        const auto in = [&](const std::string& member) -> const std::string& { return Origin(member); };
         if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-            Fail(parentPath.empty() ? "objects" : parentPath + "/?", "name: every object needs a name");
+            FailIn(in("name"), parentPath.empty() ? "objects" : parentPath + "/?", "name: every object needs a name");
             return nullptr;
         }
         std::string name = j["name"].get<std::string>();
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (name.find('/') != std::string::npos || name.find(':') != std::string::npos) {
-            Fail(parentPath + name, "name: an object name holds no \"/\" or \":\"");
+            FailIn(in("name"), path, "name: an object name holds no \"/\" or \":\"");
             return nullptr;
         }
-        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!IsObjectMember(it.key()) && it.key() != "__templateRoot") {
-                Fail(path, it.key() + ": unknown member");
+            if (!IsObjectMember(it.key()) && it.key() != kRootMember) {
+                FailIn(in(it.key()), path, it.key() + ": unknown member");
                 return nullptr;
             }
         auto obj = std::make_unique<GameObject>(name);
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return Nope(path, "tag: expected a string");
+            if (!j["tag"].is_string()) return Nope(in("tag"), path, "tag: expected a string");
             obj->tag = j["tag"].get<std::string>();
         }
         if (j.contains("layer")) {
             if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
-                return Nope(path, "layer: expected a whole number 0 to 31");
+                return Nope(in("layer"), path, "layer: expected a whole number 0 to 31");
             obj->layer = j["layer"].get<int>();
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return Nope(path, "active: expected true or false");
+            if (!j["active"].is_boolean()) return Nope(in("active"), path, "active: expected true or false");
             obj->SetActive(j["active"].get<bool>());
         }
         Vector3 v;
         std::string why;
         if (j.contains("position")) {
-            if (!ReadVec3(j["position"], v, why)) return Nope(path, "position: " + (why.empty() ? "expected [x, y, z]" : why));
+            if (!ReadVec3(j["position"], v, why))
+                return Nope(in("position"), path, "position: " + (why.empty() ? "expected [x, y, z]" : why));
             obj->transform()->SetLocalPosition(v);
         }
         if (j.contains("rotation")) {
             if (!ReadVec3(j["rotation"], v, why))
-                return Nope(path, "rotation: " + (why.empty() ? "expected Euler angles [x, y, z]" : why));
+                return Nope(in("rotation"), path, "rotation: " + (why.empty() ? "expected Euler angles [x, y, z]" : why));
             obj->transform()->SetLocalEulerAngles(v);
         }
         if (j.contains("scale")) {
-            if (!ReadVec3(j["scale"], v, why)) return Nope(path, "scale: " + (why.empty() ? "expected [x, y, z]" : why));
+            if (!ReadVec3(j["scale"], v, why))
+                return Nope(in("scale"), path, "scale: " + (why.empty() ? "expected [x, y, z]" : why));
             obj->transform()->SetLocalScale(v);
         }
         size_t firstFixup = ctx.fixups.size();
         if (j.contains("components")) {
-            if (!j["components"].is_array()) return Nope(path, "components: expected an array");
+            if (!j["components"].is_array()) return Nope(in("components"), path, "components: expected an array");
             for (const json& c : j["components"])
                 if (!AddComponent(*obj, c, path)) return nullptr;
         }
@@ -412,26 +499,29 @@ struct SceneFiles::Build {
             }
         }
         // A template's own references ("@./...") point into this copy of it.
-        if (j.contains("__templateRoot") && !ResolveLocal(*obj, firstFixup)) return nullptr;
+        if (j.contains(kRootMember) && !ResolveLocal(*obj, firstFixup)) return nullptr;
         return obj;
     }
 
-    std::unique_ptr<GameObject> Nope(const std::string& where, const std::string& why) {
-        Fail(where, why);
+    std::unique_ptr<GameObject> Nope(const std::string& in, const std::string& where, const std::string& why) {
+        FailIn(in, where, why);
         return nullptr;
     }
 
     bool AddComponent(GameObject& obj, const json& c, const std::string& path) {
+        const auto in = [&](const std::string& member) -> const std::string& {
+            return c.is_object() ? Origin(member, &c) : Origin("components");
+        };
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            return Fail(path, "components: each component needs a \"type\"");
+            return FailIn(in("type"), path, "components: each component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
         const ComponentType* ct = TypeRegistry::Get().Find(type);
-        if (!ct) return Fail(path, type + ": unknown component");
+        if (!ct) return FailIn(in("type"), path, type + ": unknown component");
         Component* comp = nullptr;
         if (type == "Transform") {
             comp = obj.transform();
         } else {
-            if (!ct->make) return Fail(path, type + ": cannot be added from a file");
+            if (!ct->make) return FailIn(in("type"), path, type + ": cannot be added from a file");
             std::unique_ptr<Component> made = ct->make();
             comp = made.get();
             obj.Attach(std::move(made));
@@ -442,16 +532,18 @@ struct SceneFiles::Build {
             if (k == "type") continue;
             const FieldInfo* f = ct->schema.FindField(k);
             if (!f && k == "enabled") {
-                if (!it->is_boolean()) return Fail(path, type + ".enabled: expected true or false");
+                if (!it->is_boolean()) return FailIn(in(k), path, type + ".enabled: expected true or false");
                 comp->SetEnabled(it->get<bool>());
                 continue;
             }
-            if (!f) return Fail(path, type + "." + k + ": unknown field");
+            if (!f) return FailIn(in(k), path, type + "." + k + ": unknown field");
             std::string why;
             ctx.where = path + ": " + type + "." + k;
             bool ok = f->IsProperty() ? (f->set && f->set(owner, it.value(), why))
                                       : f->type->Set(f->address(owner), it.value(), ctx, why);
-            if (!ok) return Fail(path, type + "." + k + ": " + (why.empty() ? "cannot be set" : why));
+            if (!ok) return FailIn(in(k), path, type + "." + k + ": " + (why.empty() ? "cannot be set" : why));
+            // A reference resolved later is reported with the file that wrote it, found then.
+            while (places.size() < ctx.fixups.size()) places.push_back(Place{chain, &c, k});
         }
         return true;
     }
@@ -465,6 +557,7 @@ struct SceneFiles::Build {
             }
             if (!Apply(f, nullptr, &root)) return false;
             ctx.fixups.erase(ctx.fixups.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < places.size()) places.erase(places.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return true;
     }
@@ -484,21 +577,24 @@ struct SceneFiles::Build {
         scope.base = base;
         std::string why;
         Object* target = FindReference(f.path, scope, why);
-        if (!target) {
-            error = file + ": " + f.where + ": " + why;
-            return false;
-        }
-        if (!f.assign(target, why)) {
-            error = file + ": " + f.where + ": \"" + f.path + "\": " + why;
-            return false;
-        }
+        if (!target) return Refuse(f, why);
+        if (!f.assign(target, why)) return Refuse(f, "\"" + f.path + "\": " + why);
         return true;
+    }
+
+    // A reference that cannot be set, named by the file that wrote it (the one built, or a
+    // template's), its object's path and its field.
+    bool Refuse(const LoadContext::Fixup& f, const std::string& why) {
+        const auto i = static_cast<std::size_t>(&f - ctx.fixups.data());
+        const std::string& in = i < places.size() ? OriginIn(places[i].chain, places[i].member, places[i].comp) : file;
+        return FailIn(in, f.where, why);
     }
 
     bool ResolveAll(Scene& scene) {
         for (LoadContext::Fixup& f : ctx.fixups)
             if (!Apply(f, &scene)) return false;
         ctx.fixups.clear();
+        places.clear();
         return true;
     }
 };
@@ -526,6 +622,7 @@ bool SceneFiles::BuildSceneFile(const std::string& path, Scene& scene, std::stri
         if (!Expander{*this}.Expand(o, NameOf(o), x, error)) return false;
     Build b;
     b.file = path;
+    b.templates = templates_.get();
     for (const json& o : (*doc)["objects"]) {
         auto obj = b.BuildObject(o, "");
         if (!obj) {
@@ -556,6 +653,7 @@ std::unique_ptr<GameObject> SceneFiles::BuildTemplate(std::string_view name, std
     // The copy keeps the template's own root name.
     Build b;
     b.file = (fs::path(contentDir_) / "templates" / (std::string(name) + ".json")).string();
+    b.templates = templates_.get();
     auto obj = b.BuildObject(j, "");
     if (!obj) {
         error = b.error;

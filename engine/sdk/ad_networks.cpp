@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/sdk/sdk_thread.h"
 
 namespace zk {

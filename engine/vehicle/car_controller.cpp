@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_settings.h"
 
 namespace zk {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -503,6 +505,16 @@ void MakeValidStore(const std::string& file, int32_t coins) {
     for (int i = 0; i < 400; ++i) s->SetString("level" + std::to_string(i), std::string(200, 'a' + i % 26));
 }
 
+// Runs `sql` on the SQLite file at `f` (made when missing): another program's database, one
+// shaped like ours, or a change to a store.
+void RunSql(const std::string& f, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql;
+}
+
 const DamageCase kDamage[] = {
     {"GarbageBytesWithCompanions",
      [](const std::string& f) {
@@ -541,12 +553,7 @@ const DamageCase kDamage[] = {
     {"AnotherProgramsTable",
      [](const std::string& f) {
          // A sound SQLite file whose prefs table has other columns than ours.
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, n INTEGER); INSERT INTO prefs VALUES ('Coins', 7)",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE prefs (name TEXT, n INTEGER); INSERT INTO prefs VALUES ('Coins', 7)");
      },
      true, 0},
     {"CutToOneByte",
@@ -565,14 +572,75 @@ const DamageCase kDamage[] = {
      [](const std::string& f) {
          // Readable, with our columns, but no key for the writes to update by; and in the
          // rollback-journal mode, which the store would switch away from were it ours.
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-         const int rc = sqlite3_exec(db, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('Coins', 1, 7)",
-                                     nullptr, nullptr, nullptr);
-         sqlite3_close(db);
-         ASSERT_EQ(rc, SQLITE_OK);
+         RunSql(f, "CREATE TABLE prefs (key TEXT, type INTEGER, value); INSERT INTO prefs VALUES ('Coins', 1, 7)");
      },
      true, 0},
+    {"CutByOneByte",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         fs::resize_file(f, fs::file_size(f) - 1);  // SQLite reads the missing byte as a zero
+     },
+     true, 0},
+    {"CutByTwoBytes",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         fs::resize_file(f, fs::file_size(f) - 2);
+     },
+     true, 0},
+    {"KeysOutOfOrder",
+     [](const std::string& f) {
+         // One page of keys in order, then one key's first letter turned into a later one: every
+         // page still reads, and the quick check passes, but a lookup of that key misses it.
+         {
+             auto s = PrefStore::OpenInDirectory(fs::path(f).parent_path().string());
+             for (const char* k : {"Coins", "Level", "Music", "Sound"}) s->SetInt(k, 7);
+         }
+         std::string bytes = ReadFile(f);
+         const std::size_t at = bytes.find("Coins");
+         ASSERT_NE(at, std::string::npos);
+         ASSERT_EQ(bytes.find("Coins", at + 1), std::string::npos);
+         bytes[at] = 'T';
+         WriteFile(f, bytes);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open_v2(f.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+         sqlite3_stmt* q = nullptr;
+         sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &q, nullptr);
+         const bool stepped = sqlite3_step(q) == SQLITE_ROW;
+         const std::string quick = stepped ? reinterpret_cast<const char*>(sqlite3_column_text(q, 0)) : "no row";
+         sqlite3_finalize(q);
+         sqlite3_close(db);
+         ASSERT_EQ(quick, "ok") << "the fixture must be damage that the quick check passes";
+     },
+     true, 0},
+    {"AnotherProgramsDatabase",
+     [](const std::string& f) {
+         // A sound SQLite file without the game's table: not the game's, and not taken over.
+         RunSql(f, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('Ayla', 7)");
+     },
+     true, 0},
+    {"OurTableBesideAnotherProgramsTable",
+     [](const std::string& f) {
+         RunSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+               "INSERT INTO prefs VALUES ('Coins', 1, 7); CREATE TABLE scores (points INTEGER)");
+     },
+     true, 0},
+    {"OurTableWithAnotherProgramsStamp",
+     [](const std::string& f) {
+         RunSql(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+               "INSERT INTO prefs VALUES ('Coins', 1, 7); PRAGMA application_id = 1234");
+     },
+     true, 0},
+    {"EmptyDatabaseIsAnEmptyStore",
+     [](const std::string& f) {
+         RunSql(f, "PRAGMA user_version = 3");  // a header, no table
+     },
+     false, 0},
+    {"StoreFromBeforeTheStamp",
+     [](const std::string& f) {
+         MakeValidStore(f, 7);
+         RunSql(f, "PRAGMA application_id = 0");
+     },
+     false, 7},
     {"ZeroLengthFileIsAnEmptyStore", [](const std::string& f) { WriteFile(f, ""); }, false, 0},
     {"GarbageLogBesideASoundStore",
      [](const std::string& f) {
@@ -907,7 +975,7 @@ TEST_F(PrefsFileTest, TextThatIsNotUtf8IsReadWholeAndLoggedEscaped) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO prefs VALUES ('Name', 3, CAST(X'4179FF6C61' AS TEXT)),"
+                    "INSERT INTO prefs VALUES ('Name', 3, CAST(X'4179FF6C61' AS TEXT)),"
                            " ('Blob', 3, X'FE00FF')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -948,6 +1016,394 @@ TEST_F(PrefsFileTest, ADeleteWhoseTableHasGoneIsReported) {
     EXPECT_TRUE(LoggedError("could not delete all keys"));
     EXPECT_FALSE(s->HasKey("Gems"));
 }
+
+// ---- a disk that fills up ----------------------------------------------------------------
+
+// SQLite's file layer as a full disk makes it: while `full` is set, no file grows (a write past
+// its end fails, as does making the shared index of a log larger), and everything else works.
+class FullDisk {
+public:
+    FullDisk() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "zk-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + base_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &Open;
+        sqlite3_vfs_register(&vfs_, 1);
+        Self() = this;
+    }
+    ~FullDisk() {
+        sqlite3_vfs_register(base_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+        Self() = nullptr;
+    }
+    std::atomic<bool> full{false};
+    std::atomic<int> refused{0};
+
+private:
+    struct File {
+        sqlite3_file head;  // first: SQLite sees this
+        std::string path;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static FullDisk*& Self() {
+        static FullDisk* self = nullptr;
+        return self;
+    }
+    static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* disk = static_cast<FullDisk*>(vfs->pAppData);
+        auto* file = new (f) File{};
+        file->path = name ? name : "";
+        const int rc = disk->base_->xOpen(disk->base_, name, file->real(), flags, outFlags);
+        if (rc != SQLITE_OK || !file->real()->pMethods) {
+            file->~File();
+            f->pMethods = nullptr;
+            return rc;
+        }
+        // One table of methods per kind of file the real layer gives (a version of its own).
+        static sqlite3_io_methods methods;
+        methods = *file->real()->pMethods;
+        methods.xClose = [](sqlite3_file* g) {
+            File* h = Of(g);
+            const int r = h->real()->pMethods->xClose(h->real());
+            h->~File();
+            return r;
+        };
+        methods.xRead = [](sqlite3_file* g, void* b, int n, sqlite3_int64 o) {
+            return Of(g)->real()->pMethods->xRead(Of(g)->real(), b, n, o);
+        };
+        methods.xWrite = [](sqlite3_file* g, const void* b, int n, sqlite3_int64 o) {
+            sqlite3_file* r = Of(g)->real();
+            sqlite3_int64 size = 0;
+            if (Self()->full && r->pMethods->xFileSize(r, &size) == SQLITE_OK && o + n > size) {
+                ++Self()->refused;
+                return SQLITE_FULL;
+            }
+            return r->pMethods->xWrite(r, b, n, o);
+        };
+        methods.xTruncate = [](sqlite3_file* g, sqlite3_int64 n) { return Of(g)->real()->pMethods->xTruncate(Of(g)->real(), n); };
+        methods.xSync = [](sqlite3_file* g, int fl) { return Of(g)->real()->pMethods->xSync(Of(g)->real(), fl); };
+        methods.xFileSize = [](sqlite3_file* g, sqlite3_int64* n) { return Of(g)->real()->pMethods->xFileSize(Of(g)->real(), n); };
+        methods.xLock = [](sqlite3_file* g, int l) { return Of(g)->real()->pMethods->xLock(Of(g)->real(), l); };
+        methods.xUnlock = [](sqlite3_file* g, int l) { return Of(g)->real()->pMethods->xUnlock(Of(g)->real(), l); };
+        methods.xCheckReservedLock = [](sqlite3_file* g, int* o) {
+            return Of(g)->real()->pMethods->xCheckReservedLock(Of(g)->real(), o);
+        };
+        methods.xFileControl = [](sqlite3_file* g, int op, void* a) {
+            return Of(g)->real()->pMethods->xFileControl(Of(g)->real(), op, a);
+        };
+        methods.xSectorSize = [](sqlite3_file* g) { return Of(g)->real()->pMethods->xSectorSize(Of(g)->real()); };
+        methods.xDeviceCharacteristics = [](sqlite3_file* g) {
+            return Of(g)->real()->pMethods->xDeviceCharacteristics(Of(g)->real());
+        };
+        if (methods.iVersion >= 2) {
+            methods.xShmMap = [](sqlite3_file* g, int region, int size, int extend, void volatile** p) {
+                File* h = Of(g);
+                std::error_code ec;
+                const auto have = fs::file_size(h->path + "-shm", ec);
+                const auto need = static_cast<std::uintmax_t>(region + 1) * static_cast<std::uintmax_t>(size);
+                if (Self()->full && extend && (ec || have < need)) {
+                    ++Self()->refused;
+                    return SQLITE_IOERR_SHMSIZE;
+                }
+                return h->real()->pMethods->xShmMap(h->real(), region, size, extend, p);
+            };
+            methods.xShmLock = [](sqlite3_file* g, int o, int n, int fl) {
+                return Of(g)->real()->pMethods->xShmLock(Of(g)->real(), o, n, fl);
+            };
+            methods.xShmBarrier = [](sqlite3_file* g) { Of(g)->real()->pMethods->xShmBarrier(Of(g)->real()); };
+            methods.xShmUnmap = [](sqlite3_file* g, int del) { return Of(g)->real()->pMethods->xShmUnmap(Of(g)->real(), del); };
+        }
+        if (methods.iVersion >= 3) {
+            methods.xFetch = [](sqlite3_file* g, sqlite3_int64 o, int n, void** p) {
+                return Of(g)->real()->pMethods->xFetch(Of(g)->real(), o, n, p);
+            };
+            methods.xUnfetch = [](sqlite3_file* g, sqlite3_int64 o, void* p) {
+                return Of(g)->real()->pMethods->xUnfetch(Of(g)->real(), o, p);
+            };
+        }
+        f->pMethods = &methods;
+        return SQLITE_OK;
+    }
+
+    sqlite3_vfs* base_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+int LinesSaying(std::string_view text) {
+    int n = 0;
+    for (const LogLine& l : Debug::History()) n += l.text.find(text) != std::string::npos;
+    return n;
+}
+
+bool NothingSetAside(const std::string& dir) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find("corrupt") != std::string::npos) return false;
+    return true;
+}
+
+// Copies the store's files as they are while it is open: what a game killed mid-run leaves.
+void CopyLiveStore(const std::string& from, const std::string& to, bool withIndex) {
+    fs::create_directories(to);
+    for (const char* part : {"", "-wal", "-shm"}) {
+        if (!withIndex && std::string_view(part) == "-shm") continue;
+        if (fs::exists(from + "/prefs.sqlite3" + part))
+            fs::copy_file(from + "/prefs.sqlite3" + part, to + "/prefs.sqlite3" + part, fs::copy_options::overwrite_existing);
+    }
+}
+
+struct FullDiskCase {
+    const char* name;
+    // Leaves a store holding Coins 4321 in `dir`, as the disk fills.
+    std::function<void(const std::string& dir, const std::string& scratch)> make;
+};
+
+const FullDiskCase kFullDisk[] = {
+    {"ClosedStore",
+     [](const std::string& dir, const std::string&) { PrefStore::OpenInDirectory(dir)->SetInt("Coins", 4321); }},
+    {"KilledWithItsLogAndIndex",
+     [](const std::string& dir, const std::string& scratch) {
+         auto s = PrefStore::OpenInDirectory(scratch, {true, false});
+         s->SetInt("Coins", 4321);
+         CopyLiveStore(scratch, dir, true);
+     }},
+    {"KilledWithItsLogAlone",
+     [](const std::string& dir, const std::string& scratch) {
+         auto s = PrefStore::OpenInDirectory(scratch, {true, false});
+         s->SetInt("Coins", 4321);
+         CopyLiveStore(scratch, dir, false);
+     }},
+    {"RollbackJournal",
+     [](const std::string& dir, const std::string&) {
+         PrefStore::OpenInDirectory(dir, {false, false})->SetInt("Coins", 4321);
+     }},
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsFullDiskTest : public PrefsFileTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// A sound store on a disk that filled after it was written is no damage: it stays where it is,
+// its values are served, the player's changes wait in memory, the log says so once, and the
+// first write after space comes back saves them all.
+TEST_P(PrefsFullDiskTest, ASoundStoreOnAFullDiskKeepsItsValuesAndSavesThemWhenSpaceReturns) {
+    const std::string data = dir_ + "/data";
+    fs::create_directories(data);
+    GetParam().make(data, dir_ + "/scratch");
+    const std::string before = ReadFile(data + "/prefs.sqlite3");
+
+    FullDisk disk;
+    disk.full = true;
+    Debug::ClearHistory();
+    PrefStoreOptions options;
+    options.retryEvery = std::chrono::milliseconds(0);
+    std::vector<std::string> notices;
+    {
+        auto s = PrefStore::OpenInDirectory(data, options);
+        s->OnNotKept([&](const std::string& what) { notices.push_back(what); });
+        EXPECT_EQ(s->Path(), data + "/prefs.sqlite3");
+        EXPECT_EQ(s->MovedAsidePath(), "");
+        EXPECT_EQ(s->GetInt("Coins"), 4321);
+        s->SetInt("Coins", 4521);
+        s->SetInt("Level_3", 1);
+        s->SetString("Name", "Ayla");
+        s->DeleteKey("Name");
+        EXPECT_EQ(s->GetInt("Coins"), 4521);
+        EXPECT_EQ(s->GetInt("Level_3"), 1);
+        EXPECT_GT(disk.refused.load(), 0) << "the fixture must refuse to grow a file";
+        EXPECT_EQ(LinesSaying("may not be kept"), 1) << "said once, not once per write";
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_EQ(LinesSaying("damaged"), 0);
+        EXPECT_TRUE(NothingSetAside(data));
+        EXPECT_GE(s->UnsavedChanges(), 2u);
+
+        disk.full = false;  // space is freed while the game runs
+        s->SetInt("Coins", 4600);
+        EXPECT_EQ(s->UnsavedChanges(), 0u);
+        EXPECT_EQ(LinesSaying("takes writes again"), 1);
+    }
+    auto s = PrefStore::OpenInDirectory(data);
+    EXPECT_EQ(s->GetInt("Coins"), 4600);
+    EXPECT_EQ(s->GetInt("Level_3"), 1);
+    EXPECT_FALSE(s->HasKey("Name"));
+    EXPECT_TRUE(NothingSetAside(data));
+    EXPECT_NE(ReadFile(data + "/prefs.sqlite3"), before);
+}
+
+// The next start on a disk that is still full serves the store again; one after space came
+// back finds what the store held (a run that could not save loses only its own changes).
+TEST_P(PrefsFullDiskTest, EachStartOnAFullDiskServesTheStoreAgain) {
+    const std::string data = dir_ + "/data";
+    fs::create_directories(data);
+    GetParam().make(data, dir_ + "/scratch");
+    FullDisk disk;
+    disk.full = true;
+    for (int start = 0; start < 3; ++start) {
+        auto s = PrefStore::OpenInDirectory(data);
+        EXPECT_EQ(s->GetInt("Coins"), 4321) << "start " << start;
+        s->SetInt("Coins", 1);
+    }
+    disk.full = false;
+    EXPECT_EQ(PrefStore::OpenInDirectory(data)->GetInt("Coins"), 4321);
+    EXPECT_TRUE(NothingSetAside(data));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefsFullDiskTest, ::testing::ValuesIn(kFullDisk),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The disk fills while the game runs: writes fail, the values stay in memory, and the first
+// write after space returns brings every change of the run, deletions and a clear included.
+TEST_F(PrefsFileTest, WritesRefusedByAFullDiskAreBroughtByTheNextWriteThatCan) {
+    FullDisk disk;  // before the store opens its files through it
+    auto s = Open();
+    s->SetInt("Coins", 1);
+    s->SetInt("Gems", 2);
+    Debug::ClearHistory();
+    std::vector<std::string> seen;
+    s->OnCommitted([&] { seen.push_back("committed"); });
+    disk.full = true;
+    // Enough that the log must grow.
+    for (int i = 0; i < 40; ++i) s->SetString("Note" + std::to_string(i), std::string(300, 'n'));
+    s->DeleteAll();
+    s->SetInt("Coins", 9);
+    s->DeleteKey("Gems");
+    EXPECT_GT(disk.refused.load(), 0);
+    EXPECT_EQ(LinesSaying("may not be kept"), 1);
+    EXPECT_EQ(s->GetInt("Coins"), 9);
+    disk.full = false;
+    seen.clear();
+    s->SetInt("Level_1", 1);
+    EXPECT_EQ(seen, std::vector<std::string>{"committed"});
+    EXPECT_EQ(s->UnsavedChanges(), 0u);
+    s.reset();
+    auto again = Open();
+    EXPECT_EQ(again->GetInt("Coins"), 9);
+    EXPECT_EQ(again->GetInt("Level_1"), 1);
+    EXPECT_FALSE(again->HasKey("Gems"));
+    EXPECT_FALSE(again->HasKey("Note0"));
+}
+
+// The same on a real full disk: a small tmpfs, filled after the store was written (only where
+// the tests may mount one, as root).
+TEST_F(PrefsFileTest, ASoundStoreOnAFullTmpfsIsLeftWhereItIs) {
+    const std::string mnt = dir_ + "/tmpfs";
+    fs::create_directories(mnt);
+    if (geteuid() != 0 || mount("zk-prefs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    const std::string data = mnt + "/data";
+    PrefStore::OpenInDirectory(data)->SetInt("Coins", 4321);
+    {
+        std::ofstream fill(mnt + "/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), block.size())) {
+        }
+    }
+    Debug::ClearHistory();
+    {
+        auto s = PrefStore::OpenInDirectory(data);
+        EXPECT_EQ(s->GetInt("Coins"), 4321);
+        EXPECT_EQ(s->MovedAsidePath(), "");
+        s->SetInt("Coins", 4521);
+        s->SetInt("Level_3", 1);
+        EXPECT_EQ(LinesSaying("may not be kept"), 1);
+    }
+    EXPECT_TRUE(NothingSetAside(data));
+    EXPECT_EQ(PrefStore::OpenInDirectory(data)->GetInt("Coins"), 4321) << "the next start on the full disk";
+    fs::remove(mnt + "/fill");
+    PrefStoreOptions options;
+    options.retryEvery = std::chrono::milliseconds(0);
+    {
+        auto s = PrefStore::OpenInDirectory(data, options);
+        EXPECT_EQ(s->GetInt("Coins"), 4321);
+        s->SetInt("Coins", 4600);
+    }
+    EXPECT_EQ(PrefStore::OpenInDirectory(data)->GetInt("Coins"), 4600);
+    EXPECT_TRUE(NothingSetAside(data));
+}
+
+// ---- files that are not the store's ---------------------------------------------------------
+
+// A live write-ahead log of another database, with its writes not yet folded in.
+std::string ForeignLog(const std::string& scratch, bool withIndex, const std::string& to) {
+    fs::create_directories(scratch);
+    const std::string other = scratch + "/other.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(other.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                 "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('Bo', 99);"
+                 "CREATE TABLE prefs2 (k, v)",
+                 nullptr, nullptr, nullptr);
+    fs::copy_file(other + "-wal", to + "-wal", fs::copy_options::overwrite_existing);
+    if (withIndex) fs::copy_file(other + "-shm", to + "-shm", fs::copy_options::overwrite_existing);
+    sqlite3_close(db);
+    return ReadFile(to + "-wal");
+}
+
+struct ForeignLogCase {
+    const char* name;
+    bool withIndex;      // the other database's -shm comes too
+    PrefStoreOptions madeWith;
+};
+
+const ForeignLogCase kForeignLogs[] = {
+    {"LogAlone", false, {}},
+    {"LogWithItsIndex", true, {}},
+    {"LogBesideAStoreThatKeepsARollbackJournal", false, {false, false}},
+};
+
+void PrintTo(const ForeignLogCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsForeignLogTest : public PrefsFileTest, public ::testing::WithParamInterface<ForeignLogCase> {};
+
+// Another database's log beside a sound store is never replayed into it: the store and the log
+// go aside together as they were found, the log says so, and the store's own values go on.
+TEST_P(PrefsForeignLogTest, IsSetAsideWithTheStoreAndTheStoresValuesGoOn) {
+    const ForeignLogCase& c = GetParam();
+    {
+        auto s = PrefStore::OpenInDirectory(dir_, c.madeWith);
+        s->SetInt("Coins", 4321);
+        s->SetString("Name", "Ayla");
+    }
+    const std::string store = ReadFile(File());
+    const std::string log = ForeignLog(dir_ + "/scratch", c.withIndex, File());
+    Debug::ClearHistory();
+    {
+        auto s = Open();
+        const std::string aside = s->MovedAsidePath();
+        ASSERT_EQ(aside.rfind(File() + ".corrupt-", 0), 0u) << aside;
+        EXPECT_TRUE(ReadFile(aside) == store) << "the store goes aside byte for byte";
+        EXPECT_TRUE(ReadFile(aside + "-wal") == log) << "and the log with it";
+        EXPECT_TRUE(LoggedError("does not belong"));
+        EXPECT_TRUE(LoggedError(aside));
+        EXPECT_EQ(s->GetInt("Coins"), 4321);
+        EXPECT_EQ(s->GetString("Name"), "Ayla");
+        s->SetInt("Level_1", 1);
+    }
+    auto s = Open();
+    EXPECT_EQ(s->MovedAsidePath(), "");
+    EXPECT_EQ(s->GetInt("Coins"), 4321);
+    EXPECT_EQ(s->GetInt("Level_1"), 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_schema", -1, &q, nullptr);
+    std::string names = "none";
+    if (sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0))
+        names = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    EXPECT_EQ(names, "prefs") << "none of the other database's tables reach the store";
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, PrefsForeignLogTest, ::testing::ValuesIn(kForeignLogs),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- the game-facing facade ---------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // bindings, and a clear refusal of each kind of broken file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
@@ -285,6 +286,99 @@ TEST_P(BrokenSceneTest, IsRefusedWithFileObjectAndFieldNamedAndNothingLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenSceneTest, ::testing::ValuesIn(kBroken));
+
+// A refusal names the file that holds the fault (a template's, or the scene's where it
+// overrides the template), the object's whole path in the scene and the field.
+struct FaultPlaceCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> templates;  // name, text
+    const char* scene;
+    const char* file;     // the file the message must begin with, under the content folder
+    const char* message;  // what follows it
+};
+
+const FaultPlaceCase kFaultPlaces[] = {
+    {"field of a template",
+     {{"Car", R"J({ "name": "Car", "components": [ { "type": "Probe", "count": "three" } ] })J"}},
+     R"J({ "objects": [ { "name": "Lot", "children": [ { "name": "Car0", "template": "Car" } ] } ] })J",
+     "templates/Car.json", ": Lot/Car0: Probe.count: expected int"},
+    {"field the scene overrides",
+     {{"Car", R"J({ "name": "Car", "components": [ { "type": "Probe", "count": 1 } ] })J"}},
+     R"J({ "objects": [ { "name": "Lot", "children": [ { "name": "Car0", "template": "Car",
+         "components": [ { "type": "Probe", "count": "three" } ] } ] } ] })J",
+     "scenes/Test.json", ": Lot/Car0: Probe.count: expected int"},
+    {"field of a template's child",
+     {{"Car", R"J({ "name": "Car", "children": [ { "name": "Body", "components": [ { "type": "Probe", "speed": "fast" } ] } ] })J"}},
+     R"J({ "objects": [ { "name": "Lot", "children": [ { "name": "Car0", "template": "Car" } ] } ] })J",
+     "templates/Car.json", ": Lot/Car0/Body: Probe.speed: expected float"},
+    {"field of a template another template names",
+     {{"Wheel", R"J({ "name": "Wheel", "children": [ { "name": "Rim", "components": [ { "type": "Probe", "on": 3 } ] } ] })J"},
+      {"Car", R"J({ "name": "Car", "children": [ { "name": "W1", "template": "Wheel" } ] })J"}},
+     R"J({ "objects": [ { "name": "Car0", "template": "Car" } ] })J",
+     "templates/Wheel.json", ": Car0/W1/Rim: Probe.on: expected bool"},
+    {"field a template overrides in the template it names",
+     {{"Wheel", R"J({ "name": "Wheel", "children": [ { "name": "Rim", "components": [ { "type": "Probe", "on": true } ] } ] })J"},
+      {"Car", R"J({ "name": "Car", "children": [ { "name": "W1", "template": "Wheel",
+          "children": [ { "name": "Rim", "components": [ { "type": "Probe", "on": 3 } ] } ] } ] })J"}},
+     R"J({ "objects": [ { "name": "Car0", "template": "Car" } ] })J",
+     "templates/Car.json", ": Car0/W1/Rim: Probe.on: expected bool"},
+    {"object member of a template",
+     {{"Car", R"J({ "name": "Car", "tag": 5 })J"}},
+     R"J({ "objects": [ { "name": "Lot", "children": [ { "name": "Car0", "template": "Car" } ] } ] })J",
+     "templates/Car.json", ": Lot/Car0: tag: expected a string"},
+    {"object member the scene overrides",
+     {{"Car", R"J({ "name": "Car", "tag": "Player" })J"}},
+     R"J({ "objects": [ { "name": "Car0", "template": "Car", "layer": 99 } ] })J",
+     "scenes/Test.json", ": Car0: layer: expected a whole number 0 to 31"},
+    {"unknown field of a template",
+     {{"Car", R"J({ "name": "Car", "components": [ { "type": "Probe", "cnt": 1 } ] })J"}},
+     R"J({ "objects": [ { "name": "Car0", "template": "Car" } ] })J",
+     "templates/Car.json", ": Car0: Probe.cnt: unknown field"},
+    {"unknown component of a template",
+     {{"Car", R"J({ "name": "Car", "children": [ { "name": "Body", "components": [ { "type": "Nope" } ] } ] })J"}},
+     R"J({ "objects": [ { "name": "Car0", "template": "Car" } ] })J",
+     "templates/Car.json", ": Car0/Body: Nope: unknown component"},
+    {"dangling reference in a template",
+     {{"Car", R"J({ "name": "Car", "components": [ { "type": "Probe", "Target": "@./Nope" } ] })J"}},
+     R"J({ "objects": [ { "name": "Lot", "children": [ { "name": "Car0", "template": "Car" } ] } ] })J",
+     "templates/Car.json", ": Lot/Car0: Probe.Target: no object"},
+    {"dangling reference in the scene",
+     {},
+     R"J({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Probe", "Target": "@A/Nope" } ] } ] } ] })J",
+     "scenes/Test.json", ": A/B: Probe.Target: no object"},
+    {"bad name under a parent",
+     {},
+     R"J({ "objects": [ { "name": "Canvas", "children": [ { "name": "Gas:Btn" } ] } ] })J",
+     "scenes/Test.json", ": Canvas/Gas:Btn: name: an object name holds no"},
+    {"bad name of a template's child",
+     {{"Car", R"J({ "name": "Car", "children": [ { "name": "Left/Door" } ] })J"}},
+     R"J({ "objects": [ { "name": "Car0", "template": "Car" } ] })J",
+     "templates/Car.json", ": Car0/Left/Door: name: an object name holds no"},
+};
+
+void PrintTo(const FaultPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultPlaceTest : public SceneFileTest, public ::testing::WithParamInterface<FaultPlaceCase> {};
+
+TEST_P(FaultPlaceTest, NamesTheFileThatHoldsTheFaultTheWholePathAndTheField) {
+    const FaultPlaceCase& c = GetParam();
+    for (const auto& [name, text] : c.templates) Write("templates/" + name + ".json", text);
+    std::string error;
+    EXPECT_FALSE(Load(c.scene, error));
+    const std::string expected = (dir_ / c.file).string() + c.message;
+    EXPECT_EQ(error.rfind(expected, 0), 0u) << c.name << "\n  got:  " << error << "\n  want: " << expected << "...";
+    if (std::string(c.file) != "scenes/Test.json") {
+        EXPECT_NE(error.find("(used by " + (dir_ / "scenes/Test.json").string() + ")"), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FaultPlaceTest, ::testing::ValuesIn(kFaultPlaces),
+                         [](const auto& p) {
+                             std::string n = p.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(SceneFileTest, DeepNestingIsRefusedNotOverflowed) {
     std::string deep = "{\"objects\": [";

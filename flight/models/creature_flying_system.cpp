@@ -324,7 +324,7 @@ void CreatureFlyingSystem::AddYawInput(float value) {
 
 void CreatureFlyingSystem::AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
 
-void CreatureFlyingSystem::Update() {
+void CreatureFlyingSystem::LateUpdate() {
     if (!enabledFlyingLogic) return;
     CreatureRig rig;
     if (Rig(rig, false)) flight::Step(*this, rig, Time::deltaTime);

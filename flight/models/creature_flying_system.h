@@ -111,7 +111,9 @@ public:
     void AddWeight(float increaseValue);
 
     void Start() override;
-    void Update() override;
+    // The flight step runs after every Update of the frame, so it consumes the inputs that the
+    // controller, the hold buttons and the stick gave in this same frame.
+    void LateUpdate() override;
 
 private:
     // The rig, or false (said once in the log) when the scene left a node out.

@@ -162,7 +162,7 @@ void FlyingVehicleFlyingSystem::StopTurning() {
     if (flight::StopTurning(*this)) Invoke([this] { LateStopTurning(); }, meshTurningRecoveryDelay);
 }
 
-void FlyingVehicleFlyingSystem::Update() {
+void FlyingVehicleFlyingSystem::LateUpdate() {
     if (!enabledFlyingLogic) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
     if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);

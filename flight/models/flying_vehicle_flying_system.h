@@ -83,7 +83,9 @@ public:
     void StopPitchInput() { flight::StopPitchInput(*this); }
     void AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
 
-    void Update() override;
+    // The flight step runs after every Update of the frame, so it consumes the inputs that the
+    // controller, the hold buttons and the stick gave in this same frame.
+    void LateUpdate() override;
 
 private:
     bool warned_ = false;

@@ -161,7 +161,7 @@ void GliderFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, v
 void GliderFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
 void GliderFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
 
-void GliderFlyingSystem::Update() {
+void GliderFlyingSystem::LateUpdate() {
     if (!enabledFlyingLogic || !inAir) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
     if (flight::RigPresent(*this, "GliderFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);

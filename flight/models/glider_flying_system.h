@@ -78,7 +78,9 @@ public:
     void EndAirflowForce() { flight::EndAirflowForce(*this); }
     void AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
 
-    void Update() override;
+    // The flight step runs after every Update of the frame, so it consumes the inputs that the
+    // controller, the hold buttons and the stick gave in this same frame.
+    void LateUpdate() override;
 
 private:
     bool warned_ = false;

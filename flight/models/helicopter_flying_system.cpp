@@ -202,7 +202,7 @@ void HelicopterFlyingSystem::AddHorizontalInput(Vector2 direction) {
         flight::AddHorizontalInput(*this, rig, direction);
 }
 
-void HelicopterFlyingSystem::Update() {
+void HelicopterFlyingSystem::LateUpdate() {
     if (!enabledFlyingLogic) return;
     flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
     if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);

@@ -129,7 +129,7 @@ void HumanoidAircraftFlyingSystem::Describe(Schema<HumanoidAircraftFlyingSystem>
         .Op("DeltaAngle", ArgKind::String, &DeltaAngleOp<C>);
 }
 
-void HumanoidAircraftFlyingSystem::Update() {
+void HumanoidAircraftFlyingSystem::LateUpdate() {
     if (!enabledFlyingLogic) return;
     flight::CameraRelativeRig rig;
     rig.root = rootTransform.get();

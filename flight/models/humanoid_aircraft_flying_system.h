@@ -69,7 +69,9 @@ public:
     void AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
     float DeltaAngle(float angle1, float angle2) const { return flight::SeamDeltaAngle(angle1, angle2); }
 
-    void Update() override;
+    // The flight step runs after every Update of the frame, so it consumes the inputs that the
+    // controller, the hold buttons and the stick gave in this same frame.
+    void LateUpdate() override;
 
 private:
     bool warned_ = false;

@@ -46,8 +46,9 @@ struct LayoutCase {
     bool joystick, direction, down, turn, roll, takeOff, drop;
 };
 const LayoutCase kLayouts[] = {
-    {0, true, false, true, true, true, true, false},   {1, true, false, true, true, true, true, false},
-    {2, true, false, true, true, true, true, true},    {3, true, false, true, true, true, true, false},
+    // The walker and the creatures: no direction, turn or roll buttons at all.
+    {0, true, false, true, false, false, true, false}, {1, true, false, true, false, false, true, false},
+    {2, true, false, true, false, false, true, true},  {3, true, false, true, false, false, true, false},
     {4, true, true, true, true, true, true, false},    {5, true, true, true, true, true, true, false},
     {6, true, true, true, true, false, true, false},   {7, true, true, true, true, false, true, false},
     {8, true, true, true, false, false, true, false},  {9, true, true, false, false, false, true, false},

@@ -376,12 +376,71 @@ TEST_F(TriggerVolumeTest, OnlyTheWalkerSetsAndClearsTheFlyerId) {
     EXPECT_TRUE(Shown("Canvas/ControlText2"));
     Volume("EagleVolume")->OnTriggerExit(crate);
     EXPECT_EQ(manager->possessedControllerId, 2);
-    // Leaving either hides the panel of the id current then, and clears it.
+    EXPECT_FALSE(Shown("Canvas/ControlText11"));  // one panel at a time
+    // Leaving either clears the id and the prompt; the key help is the pad still stood on.
     Volume("GliderVolume")->OnTriggerExit(walkerBody);
     EXPECT_EQ(manager->possessedControllerId, 0);
     EXPECT_FALSE(Shown("Canvas/UseImage"));
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
+    EXPECT_FALSE(Shown("Canvas/ControlText11"));
+    Volume("EagleVolume")->OnTriggerExit(walkerBody);
     EXPECT_FALSE(Shown("Canvas/ControlText2"));
-    EXPECT_TRUE(Shown("Canvas/ControlText11"));
+}
+
+// The walker in or out of control as the volumes see it: walking, taking a flyer (the view on
+// its way), flying, and walking again while the view glides back.
+TEST_F(TriggerVolumeTest, VolumesChangeTheIdOnlyWhileTheWalkerIsInControl) {
+    LoadScene();
+    EnableControl();
+    Collider* walkerBody = Obj("ThirdPersonCharacter")->GetComponent<Collider>();
+    Volume("GliderVolume")->OnTriggerEnter(walkerBody);
+    ASSERT_TRUE(manager->CanUseFlyer());
+    manager->UseFlyer();
+    ASSERT_TRUE(manager->enabledCameraTransfer);
+    struct Moment {
+        const char* what;
+        bool flying;  // else the view is on its way
+    };
+    for (Moment m : {Moment{"transfer", false}, Moment{"flight", true}}) {
+        SCOPED_TRACE(m.what);
+        if (m.flying) {
+            world.Seconds(3.0);
+            ASSERT_TRUE(Flyer("Glider")->activated);
+        }
+        // The glider's own volume goes with it, another one passes the walker by.
+        Volume("GliderVolume")->OnTriggerExit(walkerBody);
+        Volume("EagleVolume")->OnTriggerEnter(walkerBody);
+        Volume("EagleVolume")->OnTriggerExit(walkerBody);
+        EXPECT_EQ(manager->possessedControllerId, 11);
+        world.Frames(1);
+        EXPECT_FALSE(Shown("Canvas/UseImage"));
+        EXPECT_TRUE(Shown("Canvas/ControlText11"));  // the help of the flyer in use
+        EXPECT_FALSE(Shown("Canvas/ControlText2"));
+    }
+    // R is heard, the walker comes back and the id is cleared at the end of the return.
+    TapKey(KeyCode::R);
+    EXPECT_FALSE(Flyer("Glider")->activated);
+    EXPECT_TRUE(walker->activated);
+    EXPECT_FALSE(Shown("Canvas/ControlText11"));  // the walker stands on no pad
+    // Stepping onto the eagle's pad while the view glides back: its help, but no prompt,
+    // since F would do nothing; after the return the id is 0 until the walker steps on again.
+    Volume("EagleVolume")->OnTriggerEnter(walkerBody);
+    world.Frames(1);
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
+    EXPECT_FALSE(Shown("Canvas/UseImage"));
+    world.Seconds(3.0);
+    EXPECT_FALSE(manager->resetCameraLogic);
+    EXPECT_EQ(manager->possessedControllerId, 0);
+    EXPECT_FALSE(Shown("Canvas/UseImage"));
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
+    Volume("EagleVolume")->OnTriggerExit(walkerBody);
+    world.Frames(1);
+    EXPECT_FALSE(Shown("Canvas/ControlText2"));
+    Volume("EagleVolume")->OnTriggerEnter(walkerBody);
+    world.Frames(1);
+    EXPECT_EQ(manager->possessedControllerId, 2);
+    EXPECT_TRUE(Shown("Canvas/UseImage"));
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
 }
 
 TEST_F(TriggerVolumeTest, TheWalkerWalkingInIsSeenByThePhysicsVolumes) {

@@ -120,9 +120,11 @@ void AircraftFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*t
 void AircraftFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
 
 void AircraftFlyingSystem::LateUpdate() {
-    if (!enabledFlyingLogic || !inAir) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "AircraftFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic || !inAir) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "AircraftFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

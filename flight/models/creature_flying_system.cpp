@@ -325,9 +325,11 @@ void CreatureFlyingSystem::AddYawInput(float value) {
 void CreatureFlyingSystem::AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
 
 void CreatureFlyingSystem::LateUpdate() {
-    if (!enabledFlyingLogic) return;
-    CreatureRig rig;
-    if (Rig(rig, false)) flight::Step(*this, rig, Time::deltaTime);
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        CreatureRig rig;
+        if (Rig(rig, false)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

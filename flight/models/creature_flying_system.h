@@ -7,6 +7,7 @@
 #include "engine/math/math.h"
 #include "engine/math/response_curve.h"
 #include "flight/models/flight_common.h"
+#include "flight/models/ground_guard.h"
 
 namespace zk {
 
@@ -119,6 +120,7 @@ private:
     // The rig, or false (said once in the log) when the scene left a node out.
     bool Rig(CreatureRig& rig, bool needCamera);
     bool warned_ = false;
+    flight::GroundGuard ground_;  // keeps the flyer and its camera out of the static world
 };
 
 }  // namespace zk

@@ -163,9 +163,11 @@ void FlyingVehicleFlyingSystem::StopTurning() {
 }
 
 void FlyingVehicleFlyingSystem::LateUpdate() {
-    if (!enabledFlyingLogic) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

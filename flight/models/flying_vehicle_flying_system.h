@@ -7,6 +7,7 @@
 #include "engine/math/math.h"
 #include "engine/math/response_curve.h"
 #include "flight/models/flight_common.h"
+#include "flight/models/ground_guard.h"
 
 namespace zk {
 
@@ -89,6 +90,7 @@ public:
 
 private:
     bool warned_ = false;
+    flight::GroundGuard ground_;  // keeps the flyer and its camera out of the static world
 };
 
 }  // namespace zk

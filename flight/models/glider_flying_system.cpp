@@ -162,9 +162,11 @@ void GliderFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*thi
 void GliderFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
 
 void GliderFlyingSystem::LateUpdate() {
-    if (!enabledFlyingLogic || !inAir) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "GliderFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic || !inAir) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "GliderFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

@@ -203,9 +203,11 @@ void HelicopterFlyingSystem::AddHorizontalInput(Vector2 direction) {
 }
 
 void HelicopterFlyingSystem::LateUpdate() {
-    if (!enabledFlyingLogic) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

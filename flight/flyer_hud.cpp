@@ -112,7 +112,8 @@ void Manager::InitializeUI() {
     Show(powerProgressBar, id < kFirstGlider);
     Show(dropButton, id == 2);
 
-    if (id == 6) {
+    // The drone climbs and sinks on the helicopter's keys.
+    if (id == 6 || id == 7) {
         Write(upButtonText, "[W]");
         Write(downButtonText, "[S]");
         Write(takeOffOrLandText, "[Space]");
@@ -124,6 +125,7 @@ void Manager::InitializeUI() {
         Write(downButtonText, "[E]");
         Write(takeOffOrLandText, "[Space]");
     }
+    Write(powerProgressBarText, id >= 1 && id <= 3 ? "STAMINA" : "POWER");
 }
 
 void Manager::HideOrUnhideUI() {

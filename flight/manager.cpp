@@ -83,6 +83,7 @@ void Manager::Describe(Schema<Manager>& s) {
         .Field("takeOffOrLandText", &Manager::takeOffOrLandText)
         .Field("speedText", &Manager::speedText)
         .Field("powerProgressBar", &Manager::powerProgressBar)
+        .Field("powerProgressBarText", &Manager::powerProgressBarText)
         .Field("weightProgressBar", &Manager::weightProgressBar)
         .Field("takeOffOrLandButton", &Manager::takeOffOrLandButton)
         .Field("takeOffImage", &Manager::takeOffImage)
@@ -179,6 +180,12 @@ void Manager::Start() {
     Show(flyerLayer, false);
     Show(useImage, false);
     if (thirdPersonCharacterController) thirdPersonCharacterController->activated = true;
+    // A scene saved with a flyer being taken into use starts as F leaves things: the walker
+    // out of control and the HUD laid out for that flyer.
+    if (enabledCameraTransfer && PossessedController()) {
+        if (thirdPersonCharacterController) thirdPersonCharacterController->Deactivate();
+        InitializeUI();
+    }
 }
 
 void Manager::Update() {

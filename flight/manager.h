@@ -77,6 +77,8 @@ public:
     Ref<Text> takeOffOrLandText;
     Ref<Text> speedText;
     Ref<Slider> powerProgressBar;
+    // The power bar's caption: it reads the creatures' stamina and the others' power.
+    Ref<Text> powerProgressBarText;
     Ref<Slider> weightProgressBar;
     Ref<Button> takeOffOrLandButton;
     Ref<GameObject> takeOffImage;

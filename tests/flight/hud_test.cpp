@@ -93,7 +93,8 @@ TEST_F(HudTest, TheCaptionsNameTheKeysOfEachFlyer) {
         const char *up, *down, *takeOff;
     };
     // The humanoid flyer leaves the down caption as it was (here the helicopter's).
-    const CaptionCase kCaptions[] = {{4, "[Q]", "[E]", "[Space]"}, {6, "[W]", "[S]", "[Space]"},
+    const CaptionCase kCaptions[] = {{4, "[Q]", "[E]", "[Space]"}, {7, "[W]", "[S]", "[Space]"},
+                                     {8, "[Q]", "[E]", "[Space]"},  {6, "[W]", "[S]", "[Space]"},
                                      {9, "[Space]", "[S]", "[C]"}, {11, "[Q]", "[E]", "[Space]"},
                                      {0, "[Q]", "[E]", "[Space]"}};
     for (const CaptionCase& c : kCaptions) {
@@ -102,6 +103,23 @@ TEST_F(HudTest, TheCaptionsNameTheKeysOfEachFlyer) {
         EXPECT_EQ(Caption(up), c.up) << c.id;
         EXPECT_EQ(Caption(down), c.down) << c.id;
         EXPECT_EQ(Caption(take), c.takeOff) << c.id;
+    }
+}
+
+TEST_F(HudTest, ThePowerBarIsCaptionedStaminaForTheCreatures) {
+    LoadScene();
+    GameObject* label = GameObject::Create("PowerLabel");
+    label->transform()->SetParent(Obj("Canvas/FlyerLayer/PowerBar")->transform(), false);
+    manager->powerProgressBarText = label->AddComponent<Text>();
+    const struct {
+        int id;
+        const char* caption;
+    } kCaptions[] = {{1, "STAMINA"}, {2, "STAMINA"}, {3, "STAMINA"}, {4, "POWER"}, {7, "POWER"},
+                     {9, "POWER"},   {0, "POWER"},   {2, "STAMINA"}, {11, "POWER"}};
+    for (const auto& c : kCaptions) {
+        manager->possessedControllerId = c.id;
+        manager->InitializeUI();
+        EXPECT_EQ(manager->powerProgressBarText->text, c.caption) << c.id;
     }
 }
 

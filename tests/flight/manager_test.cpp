@@ -333,6 +333,29 @@ TEST_F(ManagerFrameTest, MSwitchesTheModeAndHTogglesTheHudButNotInTheSameFrame) 
     EXPECT_TRUE(Shown("Canvas/FlyerLayer"));  // the mode switch shows it; H was not heard
 }
 
+// A scene saved while a flyer was being taken into use (the pictures of a flyer in flight are
+// made from one) starts as F leaves things; one saved walking starts with the walker in control.
+TEST_F(ManagerFrameTest, ASceneSavedMidTransferStartsWithTheWalkerOutOfControlAndTheHudLaidOut) {
+    struct Saved {
+        int id;
+        bool transfer;
+        bool walkerInControl;
+    };
+    for (Saved c : {Saved{11, true, false}, Saved{2, true, false}, Saved{11, false, true}, Saved{0, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << (c.transfer ? " in transfer" : ""));
+        LoadScene();
+        manager->possessedControllerId = c.id;
+        manager->enabledCameraTransfer = c.transfer;
+        Obj("Canvas/FlyerLayer")->SetActive(false);
+        manager->Start();  // as the saved scene's start runs it
+        EXPECT_EQ(walker->activated, c.walkerInControl);
+        EXPECT_EQ(Shown("Canvas/FlyerLayer"), !c.walkerInControl);
+        if (!c.walkerInControl) {
+            EXPECT_EQ(Shown("Canvas/FlyerLayer/DropButton"), c.id == 2);
+        }
+    }
+}
+
 TEST_F(ManagerFrameTest, TheModeButtonAndTheHudButtonsAreWiredWhenTheSceneStarts) {
     LoadScene();
     EnableControl();

@@ -106,6 +106,8 @@ void Manager::Describe(Schema<Manager>& s) {
         .Field("controlText11", &Manager::controlText11)
         .Field("controlText12", &Manager::controlText12)
         .Field("controlText13", &Manager::controlText13)
+        .Property<int>(
+            "standingFlyerId", [](const Manager& m) { return m.StandingFlyerId(); }, nullptr)
         .Field("cameraTransferTimeout", &Manager::cameraTransferTimeout)
         .Field("cameraTransferTime", &Manager::cameraTransferTime);
     s.Op("UseFlyer", &Manager::UseFlyer)

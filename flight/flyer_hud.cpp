@@ -99,17 +99,21 @@ void Manager::InitializeUI() {
 
     const int id = possessedControllerId;
     Show(joystick, touch && id < kFirstGlider);
-    Show(directionButtonGroup, id > 3);
+    // The turn and roll buttons belong to the direction buttons wherever the scene puts them:
+    // the creatures (and the walker, id 0) steer with the camera and show none of them.
+    const bool directions = id > 3;
+    Show(directionButtonGroup, directions);
     Show(downButton, id != 9);
-    Show(turnLeftButton, id != 8 && id != 9);
-    Show(turnRightButton, id != 8 && id != 9);
-    Show(rollButtonGroup, id != 6 && id != 7 && id != 8 && id != 9);
+    Show(turnLeftButton, directions && id != 8 && id != 9);
+    Show(turnRightButton, directions && id != 8 && id != 9);
+    Show(rollButtonGroup, directions && id != 6 && id != 7 && id != 8 && id != 9);
     Show(takeOffOrLandButton, id < kFirstGlider);
     Show(boostButton, id < kFirstGlider);
     Show(powerProgressBar, id < kFirstGlider);
     Show(dropButton, id == 2);
 
-    if (id == 6) {
+    // The drone climbs and sinks on the helicopter's keys.
+    if (id == 6 || id == 7) {
         Write(upButtonText, "[W]");
         Write(downButtonText, "[S]");
         Write(takeOffOrLandText, "[Space]");
@@ -121,6 +125,7 @@ void Manager::InitializeUI() {
         Write(downButtonText, "[E]");
         Write(takeOffOrLandText, "[Space]");
     }
+    Write(powerProgressBarText, id >= 1 && id <= 3 ? "STAMINA" : "POWER");
 }
 
 void Manager::HideOrUnhideUI() {

@@ -83,7 +83,9 @@ void Joystick::Update() {
     if (!reset) return;
     Vector2 base = BasePosition();
     Vector2 knob = KnobPosition();
-    knob -= (knob - base) * (Time::deltaTime * kReturnRate);
+    // The spring closes this fraction of the way home per frame; a long frame (a quarter of a
+    // second or more) at most brings the knob home, never past it.
+    knob -= (knob - base) * Clamp01(Time::deltaTime * kReturnRate);
     if (glm::length(knob - base) < kSnapDistance) {
         PlaceKnob(base);
         x = y = inputAxisX = inputAxisY = 0.0f;

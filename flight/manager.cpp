@@ -84,6 +84,7 @@ void Manager::Describe(Schema<Manager>& s) {
         .Field("takeOffOrLandText", &Manager::takeOffOrLandText)
         .Field("speedText", &Manager::speedText)
         .Field("powerProgressBar", &Manager::powerProgressBar)
+        .Field("powerProgressBarText", &Manager::powerProgressBarText)
         .Field("weightProgressBar", &Manager::weightProgressBar)
         .Field("takeOffOrLandButton", &Manager::takeOffOrLandButton)
         .Field("takeOffImage", &Manager::takeOffImage)
@@ -106,6 +107,8 @@ void Manager::Describe(Schema<Manager>& s) {
         .Field("controlText11", &Manager::controlText11)
         .Field("controlText12", &Manager::controlText12)
         .Field("controlText13", &Manager::controlText13)
+        .Property<int>(
+            "standingFlyerId", [](const Manager& m) { return m.StandingFlyerId(); }, nullptr)
         .Field("cameraTransferTimeout", &Manager::cameraTransferTimeout)
         .Field("cameraTransferTime", &Manager::cameraTransferTime);
     s.Op("UseFlyer", &Manager::UseFlyer)
@@ -180,6 +183,12 @@ void Manager::Start() {
     Show(flyerLayer, false);
     Show(useImage, false);
     if (thirdPersonCharacterController) thirdPersonCharacterController->activated = true;
+    // A scene saved with a flyer being taken into use starts as F leaves things: the walker
+    // out of control and the HUD laid out for that flyer.
+    if (enabledCameraTransfer && PossessedController()) {
+        if (thirdPersonCharacterController) thirdPersonCharacterController->Deactivate();
+        InitializeUI();
+    }
 }
 
 void Manager::Update() {
@@ -194,16 +203,56 @@ void Manager::Update() {
         SwitchBetweenMobileAndPC();
     else if (Input::GetKeyUp(KeyCode::H))
         HideOrUnhideUI();
+    RefreshWalkerPrompts();
     RefreshUI();
+}
+
+bool Manager::WalkerInControl() const {
+    const ThirdPersonCharacter* walker = thirdPersonCharacterController;
+    return walker && walker->activated;
+}
+
+bool Manager::WalkerMayTakeAFlyer() const {
+    // The walker is back in control as soon as the view starts its return, still standing by
+    // the flyer it left: a second transfer then would race the return, and the return's end
+    // would clear the id under it and leave nobody in control. F waits until the view is back.
+    return WalkerInControl() && possessedControllerId != 0 && !resetCameraLogic && !enabledCameraTransfer;
+}
+
+bool Manager::CanUseFlyer() const {
+    const FlyerController* flyer = PossessedController();
+    return WalkerMayTakeAFlyer() && flyer && flyer->characterCamera;
+}
+
+void Manager::WalkerEnteredVolume(int flyerId) {
+    walkerVolumes_.push_back(flyerId);
+    if (WalkerInControl()) possessedControllerId = flyerId;
+    RefreshWalkerPrompts();
+}
+
+void Manager::WalkerLeftVolume(int flyerId) {
+    for (auto it = walkerVolumes_.end(); it != walkerVolumes_.begin();) {
+        if (*--it == flyerId) {
+            walkerVolumes_.erase(it);
+            break;
+        }
+    }
+    // A volume that moves with its flyer leaves the walker behind as the flyer is taken or
+    // flies off: the id stays with the flyer until the walker is back in control.
+    if (WalkerInControl()) possessedControllerId = 0;
+    RefreshWalkerPrompts();
+}
+
+void Manager::RefreshWalkerPrompts() {
+    Show(useImage, CanUseFlyer());
+    const int help = WalkerInControl() ? StandingFlyerId() : possessedControllerId;
+    for (int id = 1; id <= kFlyerCount; ++id)
+        if (Ref<GameObject>* panel = ControlText(id)) Show(*panel, id == help);
 }
 
 void Manager::UseFlyer() {
     ThirdPersonCharacter* walker = thirdPersonCharacterController;
-    if (!walker || !walker->activated || possessedControllerId == 0) return;
-    // The walker is back in control as soon as the view starts its return, still standing by
-    // the flyer it left: a second transfer then would race the return, and the return's end
-    // would clear the id under it and leave nobody in control. F waits until the view is back.
-    if (resetCameraLogic || enabledCameraTransfer) return;
+    if (!WalkerMayTakeAFlyer()) return;
     FlyerController* flyer = PossessedController();
     // A volume whose id names no wired flyer would leave the walker switched off with nothing
     // to glide to: the walker stays in control instead.

@@ -4,6 +4,8 @@
 // (mobile) and keyboard-and-mouse (PC) control and keeps the flight HUD up to date. It sits on
 // the scene object "Scripts".
 #pragma once
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/object.h"
@@ -75,6 +77,8 @@ public:
     Ref<Text> takeOffOrLandText;
     Ref<Text> speedText;
     Ref<Slider> powerProgressBar;
+    // The power bar's caption: it reads the creatures' stamina and the others' power.
+    Ref<Text> powerProgressBarText;
     Ref<Slider> weightProgressBar;
     Ref<Button> takeOffOrLandButton;
     Ref<GameObject> takeOffImage;
@@ -96,6 +100,22 @@ public:
     // The controller of flyer `id` (1 to 13), or null.
     FlyerController* ControllerOf(int id) const;
     FlyerController* PossessedController() const { return ControllerOf(possessedControllerId); }
+
+    // The walker is in control: walking, or walking while the view glides back to it. Only
+    // then do the volumes it walks into and out of change the id.
+    bool WalkerInControl() const;
+    // F would take the flyer of the current id into use now; the use prompt shows exactly then.
+    bool CanUseFlyer() const;
+    // The flyer id of the volume the walker stands in (the last one entered that it has not
+    // left), whether or not the id follows it; 0 when it stands in none.
+    int StandingFlyerId() const { return walkerVolumes_.empty() ? 0 : walkerVolumes_.back(); }
+    // The walker stepped into or out of the volume of flyer `flyerId`.
+    void WalkerEnteredVolume(int flyerId);
+    void WalkerLeftVolume(int flyerId);
+    // What the screen tells the walker: the use prompt while F would take a flyer, and one
+    // key-help panel: the flyer's in use (or on its way to), else the pad the walker stands
+    // on, else none.
+    void RefreshWalkerPrompts();
 
     void UseFlyer();
     void SwitchBetweenMobileAndPC();
@@ -138,6 +158,10 @@ public:
 
 private:
     Ref<GameObject>* ControlText(int id);
+    // The walker is free to take a flyer, whatever the id names.
+    bool WalkerMayTakeAFlyer() const;
+
+    std::vector<int> walkerVolumes_;  // flyer ids, in the order the walker entered them
 };
 
 // The shared flags of the flyer managers, one set per world.

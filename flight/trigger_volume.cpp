@@ -19,17 +19,11 @@ void TriggerVolume::Describe(Schema<TriggerVolume>& s) {
 }
 
 void TriggerVolume::OnTriggerEnter(Collider* other) {
-    if (!IsWalker(other) || !manager) return;
-    if (manager->useImage) manager->useImage->SetActive(true);
-    manager->possessedControllerId = flyerId;
-    manager->SetControlTextVisibility(true);
+    if (IsWalker(other) && manager) manager->WalkerEnteredVolume(flyerId);
 }
 
 void TriggerVolume::OnTriggerExit(Collider* other) {
-    if (!IsWalker(other) || !manager) return;
-    if (manager->useImage) manager->useImage->SetActive(false);
-    manager->SetControlTextVisibility(false);
-    manager->possessedControllerId = 0;
+    if (IsWalker(other) && manager) manager->WalkerLeftVolume(flyerId);
 }
 
 }  // namespace zk

@@ -73,7 +73,9 @@ struct PhysicsAccess {
     static bool StaticOnly(const Collider* c) { return c->StaticOnly(); }
 };
 
-// Collision groups: which kinds of object may meet at all.
+// Collision groups: which kinds of object may meet at all. A kinematic body (moved by its
+// transform) meets the static world too: it is not pushed out of it, but it touches it and
+// both sides hear of the contact, as a flyer landing on the ground must.
 namespace PhysicsGroup {
 inline constexpr int Dynamic = 1;
 inline constexpr int Kinematic = 2;
@@ -84,8 +86,8 @@ inline constexpr int All = 31;
 inline int MaskOf(int group) {
     switch (group) {
         case Dynamic: return All;
-        case Kinematic: return Dynamic | TriggerStatic | TriggerMoving;
-        case Static: return Dynamic | TriggerMoving;
+        case Kinematic: return Dynamic | Static | TriggerStatic | TriggerMoving;
+        case Static: return Dynamic | Kinematic | TriggerMoving;
         case TriggerStatic: return Dynamic | Kinematic | TriggerMoving;
         case TriggerMoving: return All;
     }

@@ -120,10 +120,12 @@ void AircraftFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this,
 void AircraftFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
 void AircraftFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
 
-void AircraftFlyingSystem::Update() {
-    if (!enabledFlyingLogic || !inAir) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "AircraftFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+void AircraftFlyingSystem::LateUpdate() {
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic || !inAir) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "AircraftFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

@@ -325,10 +325,12 @@ void CreatureFlyingSystem::AddYawInput(float value) {
 
 void CreatureFlyingSystem::AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
 
-void CreatureFlyingSystem::Update() {
-    if (!enabledFlyingLogic) return;
-    CreatureRig rig;
-    if (Rig(rig, false)) flight::Step(*this, rig, Time::deltaTime);
+void CreatureFlyingSystem::LateUpdate() {
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        CreatureRig rig;
+        if (Rig(rig, false)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

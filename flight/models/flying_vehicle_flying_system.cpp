@@ -163,10 +163,12 @@ void FlyingVehicleFlyingSystem::StopTurning() {
     if (flight::StopTurning(*this)) Invoke([this] { LateStopTurning(); }, meshTurningRecoveryDelay);
 }
 
-void FlyingVehicleFlyingSystem::Update() {
-    if (!enabledFlyingLogic) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+void FlyingVehicleFlyingSystem::LateUpdate() {
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "FlyingVehicleFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

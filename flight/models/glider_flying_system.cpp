@@ -162,10 +162,12 @@ void GliderFlyingSystem::AddYawInput(float value) { flight::AddYawInput(*this, v
 void GliderFlyingSystem::AddPitchInput(float value) { flight::AddPitchInput(*this, value, Time::deltaTime); }
 void GliderFlyingSystem::AddRollInput(float value) { flight::AddRollInput(*this, value, Time::deltaTime); }
 
-void GliderFlyingSystem::Update() {
-    if (!enabledFlyingLogic || !inAir) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "GliderFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+void GliderFlyingSystem::LateUpdate() {
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic || !inAir) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "GliderFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include "engine/math/math.h"
 #include "engine/math/response_curve.h"
 #include "flight/models/flight_common.h"
+#include "flight/models/ground_guard.h"
 
 namespace zk {
 
@@ -78,10 +79,13 @@ public:
     void EndAirflowForce() { flight::EndAirflowForce(*this); }
     void AddWeight(float increaseValue) { flight::AddWeight(*this, increaseValue); }
 
-    void Update() override;
+    // The flight step runs after every Update of the frame, so it consumes the inputs that the
+    // controller, the hold buttons and the stick gave in this same frame.
+    void LateUpdate() override;
 
 private:
     bool warned_ = false;
+    flight::GroundGuard ground_;  // keeps the flyer and its camera out of the static world
 };
 
 }  // namespace zk

@@ -203,10 +203,12 @@ void HelicopterFlyingSystem::AddHorizontalInput(Vector2 direction) {
         flight::AddHorizontalInput(*this, rig, direction);
 }
 
-void HelicopterFlyingSystem::Update() {
-    if (!enabledFlyingLogic) return;
-    flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
-    if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+void HelicopterFlyingSystem::LateUpdate() {
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        flight::FlightRig rig{rootTransform.get(), rollRootTransform.get(), meshRootTransform.get()};
+        if (flight::RigPresent(*this, "HelicopterFlyingSystem", rig, warned_)) flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

@@ -130,22 +130,24 @@ void HumanoidAircraftFlyingSystem::Describe(Schema<HumanoidAircraftFlyingSystem>
         .Op("DeltaAngle", ArgKind::String, &DeltaAngleOp<C>);
 }
 
-void HumanoidAircraftFlyingSystem::Update() {
-    if (!enabledFlyingLogic) return;
-    flight::CameraRelativeRig rig;
-    rig.root = rootTransform.get();
-    rig.roll = rollRootTransform.get();
-    rig.mesh = meshRootTransform.get();
-    rig.springArm = springArmTransform.get();
-    rig.springArmReference = springArmLocalReferenceTransform.get();
-    if (flight::NodesPresent(*this, "HumanoidAircraftFlyingSystem",
-                             {{"rootTransform", rig.root},
-                              {"rollRootTransform", rig.roll},
-                              {"meshRootTransform", rig.mesh},
-                              {"springArmTransform", rig.springArm},
-                              {"springArmLocalReferenceTransform", rig.springArmReference}},
-                             warned_))
-        flight::Step(*this, rig, Time::deltaTime);
+void HumanoidAircraftFlyingSystem::LateUpdate() {
+    ground_.Guard(*this, rootTransform.get(), [this] {
+        if (!enabledFlyingLogic) return;
+        flight::CameraRelativeRig rig;
+        rig.root = rootTransform.get();
+        rig.roll = rollRootTransform.get();
+        rig.mesh = meshRootTransform.get();
+        rig.springArm = springArmTransform.get();
+        rig.springArmReference = springArmLocalReferenceTransform.get();
+        if (flight::NodesPresent(*this, "HumanoidAircraftFlyingSystem",
+                                 {{"rootTransform", rig.root},
+                                  {"rollRootTransform", rig.roll},
+                                  {"meshRootTransform", rig.mesh},
+                                  {"springArmTransform", rig.springArm},
+                                  {"springArmLocalReferenceTransform", rig.springArmReference}},
+                                 warned_))
+            flight::Step(*this, rig, Time::deltaTime);
+    });
 }
 
 }  // namespace zk

@@ -259,6 +259,37 @@ TEST_F(JoystickTest, LetGoTheAxesFallOffSmoothlyAndEndAtExactlyZero) {
     EXPECT_LT(glm::length(Knob() - base), 1e-3f);
 }
 
+TEST_F(JoystickTest, LongFramesBringTheKnobHomeWithoutOvershooting) {
+    // A slow device: frames of 1/20 s up to the frame cap, each let go from the rim in a
+    // direction of its own; the axes never leave -1..1, never change sign and never grow.
+    struct Case {
+        float dt;
+        Vector2 towards;
+    };
+    const Case kCases[] = {{0.05f, {1, 0}}, {0.1f, {-1, 0}}, {0.25f, {-1, 0}}, {0.25f, {0, 1}}, {1.0f / 3.0f, {-1, 0}},
+                           {1.0f / 3.0f, {0.6f, -0.8f}}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << " towards " << c.towards.x << "," << c.towards.y);
+        stick->DragTo(base + c.towards * 1000.0f);
+        stick->EndDrag();
+        float lastX = stick->inputAxisX, lastY = stick->inputAxisY;
+        for (int frame = 0; frame < 8; ++frame) {
+            world.Frames(1, c.dt);
+            EXPECT_LE(std::fabs(stick->inputAxisX), std::fabs(lastX) + 1e-6f);
+            EXPECT_LE(std::fabs(stick->inputAxisY), std::fabs(lastY) + 1e-6f);
+            EXPECT_GE(stick->inputAxisX * lastX, 0.0f);
+            EXPECT_GE(stick->inputAxisY * lastY, 0.0f);
+            lastX = stick->inputAxisX;
+            lastY = stick->inputAxisY;
+        }
+        // Eight long frames are plenty for the spring to have settled.
+        EXPECT_FALSE(stick->reset);
+        EXPECT_EQ(stick->inputAxisX, 0.0f);
+        EXPECT_EQ(stick->inputAxisY, 0.0f);
+        EXPECT_LT(glm::length(Knob() - base), 1e-3f);
+    }
+}
+
 TEST_F(JoystickTest, TheUisDragReachesTheStick) {
     ASSERT_TRUE(ui::Drag(Obj("Canvas/FlyerLayer/Joystick"), base, base + Vector2(-200.0f, 0.0f)));
     // The drag ended on release: the knob starts back from the rim.

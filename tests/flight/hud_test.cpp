@@ -46,8 +46,9 @@ struct LayoutCase {
     bool joystick, direction, down, turn, roll, takeOff, drop;
 };
 const LayoutCase kLayouts[] = {
-    {0, true, false, true, true, true, true, false},   {1, true, false, true, true, true, true, false},
-    {2, true, false, true, true, true, true, true},    {3, true, false, true, true, true, true, false},
+    // The walker and the creatures: no direction, turn or roll buttons at all.
+    {0, true, false, true, false, false, true, false}, {1, true, false, true, false, false, true, false},
+    {2, true, false, true, false, false, true, true},  {3, true, false, true, false, false, true, false},
     {4, true, true, true, true, true, true, false},    {5, true, true, true, true, true, true, false},
     {6, true, true, true, true, false, true, false},   {7, true, true, true, true, false, true, false},
     {8, true, true, true, false, false, true, false},  {9, true, true, false, false, false, true, false},
@@ -92,7 +93,8 @@ TEST_F(HudTest, TheCaptionsNameTheKeysOfEachFlyer) {
         const char *up, *down, *takeOff;
     };
     // The humanoid flyer leaves the down caption as it was (here the helicopter's).
-    const CaptionCase kCaptions[] = {{4, "[Q]", "[E]", "[Space]"}, {6, "[W]", "[S]", "[Space]"},
+    const CaptionCase kCaptions[] = {{4, "[Q]", "[E]", "[Space]"}, {7, "[W]", "[S]", "[Space]"},
+                                     {8, "[Q]", "[E]", "[Space]"},  {6, "[W]", "[S]", "[Space]"},
                                      {9, "[Space]", "[S]", "[C]"}, {11, "[Q]", "[E]", "[Space]"},
                                      {0, "[Q]", "[E]", "[Space]"}};
     for (const CaptionCase& c : kCaptions) {
@@ -101,6 +103,23 @@ TEST_F(HudTest, TheCaptionsNameTheKeysOfEachFlyer) {
         EXPECT_EQ(Caption(up), c.up) << c.id;
         EXPECT_EQ(Caption(down), c.down) << c.id;
         EXPECT_EQ(Caption(take), c.takeOff) << c.id;
+    }
+}
+
+TEST_F(HudTest, ThePowerBarIsCaptionedStaminaForTheCreatures) {
+    LoadScene();
+    GameObject* label = GameObject::Create("PowerLabel");
+    label->transform()->SetParent(Obj("Canvas/FlyerLayer/PowerBar")->transform(), false);
+    manager->powerProgressBarText = label->AddComponent<Text>();
+    const struct {
+        int id;
+        const char* caption;
+    } kCaptions[] = {{1, "STAMINA"}, {2, "STAMINA"}, {3, "STAMINA"}, {4, "POWER"}, {7, "POWER"},
+                     {9, "POWER"},   {0, "POWER"},   {2, "STAMINA"}, {11, "POWER"}};
+    for (const auto& c : kCaptions) {
+        manager->possessedControllerId = c.id;
+        manager->InitializeUI();
+        EXPECT_EQ(manager->powerProgressBarText->text, c.caption) << c.id;
     }
 }
 

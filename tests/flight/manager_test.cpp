@@ -237,7 +237,8 @@ TEST(FlyerNames, EveryFieldAndOperationGoesByTheGamesOwnName) {
           "enabledControl", "enabledCameraTransfer", "resetCameraLogic", "mobileInputControl", "flyerLayer", "useImage",
           "pcImage", "mobileImage", "joystick", "directionButtonGroup", "rollButtonGroup", "downButton",
           "turnLeftButton", "turnRightButton", "switchToPCOrMobileModeButton", "upButtonText", "downButtonText",
-          "takeOffOrLandText", "speedText", "powerProgressBar", "weightProgressBar", "takeOffOrLandButton",
+          "takeOffOrLandText", "speedText", "powerProgressBar", "powerProgressBarText", "weightProgressBar",
+          "takeOffOrLandButton",
           "takeOffImage", "landImage", "boostButton", "boostImage", "normalSpeedImage", "dropButton", "resetButton",
           "controlText1", "controlText7", "controlText13", "cameraTransferTimeout"},
          {"UseFlyer", "SwitchBetweenMobileAndPC", "LockMouse", "UnlockMouse", "TakeOffOrLand", "Boost", "Drop",
@@ -332,6 +333,29 @@ TEST_F(ManagerFrameTest, MSwitchesTheModeAndHTogglesTheHudButNotInTheSameFrame) 
     EXPECT_TRUE(Shown("Canvas/FlyerLayer"));  // the mode switch shows it; H was not heard
 }
 
+// A scene saved while a flyer was being taken into use (the pictures of a flyer in flight are
+// made from one) starts as F leaves things; one saved walking starts with the walker in control.
+TEST_F(ManagerFrameTest, ASceneSavedMidTransferStartsWithTheWalkerOutOfControlAndTheHudLaidOut) {
+    struct Saved {
+        int id;
+        bool transfer;
+        bool walkerInControl;
+    };
+    for (Saved c : {Saved{11, true, false}, Saved{2, true, false}, Saved{11, false, true}, Saved{0, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << (c.transfer ? " in transfer" : ""));
+        LoadScene();
+        manager->possessedControllerId = c.id;
+        manager->enabledCameraTransfer = c.transfer;
+        Obj("Canvas/FlyerLayer")->SetActive(false);
+        manager->Start();  // as the saved scene's start runs it
+        EXPECT_EQ(walker->activated, c.walkerInControl);
+        EXPECT_EQ(Shown("Canvas/FlyerLayer"), !c.walkerInControl);
+        if (!c.walkerInControl) {
+            EXPECT_EQ(Shown("Canvas/FlyerLayer/DropButton"), c.id == 2);
+        }
+    }
+}
+
 TEST_F(ManagerFrameTest, TheModeButtonAndTheHudButtonsAreWiredWhenTheSceneStarts) {
     LoadScene();
     EnableControl();
@@ -376,12 +400,71 @@ TEST_F(TriggerVolumeTest, OnlyTheWalkerSetsAndClearsTheFlyerId) {
     EXPECT_TRUE(Shown("Canvas/ControlText2"));
     Volume("EagleVolume")->OnTriggerExit(crate);
     EXPECT_EQ(manager->possessedControllerId, 2);
-    // Leaving either hides the panel of the id current then, and clears it.
+    EXPECT_FALSE(Shown("Canvas/ControlText11"));  // one panel at a time
+    // Leaving either clears the id and the prompt; the key help is the pad still stood on.
     Volume("GliderVolume")->OnTriggerExit(walkerBody);
     EXPECT_EQ(manager->possessedControllerId, 0);
     EXPECT_FALSE(Shown("Canvas/UseImage"));
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
+    EXPECT_FALSE(Shown("Canvas/ControlText11"));
+    Volume("EagleVolume")->OnTriggerExit(walkerBody);
     EXPECT_FALSE(Shown("Canvas/ControlText2"));
-    EXPECT_TRUE(Shown("Canvas/ControlText11"));
+}
+
+// The walker in or out of control as the volumes see it: walking, taking a flyer (the view on
+// its way), flying, and walking again while the view glides back.
+TEST_F(TriggerVolumeTest, VolumesChangeTheIdOnlyWhileTheWalkerIsInControl) {
+    LoadScene();
+    EnableControl();
+    Collider* walkerBody = Obj("ThirdPersonCharacter")->GetComponent<Collider>();
+    Volume("GliderVolume")->OnTriggerEnter(walkerBody);
+    ASSERT_TRUE(manager->CanUseFlyer());
+    manager->UseFlyer();
+    ASSERT_TRUE(manager->enabledCameraTransfer);
+    struct Moment {
+        const char* what;
+        bool flying;  // else the view is on its way
+    };
+    for (Moment m : {Moment{"transfer", false}, Moment{"flight", true}}) {
+        SCOPED_TRACE(m.what);
+        if (m.flying) {
+            world.Seconds(3.0);
+            ASSERT_TRUE(Flyer("Glider")->activated);
+        }
+        // The glider's own volume goes with it, another one passes the walker by.
+        Volume("GliderVolume")->OnTriggerExit(walkerBody);
+        Volume("EagleVolume")->OnTriggerEnter(walkerBody);
+        Volume("EagleVolume")->OnTriggerExit(walkerBody);
+        EXPECT_EQ(manager->possessedControllerId, 11);
+        world.Frames(1);
+        EXPECT_FALSE(Shown("Canvas/UseImage"));
+        EXPECT_TRUE(Shown("Canvas/ControlText11"));  // the help of the flyer in use
+        EXPECT_FALSE(Shown("Canvas/ControlText2"));
+    }
+    // R is heard, the walker comes back and the id is cleared at the end of the return.
+    TapKey(KeyCode::R);
+    EXPECT_FALSE(Flyer("Glider")->activated);
+    EXPECT_TRUE(walker->activated);
+    EXPECT_FALSE(Shown("Canvas/ControlText11"));  // the walker stands on no pad
+    // Stepping onto the eagle's pad while the view glides back: its help, but no prompt,
+    // since F would do nothing; after the return the id is 0 until the walker steps on again.
+    Volume("EagleVolume")->OnTriggerEnter(walkerBody);
+    world.Frames(1);
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
+    EXPECT_FALSE(Shown("Canvas/UseImage"));
+    world.Seconds(3.0);
+    EXPECT_FALSE(manager->resetCameraLogic);
+    EXPECT_EQ(manager->possessedControllerId, 0);
+    EXPECT_FALSE(Shown("Canvas/UseImage"));
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
+    Volume("EagleVolume")->OnTriggerExit(walkerBody);
+    world.Frames(1);
+    EXPECT_FALSE(Shown("Canvas/ControlText2"));
+    Volume("EagleVolume")->OnTriggerEnter(walkerBody);
+    world.Frames(1);
+    EXPECT_EQ(manager->possessedControllerId, 2);
+    EXPECT_TRUE(Shown("Canvas/UseImage"));
+    EXPECT_TRUE(Shown("Canvas/ControlText2"));
 }
 
 TEST_F(TriggerVolumeTest, TheWalkerWalkingInIsSeenByThePhysicsVolumes) {

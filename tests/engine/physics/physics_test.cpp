@@ -415,6 +415,89 @@ TEST(Contacts, ChildCollidersReportToTheBodysObject) {
     EXPECT_EQ(bumper->GetComponent<BoxCollider>()->attachedRigidbody(), car->GetComponent<Rigidbody>());
 }
 
+// The bodies a game moves by code, as its flyers and walker have them: each one put down on
+// the static ground touches it (both sides hear of it, once), stays where code put it, and
+// parts from it when lifted. Kinematic bodies meet each other not at all.
+struct MovedBodyCase {
+    const char* id;
+    const char* name;
+    bool kinematic;
+    bool gravity;
+    int constraints;
+    bool sphere;  // else a box
+};
+const MovedBodyCase kMovedBodies[] = {
+    {"KinematicBall", "kinematic ball (a creature, a glider)", true, false, RigidbodyConstraints::None, true},
+    {"KinematicBox", "kinematic box", true, false, RigidbodyConstraints::None, false},
+    {"HeldBox", "held box (a rotorcraft in the air)", false, false, RigidbodyConstraints::FreezeAll, false},
+    {"KinematicWithGravitySet", "kinematic with gravity set", true, true, RigidbodyConstraints::None, true},
+};
+
+class MovedBodies : public ::testing::TestWithParam<MovedBodyCase> {};
+
+TEST_P(MovedBodies, TouchTheStaticGroundWhereCodePutsThem) {
+    const MovedBodyCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    World world;
+    GameObject* ground = MakeGround();
+    auto* groundLog = ground->AddComponent<MomentLog>();
+    GameObject* flyer = c.sphere ? MakeBall("Flyer", Vector3(0, 5, 0), 0.5f)
+                                 : MakeBox("Flyer", Vector3(0, 5, 0), Vector3(1, 1, 1), true);
+    auto* body = flyer->GetComponent<Rigidbody>();
+    body->isKinematic = c.kinematic;
+    body->useGravity = c.gravity;
+    body->constraints = c.constraints;
+    auto* log = flyer->AddComponent<MomentLog>();
+    Steps(world, 5);
+    EXPECT_EQ(log->Count("hit"), 0);
+    // Brought down by code a little into the ground, as a flight step leaves it.
+    for (float y = 4.0f; y >= 0.49f; y -= 0.5f) {
+        flyer->transform()->SetPosition(Vector3(0, y, 0));
+        Steps(world, 1);
+    }
+    flyer->transform()->SetPosition(Vector3(0, 0.49f, 0));
+    Steps(world, 5);
+    ASSERT_EQ(log->Count("hit"), 1);
+    EXPECT_EQ(log->hits[0].gameObject, ground);
+    EXPECT_NEAR(log->hits[0].normal.y, 1.0f, 0.05f);
+    EXPECT_EQ(groundLog->Count("hit"), 1);
+    EXPECT_NEAR(flyer->transform()->position().y, 0.49f, 1e-4f);  // not pushed: code moves it
+    Steps(world, 30);
+    EXPECT_EQ(log->Count("hit"), 1);  // resting on it is one contact
+    flyer->transform()->SetPosition(Vector3(0, 5, 0));
+    Steps(world, 3);
+    EXPECT_EQ(log->Count("parted"), 1);
+    EXPECT_EQ(groundLog->Count("parted"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MovedBodies, ::testing::ValuesIn(kMovedBodies),
+                         [](const ::testing::TestParamInfo<MovedBodyCase>& param) { return std::string(param.param.id); });
+
+TEST(Contacts, KinematicBodiesStillMeetNeitherEachOtherNorAreStoppedByTheGround) {
+    World world;
+    GameObject* ground = MakeGround();
+    (void)ground;
+    GameObject* a = MakeBall("A", Vector3(0, 3, 0), 0.5f);
+    GameObject* b = MakeBall("B", Vector3(0.5f, 3, 0), 0.5f);
+    for (GameObject* g : {a, b}) {
+        g->GetComponent<Rigidbody>()->isKinematic = true;
+        g->GetComponent<Rigidbody>()->useGravity = false;
+    }
+    auto* log = a->AddComponent<MomentLog>();
+    Steps(world, 10);
+    EXPECT_EQ(log->Count("hit"), 0);
+    // Code may put a kinematic body right through the ground: it goes where it is put.
+    a->transform()->SetPosition(Vector3(0, -3, 0));
+    Steps(world, 10);
+    EXPECT_NEAR(a->transform()->position().y, -3.0f, 1e-4f);
+    // A dynamic crate dropped on the kinematic one still lands on it.
+    GameObject* crate = MakeBox("Crate", Vector3(0.5f, 5, 0), Vector3(1, 1, 1), true);
+    auto* crateLog = crate->AddComponent<MomentLog>();
+    Steps(world, 120);
+    EXPECT_GE(crateLog->Count("hit"), 1);
+    EXPECT_GT(crate->transform()->position().y, 3.4f);
+}
+
 // --- queries ---------------------------------------------------------------------------------
 
 TEST(Queries, RayCastHitsTheClosestColliderInItsMask) {

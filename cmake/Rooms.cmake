@@ -90,7 +90,7 @@ zk_declare_room(sdk NEEDS core platform scene)
 # read from input, closes it). GL only: the window and its context are the desktop's.
 zk_declare_room(render NEEDS render_data picture input USES ui effects sdk)
 # The desktop platform on SDL: the window and its GL context, the frame loop, live input
-# (keys, mouse, touch, game controllers), message boxes and the web-page opener. The only
+# (keys, mouse, touch, game controllers), the dialogs (shown as the UI room's dialog screen) and the web-page opener. The only
 # room that includes SDL.
 zk_declare_room(desktop NEEDS render input platform)
 # The SDL sound output: in desktop/ with the rest of SDL, but a room of its own, as it plays

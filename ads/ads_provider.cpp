@@ -6,7 +6,7 @@
 #include "ads/add_ids.h"
 #include "ads/adds.h"
 #include "ads/applovin_ads_manager.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"

@@ -6,7 +6,7 @@
 #include "ads/ads_events.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/task_op.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/sdk/ad_networks.h"

@@ -5,7 +5,7 @@
 #include "ads/add_ids.h"
 #include "ads/adds_calling.h"
 #include "ads/ads_platform.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"

@@ -1,7 +1,7 @@
 #include "flight/flyer_controller.h"
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 
 namespace zk {

@@ -1,6 +1,6 @@
 #include "flight/hold_buttons.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "flight/base_member.h"
 #include "flight/manager.h"

@@ -1,7 +1,7 @@
 #include "flight/third_person_character.h"
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"

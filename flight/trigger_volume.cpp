@@ -1,6 +1,6 @@
 #include "flight/trigger_volume.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "flight/manager.h"

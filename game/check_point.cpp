@@ -1,6 +1,6 @@
 #include "game/check_point.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "game/ui_manager.h"

@@ -1,6 +1,6 @@
 #include "game/damage_ai_car.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/rigidbody.h"
 #include "game/car_health.h"

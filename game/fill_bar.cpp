@@ -1,6 +1,6 @@
 #include "game/fill_bar.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"

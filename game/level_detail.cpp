@@ -1,6 +1,6 @@
 #include "game/level_detail.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/tween/tween_animation.h"

@@ -1,6 +1,6 @@
 #include "game/object_detect.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"

@@ -1,6 +1,6 @@
 #include "game/track_distance.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

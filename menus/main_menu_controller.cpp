@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

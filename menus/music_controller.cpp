@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/scene_file.h"

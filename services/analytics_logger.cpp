@@ -1,6 +1,6 @@
 #include "services/analytics_logger.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/log.h"
 
 namespace zk {

@@ -1,6 +1,6 @@
 #include "services/app_notifications.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/platform/local_notifications.h"

@@ -1,6 +1,6 @@
 #include "services/native_dialog.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/platform/native_dialog_host.h"
 
 namespace zk {

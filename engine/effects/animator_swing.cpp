@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 

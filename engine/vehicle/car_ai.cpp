@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/vehicle/car_controller.h"
 

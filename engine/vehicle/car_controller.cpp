@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"

@@ -1,6 +1,6 @@
 #include "flight/controllers/creature_controller.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/physics/collider.h"
 #include "flight/base_member.h"
 #include "flight/controllers/bird_controller.h"

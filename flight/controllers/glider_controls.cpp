@@ -1,6 +1,6 @@
 #include "flight/controllers/glider_controls.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/physics/collider.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"

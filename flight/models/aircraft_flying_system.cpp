@@ -1,6 +1,6 @@
 #include "flight/models/aircraft_flying_system.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "flight/base_member.h"

@@ -37,6 +37,9 @@ struct Collider::State {
     int group = 0;
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 lastCenter{0.0f};  // the offset `lastPos` was taken with
+    // On its world's list of colliders to look at in the next sync (new, rebuilt or moved).
+    bool touched = false;
 };
 
 struct Rigidbody::State {

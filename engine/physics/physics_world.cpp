@@ -99,6 +99,10 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<Collider*> colliders;  // joining order
+    std::vector<Collider*> touched;    // to look at in the next sync
+    std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
+    std::vector<btCollisionObject*> awake;  // scratch
+    size_t lookedAt = 0;
     std::vector<Rigidbody*> bodies;
     uint64_t nextId = 1;
     bool structureDirty = true;
@@ -128,6 +132,8 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         exits.reserve(16);
+        touched.reserve(64);
+        awake.reserve(64);
         world.setGravity(ToBt(gravity));
         // Only moving objects need their bounds refreshed each step; static ones are
         // refreshed here when their transform moves.
@@ -148,6 +154,8 @@ struct PhysicsWorld::Impl {
             s.registered = false;
             s.world = nullptr;
             s.owner = nullptr;
+            s.touched = false;
+            c->transform()->physicsColliders--;
         }
         for (Rigidbody* b : bodies) {
             auto& s = Access::Of(b);
@@ -189,6 +197,8 @@ struct PhysicsWorld::Impl {
 
     void RemoveObject(Collider* c) {
         auto& s = Access::Of(c);
+        if (s.group == PhysicsGroup::TriggerMoving) std::erase(ridingTriggers, c);
+        s.group = 0;
         if (s.object) {
             world.removeCollisionObject(s.object.get());
             s.object.reset();
@@ -198,6 +208,8 @@ struct PhysicsWorld::Impl {
     void RebuildCollider(Collider* c, Vector3 scale) {
         auto& s = Access::Of(c);
         if (s.object) world.removeCollisionObject(s.object.get());
+        if (s.group == PhysicsGroup::TriggerMoving) std::erase(ridingTriggers, c);
+        s.group = 0;
         if (s.shape) retired.push_back(std::move(s.shape));
         s.scale = scale;
         s.key = Access::ShapeKey(c);
@@ -218,8 +230,10 @@ struct PhysicsWorld::Impl {
             // A trigger riding on a body must stay awake to notice what it sweeps into.
             o->forceActivationState(s.group == PhysicsGroup::TriggerMoving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             WorldPoseOf(c, s.lastPos, s.lastRot);
+            s.lastCenter = c->center;
             o->setWorldTransform(ToBt(s.lastPos, s.lastRot));
             world.addCollisionObject(o, s.group, PhysicsGroup::MaskOf(s.group));
+            if (s.group == PhysicsGroup::TriggerMoving) ridingTriggers.push_back(c);
         } else {
             s.object.reset();
         }
@@ -360,43 +374,104 @@ struct PhysicsWorld::Impl {
         s.lastRot = q;
     }
 
-    void Sync() {
-        for (Collider* c : colliders) {
-            auto& s = Access::Of(c);
-            if (structureDirty) {
-                Rigidbody* o = FindOwner(c);
-                if (o != s.owner) {
-                    if (s.owner) Access::Of(s.owner).dirty = true;
-                    s.owner = o;
-                    s.dirty = true;
+    // A collider to look at in the next sync of its own world.
+    static void Touch(Collider* c) {
+        auto& s = Access::Of(c);
+        if (s.touched || !s.registered || !s.world) return;
+        s.touched = true;
+        s.world->impl_->touched.push_back(c);
+    }
+
+    // The colliders at and below each transform that moved since the last sync, in any world.
+    static void TakeMoves() {
+        for (Transform* t : Transform::moved()) TouchBelow(t->gameObject());
+        Transform::ForgetMoved();
+    }
+    static void TouchBelow(GameObject* g) {
+        if (g->transform()->physicsColliders > 0)
+            for (const auto& comp : g->components())
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) Touch(c);
+        for (const auto& child : g->children()) TouchBelow(child.get());
+    }
+
+    // Brings Bullet up to date. Only what moved, was added or changed costs anything; settings
+    // edited in place on a collider (its size, trigger flag, offset) are read over every
+    // collider when `settings` is set, which each step does.
+    void Sync(bool settings = true) {
+        TakeMoves();
+        if (structureDirty || settings) {
+            for (Collider* c : colliders) {
+                auto& s = Access::Of(c);
+                if (structureDirty) {
+                    Rigidbody* o = FindOwner(c);
+                    if (o != s.owner) {
+                        if (s.owner) Access::Of(s.owner).dirty = true;
+                        s.owner = o;
+                        s.dirty = true;
+                    }
                 }
+                if (s.dirty || c->isTrigger != s.builtTrigger || (s.object && c->center != s.lastCenter) ||
+                    Access::ShapeKey(c) != s.key)
+                    Touch(c);
             }
+            structureDirty = false;
+        }
+        // In joining order, as Bullet was always given them.
+        if (touched.size() > 1)
+            std::sort(touched.begin(), touched.end(),
+                      [](const Collider* a, const Collider* b) { return Access::Of(a).id < Access::Of(b).id; });
+        for (Collider* c : touched) {
+            auto& s = Access::Of(c);
             Vector3 scale = AbsScale(c->transform());
             if (!s.dirty && (scale != s.scale || c->isTrigger != s.builtTrigger || Access::ShapeKey(c) != s.key))
                 s.dirty = true;
             if (s.dirty) RebuildCollider(c, scale);
         }
-        structureDirty = false;
         for (Rigidbody* rb : bodies) {
             auto& s = Access::Of(rb);
             if (s.dirty) RebuildBody(rb);
             ApplyBodySettings(rb);
             SyncBodyPose(rb);
         }
-        for (Collider* c : colliders) {
+        for (Collider* c : touched) {
             auto& s = Access::Of(c);
+            s.touched = false;
             if (!s.object) continue;
             Vector3 p;
             Quaternion q;
             WorldPoseOf(c, p, q);
+            s.lastCenter = c->center;
             if (p == s.lastPos && q == s.lastRot) continue;
             s.lastPos = p;
             s.lastRot = q;
             s.object->setWorldTransform(ToBt(p, q));
             world.updateSingleAabb(s.object.get());
         }
+        lookedAt = touched.size();
+        touched.clear();
         retired.clear();
         retiredCompounds.clear();
+    }
+
+    // What a query outside a step needs: the sync of what changed, and fresh bounds for the
+    // objects Bullet counts as awake (the ones its own refresh of all bounds would touch), in
+    // Bullet's order.
+    void SyncForQuery() {
+        Sync(false);
+        awake.clear();
+        for (Rigidbody* rb : bodies) {
+            auto& s = Access::Of(rb);
+            if (s.inWorld) awake.push_back(s.body.get());
+        }
+        for (Collider* c : ridingTriggers) {
+            auto& s = Access::Of(c);
+            if (s.object) awake.push_back(s.object.get());
+        }
+        std::sort(awake.begin(), awake.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        for (btCollisionObject* o : awake)
+            if (o->isActive()) world.updateSingleAabb(o);
     }
 
     void ApplyForcesAndDrag(float dt) {
@@ -598,6 +673,8 @@ void PhysicsWorld::Add(Collider* c) {
     s.owner = impl_->FindOwner(c);
     s.dirty = true;
     impl_->colliders.push_back(c);
+    c->transform()->physicsColliders++;
+    Impl::Touch(c);
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -619,6 +696,9 @@ void PhysicsWorld::Remove(Collider* c) {
     });
     m.RemoveObject(c);
     std::erase(m.colliders, c);
+    if (s.touched) std::erase(m.touched, c);
+    s.touched = false;
+    c->transform()->physicsColliders--;
     Rigidbody* owner = s.owner;
     s.registered = false;
     s.owner = nullptr;
@@ -664,6 +744,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
         if (cs.owner == b) {
             cs.owner = nullptr;
             cs.dirty = true;
+            Impl::Touch(c);
         }
     }
     s.children.clear();
@@ -679,6 +760,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::lastSyncLookedAt() const { return impl_->lookedAt; }
 
 // --- queries -----------------------------------------------------------------------------------
 
@@ -735,10 +817,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
     Vector3 dir = direction / len;
     float reach = std::min(maxDistance, kMaxRayLength);
-    if (!m.inHooks) {
-        m.Sync();
-        m.world.updateAabbs();
-    }
+    if (!m.inHooks) m.SyncForQuery();
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + dir * reach);
     ClosestFiltered cb;
@@ -768,10 +847,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     Impl& m = *impl_;
     out.clear();
     if (!(radius > 0.0f) || !std::isfinite(radius)) return 0;
-    if (!m.inHooks) {
-        m.Sync();
-        m.world.updateAabbs();
-    }
+    if (!m.inHooks) m.SyncForQuery();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -51,6 +51,8 @@ public:
 
     size_t colliderCount() const;
     size_t bodyCount() const;
+    // How many colliders the last sync looked at: the new, changed and moved ones.
+    size_t lastSyncLookedAt() const;
 
     struct Impl;
 

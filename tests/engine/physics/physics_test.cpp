@@ -465,6 +465,97 @@ TEST(Queries, RayCastSeesAnObjectMovedByCodeThisFrame) {
     EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
 }
 
+// Every way code moves a collider between steps reaches a ray cast before the next step, and
+// the ray's sync looks at that collider only, not at the crates standing around.
+struct MoveCase {
+    const char* name;
+    std::function<void(GameObject* grand, GameObject* parent, GameObject* box, GameObject* other)> move;
+    Vector3 direction;
+    float distance;  // < 0: the ray misses
+};
+
+class MovesBetweenSteps : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovesBetweenSteps, ARayFindsTheColliderWhereItWasMoved) {
+    const MoveCase& c = GetParam();
+    World world;
+    GameObject* grand = GameObject::Create("Grand");
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetParent(grand->transform());
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    box->transform()->SetParent(parent->transform());
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition(Vector3(0, 0, 30));
+    for (int i = 0; i < 200; ++i) MakeBox("Crate", Vector3(50.0f + 2.0f * static_cast<float>(i), 0, 0), Vector3(1, 1, 1));
+    Steps(world, 1);
+    c.move(grand, parent, box, other);
+    RaycastHit hit;
+    bool hitSomething = Physics::Raycast(Vector3(0), c.direction, hit, 100.0f);
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().lastSyncLookedAt(), 1u);
+    if (c.distance < 0) {
+        EXPECT_FALSE(hitSomething);
+        return;
+    }
+    ASSERT_TRUE(hitSomething);
+    EXPECT_EQ(hit.collider->gameObject(), box);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, MovesBetweenSteps,
+    ::testing::Values(
+        MoveCase{"its_own_position", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform()->SetPosition(Vector3(0, 0, 20)); }, Vec3::forward, 19.5f},
+        MoveCase{"its_local_position", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform()->SetLocalPosition(Vector3(0, 0, 10)); }, Vec3::forward, 9.5f},
+        MoveCase{"its_parent", [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->transform()->SetPosition(Vector3(0, 0, 7)); }, Vec3::forward, 11.5f},
+        MoveCase{"its_grandparent", [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->transform()->SetLocalPosition(Vector3(0, 0, 3)); }, Vec3::forward, 7.5f},
+        MoveCase{"its_grandparent_turned", [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->transform()->Rotate(Vector3(0, 180, 0)); }, Vec3::forward, -1.0f},
+        MoveCase{"its_grandparent_turned_seen_behind", [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->transform()->Rotate(Vector3(0, 180, 0)); }, -Vec3::forward, 4.5f},
+        MoveCase{"its_parent_scaled", [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->transform()->SetLocalScale(Vector3(2, 2, 2)); }, Vec3::forward, 9.0f},
+        MoveCase{"its_own_scale", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform()->SetLocalScale(Vector3(4, 4, 4)); }, Vec3::forward, 3.0f},
+        MoveCase{"put_under_another_parent", [](GameObject*, GameObject*, GameObject* b, GameObject* o) { b->transform()->SetParent(o->transform(), false); }, Vec3::forward, 34.5f},
+        MoveCase{"its_parent_taken_out_to_the_top", [](GameObject* g, GameObject* p, GameObject*, GameObject*) {
+                     g->transform()->SetPosition(Vector3(0, 0, 40));
+                     p->transform()->SetParent(nullptr, false);
+                 }, Vec3::forward, 4.5f}),
+    [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+
+TEST(Queries, ARayBetweenStepsLooksAtNoColliderThatStoodStill) {
+    World world;
+    for (int i = 0; i < 1000; ++i)
+        MakeBox("Crate", Vector3(2.0f * static_cast<float>(i % 40), 0, 2.0f * static_cast<float>(i / 40)), Vector3(1, 1, 1));
+    GameObject* mover = MakeBox("Mover", Vector3(0, 0, -10), Vector3(1, 1, 1));
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    Steps(world, 1);
+    EXPECT_EQ(pw.lastSyncLookedAt(), 1001u);  // the first step builds them all
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vec3::down, hit, 10.0f));
+    EXPECT_EQ(pw.lastSyncLookedAt(), 0u);
+    Steps(world, 1);
+    EXPECT_EQ(pw.lastSyncLookedAt(), 0u);
+    mover->transform()->SetPosition(Vector3(0, 3, 0));  // now above the first crate
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vec3::down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), mover);
+    EXPECT_EQ(pw.lastSyncLookedAt(), 1u);
+    // Destroyed after a move and before any sync, it is gone from what the next one reads.
+    mover->transform()->SetPosition(Vector3(0, 4, 0));
+    Destroy(mover);
+    world.Frames(1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vec3::down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Crate");
+}
+
+TEST(Queries, ASizeEditedInPlaceIsReadAtTheNextStep) {
+    World world;
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    Steps(world, 1);
+    box->GetComponent<BoxCollider>()->size = Vector3(3, 3, 3);
+    box->GetComponent<BoxCollider>()->center = Vector3(0, 0, 1);
+    Steps(world, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vec3::forward, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
 TEST(Queries, SphereOverlapFindsCollidersInRangeAndMask) {
     World world;
     GameObject* a = MakeBox("A", Vector3(0.8f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));

@@ -103,6 +103,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
     std::vector<btCollisionObject*> awake;  // scratch
     size_t lookedAt = 0;
+    bool closedFormRays = true;
     std::vector<Rigidbody*> bodies;
     uint64_t nextId = 1;
     bool structureDirty = true;
@@ -761,6 +762,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::lastSyncLookedAt() const { return impl_->lookedAt; }
+void PhysicsWorld::SetClosedFormRays(bool on) { impl_->closedFormRays = on; }
 
 // --- queries -----------------------------------------------------------------------------------
 
@@ -808,6 +810,103 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+// Bullet's own walk of a ray through the broadphase, object by object, except that boxes and
+// spheres are met in closed form: exact at the face, and a fraction of the iterations of the
+// GJK convex cast Bullet runs for any convex shape. A ray that starts inside one of them is
+// left to Bullet, as it always was.
+struct RayWalk final : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromT, toT;
+    ClosestFiltered& cb;
+    bool closedForm = true;
+
+    RayWalk(const btVector3& f, const btVector3& t, ClosestFiltered& c, bool closed)
+        : from(f), to(t), cb(c), closedForm(closed) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from);
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == btScalar(0.f)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(o->getBroadphaseHandle())) return true;
+        if (closedForm && ClosedForm(o)) return true;
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        return true;
+    }
+
+    void Report(const btCollisionObject* o, btScalar fraction, const btVector3& normal) {
+        if (fraction >= cb.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+        cb.addSingleResult(r, true);
+    }
+
+    // True when the shape was one met here (hit or missed).
+    bool ClosedForm(const btCollisionObject* o) {
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& t = o->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btTransform inv = t.inverse();
+            btVector3 a = inv(from);
+            btVector3 d = inv(to) - a;
+            btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+            int axis = -1;
+            btScalar side = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (btFabs(d[i]) < btScalar(1e-12)) {
+                    if (a[i] < -h[i] || a[i] > h[i]) return true;  // beside the slab all along
+                    continue;
+                }
+                btScalar t1 = (-h[i] - a[i]) / d[i];
+                btScalar t2 = (h[i] - a[i]) / d[i];
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > enter) {
+                    enter = t1;
+                    axis = i;
+                    side = d[i] > 0 ? btScalar(-1) : btScalar(1);
+                }
+                leave = std::min(leave, t2);
+            }
+            if (axis < 0) return false;  // no length: Bullet's business
+            if (enter > leave || leave < 0 || enter > 1) return true;
+            if (enter < 0) return false;  // starts inside
+            btVector3 n(0, 0, 0);
+            n[axis] = side;
+            Report(o, enter, t.getBasis() * n);
+            return true;
+        }
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            btVector3 c = t.getOrigin();
+            btVector3 d = to - from;
+            btVector3 m = from - c;
+            btScalar dd = d.dot(d);
+            btScalar cc = m.dot(m) - r * r;
+            if (cc < 0) return false;  // starts inside
+            if (!(dd > 0)) return false;
+            btScalar b = m.dot(d);
+            if (b >= 0) return true;  // heading away
+            btScalar disc = b * b - dd * cc;
+            if (disc < 0) return true;
+            btScalar f = (-b - btSqrt(disc)) / dd;
+            if (f > 1) return true;
+            btVector3 n = (m + d * f) / r;
+            Report(o, f, n);
+            return true;
+        }
+        return false;
+    }
+};
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
@@ -826,11 +925,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.triggers = triggers == QueryTriggerInteraction::Collide;
     cb.ignore = ignore;
     // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
-    // wheels and hover probes.
+    // wheels and hover probes (the shapes met in closed form are exact).
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    m.world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb, m.closedFormRays);
+    m.broadphase.rayTest(from, to, walk);
     if (!cb.best) return false;
     float f = cb.m_closestHitFraction;
     hit.point = origin + dir * (reach * f);

@@ -556,6 +556,68 @@ TEST(Queries, ASizeEditedInPlaceIsReadAtTheNextStep) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
+// Boxes and spheres met in closed form stop a ray where Bullet's GJK cast does (which stops
+// within a millimetre short of the surface) with the same normal, turned and scaled ones too.
+struct RayCase {
+    const char* name;
+    Vector3 from;
+    Vector3 direction;
+};
+
+class ClosedFormRays : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(ClosedFormRays, MeetBoxesAndSpheresWhereTheConvexCastDoes) {
+    const RayCase& c = GetParam();
+    World world;
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 0), Vector3(2, 1, 3));
+    box->transform()->SetRotation(Euler(20, 35, -10));
+    box->transform()->SetLocalScale(Vector3(1.5f, 1, 1));
+    MakeBall("Ball", Vector3(8, 0, 0), 1.5f, false);
+    Steps(world, 1);
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    RaycastHit exact, cast;
+    bool exactHit = Physics::Raycast(c.from, c.direction, exact, 50.0f);
+    pw.SetClosedFormRays(false);
+    bool castHit = Physics::Raycast(c.from, c.direction, cast, 50.0f);
+    ASSERT_EQ(exactHit, castHit);
+    if (!exactHit) return;
+    EXPECT_EQ(exact.collider, cast.collider);
+    EXPECT_NEAR(exact.distance, cast.distance, 1.5e-3f);
+    EXPECT_GE(exact.distance, cast.distance - 1e-4f);  // the cast never reaches past the face
+    EXPECT_GT(Dot(exact.normal, cast.normal), 0.999f);
+    EXPECT_NEAR(Magnitude(exact.point - cast.point), 0.0f, 1.5e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, ClosedFormRays,
+    ::testing::Values(RayCase{"box_from_above", Vector3(0.1f, 6, 0.2f), Vec3::down},
+                      RayCase{"box_from_the_side", Vector3(-8, 0.1f, 0.3f), Vec3::right},
+                      RayCase{"box_at_a_slant", Vector3(-4, 5, -3), Vector3(0.6f, -0.8f, 0.5f)},
+                      RayCase{"box_from_below", Vector3(0.2f, -7, -0.4f), Vec3::up},
+                      RayCase{"box_end_on", Vector3(0, 0.1f, 9), -Vec3::forward},
+                      RayCase{"box_missed", Vector3(0, 6, 0), Vec3::right},
+                      RayCase{"ball_head_on", Vector3(8, 0, -9), Vec3::forward},
+                      RayCase{"ball_off_centre", Vector3(8.7f, 0.4f, 9), -Vec3::forward},
+                      RayCase{"ball_from_above", Vector3(8.3f, 9, 0.2f), Vec3::down},
+                      RayCase{"ball_missed", Vector3(10, 0, -9), Vec3::forward},
+                      RayCase{"ball_behind_the_ray", Vector3(8, 0, 5), Vec3::forward}),
+    [](const ::testing::TestParamInfo<RayCase>& i) { return std::string(i.param.name); });
+
+TEST(Queries, ARayStartingInsideABoxIsLeftToTheConvexCast) {
+    World world;
+    MakeBox("Box", Vector3(0, 0, 0), Vector3(2, 2, 2));
+    Steps(world, 1);
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    RaycastHit a, b;
+    bool hitA = Physics::Raycast(Vector3(0.2f, 0.1f, 0), Vec3::forward, a, 10.0f);
+    pw.SetClosedFormRays(false);
+    bool hitB = Physics::Raycast(Vector3(0.2f, 0.1f, 0), Vec3::forward, b, 10.0f);
+    ASSERT_EQ(hitA, hitB);
+    if (hitA) {
+        EXPECT_EQ(a.distance, b.distance);
+    }
+}
+
 TEST(Queries, SphereOverlapFindsCollidersInRangeAndMask) {
     World world;
     GameObject* a = MakeBox("A", Vector3(0.8f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));

@@ -181,6 +181,14 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
+    // The body a Bullet object moves with: its own, or the one a trigger rides on.
+    const Rigidbody* BodyOf(const btCollisionObject* o) const {
+        auto kind = static_cast<BulletOwner>(o->getUserIndex());
+        if (kind == BulletOwner::Body) return static_cast<const Rigidbody*>(o->getUserPointer());
+        if (kind == BulletOwner::Collider) return OwnerOf(static_cast<const Collider*>(o->getUserPointer()));
+        return nullptr;
+    }
+
     Rigidbody* FindOwner(Collider* c) const {
         if (Access::StaticOnly(c)) return nullptr;
         for (GameObject* o = c->gameObject(); o; o = o->parent()) {
@@ -839,6 +847,9 @@ struct RayWalk final : btBroadphaseRayCallback {
         if (cb.m_closestHitFraction == btScalar(0.f)) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!cb.needsCollision(o->getBroadphaseHandle())) return true;
+        // The body the ray passes through (a car probing from inside its own shape): each of
+        // its hits would be turned down, so none is looked for.
+        if (cb.ignore && cb.impl->BodyOf(o) == cb.ignore) return true;
         if (closedForm && ClosedForm(o)) return true;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return true;

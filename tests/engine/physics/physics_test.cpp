@@ -618,6 +618,27 @@ TEST(Queries, ARayStartingInsideABoxIsLeftToTheConvexCast) {
     }
 }
 
+TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
+    World world;
+    MakeGround();
+    GameObject* car = MakeBox("Car", Vector3(0, 2, 0), Vector3(2, 1, 4), true);
+    car->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* wing = MakeBox("Wing", Vector3(0, 1.2f, 0), Vector3(3, 0.2f, 1));
+    wing->transform()->SetParent(car->transform());
+    GameObject* sensor = MakeBox("Sensor", Vector3(0, 1.2f, 0), Vector3(4, 4, 4));
+    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    sensor->transform()->SetParent(car->transform());
+    Steps(world, 1);
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    const Rigidbody* body = car->GetComponent<Rigidbody>();
+    RaycastHit hit;
+    ASSERT_TRUE(pw.Raycast(Vector3(0, 3, 0), Vec3::down, hit, 10.0f, kAllLayers, QueryTriggerInteraction::Collide, body));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Ground");
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    ASSERT_TRUE(pw.Raycast(Vector3(0, 3, 0), Vec3::down, hit, 10.0f, kAllLayers, QueryTriggerInteraction::Ignore, nullptr));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Car");
+}
+
 TEST(Queries, SphereOverlapFindsCollidersInRangeAndMask) {
     World world;
     GameObject* a = MakeBox("A", Vector3(0.8f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));

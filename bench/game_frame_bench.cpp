@@ -196,6 +196,8 @@ void CountSteadyFrames(benchmark::State& state, Game& game, double settle, int l
     double moved = 0.0;
     int inAir = 0;
     int counted = 0;
+    // ZK_BENCH_WATCH_ALLOCATIONS=1: counted frames stop a debugger at each allocation.
+    const bool watch = std::getenv("ZK_BENCH_WATCH_ALLOCATIONS") != nullptr;
     for (auto _ : state) {
         Vector3 from = game.CarAt();
         inAir = 0;
@@ -203,7 +205,9 @@ void CountSteadyFrames(benchmark::State& state, Game& game, double settle, int l
         std::uint64_t allocations = 0;
         auto one = [&] {
             std::uint64_t before = bench::AllocationCount();
+            bench::WatchAllocations(watch);
             game.world.Frames(1);
+            bench::WatchAllocations(false);
             allocations += bench::AllocationCount() - before;
             const zk::Flying* flying = carFlying();
             if (flying && flying->isFlying) ++inAir;
@@ -231,6 +235,7 @@ void CountSteadyFrames(benchmark::State& state, Game& game, double settle, int l
     state.counters["car_moved_m"] = moved;
     state.counters["frames_flying"] = inAir;
     state.counters["frames_counted"] = counted;
+    state.counters["counted_at_malloc"] = bench::CountsMalloc() ? 1.0 : 0.0;
 }
 
 void BM_MainMenuAllocations(benchmark::State& state) {

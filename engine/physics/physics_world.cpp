@@ -812,12 +812,72 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0.0f) return 0;
         bool firstIsProbe = w0->getCollisionObject() == probe;
         const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-        Collider* c = impl->ColliderOf(other, firstIsProbe ? index1 : index0);
-        if (!c || (c->isTrigger && !triggers) || !LayerInMask(c->gameObject()->layer, mask)) return 0;
-        if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+        Found(other, firstIsProbe ? index1 : index0);
         return 0;
     }
+    void Found(const btCollisionObject* other, int childIndex) {
+        Collider* c = impl->ColliderOf(other, childIndex);
+        if (!c || (c->isTrigger && !triggers) || !LayerInMask(c->gameObject()->layer, mask)) return;
+        if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+    }
 };
+// Whether a closest-points test found the two touching or overlapping.
+struct Touching final : btManifoldResult {
+    bool touching = false;
+    Touching(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth <= 0) touching = true;
+    }
+};
+
+// Bullet's contact test of a probe against what the broadphase finds around it, except that a
+// body's compound is met child by child here: Bullet's compound test sets up (allocates) a list
+// of child tests each time, and the children are what the query reports anyway.
+struct OverlapWalk final : btBroadphaseAabbCallback {
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    OverlapCollector& cb;
+    btVector3 probeMin, probeMax;
+
+    OverlapWalk(btCollisionWorld& w, btCollisionObject& p, OverlapCollector& c) : world(w), probe(p), cb(c) {
+        probe.getCollisionShape()->getAabb(probe.getWorldTransform(), probeMin, probeMax);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == &probe || !cb.needsCollision(o->getBroadphaseHandle())) return true;
+        btCollisionObjectWrapper probeWrap(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape->isCompound()) {
+            btCollisionObjectWrapper wrap(nullptr, shape, o, o->getWorldTransform(), -1, -1);
+            if (Test(probeWrap, wrap)) cb.Found(o, -1);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        btCollisionObjectWrapper parent(nullptr, shape, o, o->getWorldTransform(), -1, -1);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            btTransform at = o->getWorldTransform() * compound->getChildTransform(i);
+            btVector3 lo, hi;
+            child->getAabb(at, lo, hi);
+            if (!TestAabbAgainstAabb2(lo, hi, probeMin, probeMax)) continue;
+            btCollisionObjectWrapper wrap(&parent, child, o, at, -1, i);
+            if (Test(probeWrap, wrap)) cb.Found(o, i);
+        }
+        return true;
+    }
+
+    bool Test(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
+        btCollisionAlgorithm* algorithm = world.getDispatcher()->findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!algorithm) return false;
+        Touching result(&a, &b);
+        algorithm->processCollision(&a, &b, world.getDispatchInfo(), &result);
+        algorithm->~btCollisionAlgorithm();
+        world.getDispatcher()->freeCollisionAlgorithm(algorithm);
+        return result.touching;
+    }
+};
+
 // Bullet's own walk of a ray through the broadphase, object by object, except that boxes and
 // spheres are met in closed form: exact at the face, and a fraction of the iterations of the
 // GJK convex cast Bullet runs for any convex shape. A ray that starts inside one of them is
@@ -971,7 +1031,8 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     cb.out = &out;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    m.world.contactTest(&probe, cb);
+    OverlapWalk walk(m.world, probe, cb);
+    m.broadphase.aabbTest(walk.probeMin, walk.probeMax, walk);
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return Access::Of(a).id < Access::Of(b).id; });
     return static_cast<int>(out.size());
 }

@@ -639,6 +639,43 @@ TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Car");
 }
 
+// A body's shapes are found one by one: each child collider the sphere reaches, and no other.
+struct ReachCase {
+    const char* name;
+    Vector3 center;
+    float radius;
+    std::vector<std::string> found;
+};
+
+class SphereOverBody : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(SphereOverBody, FindsTheChildShapesItReaches) {
+    const ReachCase& c = GetParam();
+    World world;
+    GameObject* car = MakeBox("Hull", Vector3(0, 0, 0), Vector3(2, 1, 4), true);
+    car->GetComponent<Rigidbody>()->isKinematic = true;
+    car->transform()->SetRotation(Euler(0, 90, 0));  // its length along x
+    GameObject* nose = MakeBall("Nose", Vector3(3, 0, 0), 0.5f, false);
+    nose->transform()->SetParent(car->transform());
+    GameObject* fin = MakeBox("Fin", Vector3(-1.5f, 1.0f, 0), Vector3(0.2f, 1, 0.2f));
+    fin->transform()->SetParent(car->transform());
+    Steps(world, 1);
+    std::vector<Collider*> found = Physics::OverlapSphere(c.center, c.radius);
+    std::vector<std::string> names;
+    for (Collider* f : found) names.push_back(f->gameObject()->name);
+    EXPECT_EQ(names, c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SphereOverBody,
+    ::testing::Values(ReachCase{"the_nose_only", Vector3(3.8f, 0, 0), 0.5f, {"Nose"}},
+                      ReachCase{"the_hull_only", Vector3(0, -0.9f, 0), 0.5f, {"Hull"}},
+                      ReachCase{"the_fin_only", Vector3(-1.5f, 1.7f, 0), 0.3f, {"Fin"}},
+                      ReachCase{"hull_and_fin", Vector3(-1.5f, 0.6f, 0), 0.3f, {"Hull", "Fin"}},
+                      ReachCase{"all_three", Vector3(0, 0, 0), 3.0f, {"Hull", "Nose", "Fin"}},
+                      ReachCase{"beside_them_all", Vector3(0, 0, 2.5f), 0.4f, {}}),
+    [](const ::testing::TestParamInfo<ReachCase>& i) { return std::string(i.param.name); });
+
 TEST(Queries, SphereOverlapFindsCollidersInRangeAndMask) {
     World world;
     GameObject* a = MakeBox("A", Vector3(0.8f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));

@@ -155,19 +155,28 @@ double PeerFramesPerSecond(std::string& note) {
     return fps;
 }
 
-// Frames of active play on the level, `wanted` of them, each measured by `frame`; when the level
-// ends it is entered again and settled for `settle` seconds, outside the count. False (with the
+// A level entered again once the autopilot has ended it is given this long before frames
+// count again (its first steps settle the cars and sort the standing colliders).
+constexpr double kReentrySettle = 3.0;
+
+// Frames of active play on the level, `wanted` of them: `frame` runs one frame and keeps what it
+// measured only when `keep` is called after it, which happens when play was on before the frame
+// and still is after it (the frame that ends the level, saving the result, does not count).
+// When the level ends it is entered again and settled, outside the count. False (with the
 // benchmark skipped) when play never comes.
 template <class Frame>
-bool PlayFrames(benchmark::State& state, Game& game, int level, double settle, int wanted, Frame&& frame) {
+bool PlayFrames(benchmark::State& state, Game& game, int level, int wanted, Frame&& frame) {
     int counted = 0;
     int idle = 0;
     while (counted < wanted) {
         if (ActivePlay()) {
-            frame();
-            ++counted;
-            idle = 0;
-            continue;
+            if (frame([] { return ActivePlay(); })) {
+                ++counted;
+                idle = 0;
+                continue;
+            }
+        } else {
+            game.world.Frames(1);
         }
         if (++idle > 60 * 60) {
             state.SkipWithError("a minute of game time went by without active play");
@@ -175,17 +184,15 @@ bool PlayFrames(benchmark::State& state, Game& game, int level, double settle, i
         }
         if (UI_manager::instance && UI_manager::instance->levelEnded) {
             if (!game.EnterLevel(level, state)) return false;
-            game.world.Seconds(settle);
-            continue;
+            game.world.Seconds(kReentrySettle);
         }
-        game.world.Frames(1);
     }
     return true;
 }
 
 // Allocations of each of 1,000 frames after `settle` seconds, one run of them per iteration;
-// with the share of those frames the player's car spent in the air. On a level (`level` >= 0)
-// only frames of active play count.
+// with the share of those frames the player's car spent in the air and how far it went. On a
+// level (`level` >= 0) only frames of active play count.
 void CountSteadyFrames(benchmark::State& state, Game& game, double settle, int level = -1) {
     game.world.Seconds(settle);
     auto carFlying = [] {
@@ -216,15 +223,23 @@ void CountSteadyFrames(benchmark::State& state, Game& game, double settle, int l
         if (level < 0) {
             for (int i = 0; i < kSteadyFrames; ++i) one();
         } else {
-            Vector3 at = from;
             double distance = 0.0;
-            auto played = [&] {
-                one();
-                Vector3 now = game.CarAt();
-                distance += static_cast<double>(glm::length(now - at));
-                at = now;
+            auto played = [&](auto stillOn) {
+                Vector3 at = game.CarAt();
+                std::uint64_t before = bench::AllocationCount();
+                bench::WatchAllocations(watch);
+                game.world.Frames(1);
+                bench::WatchAllocations(false);
+                std::uint64_t made = bench::AllocationCount() - before;
+                if (!stillOn()) return false;
+                allocations += made;
+                const zk::Flying* flying = carFlying();
+                if (flying && flying->isFlying) ++inAir;
+                ++counted;
+                distance += static_cast<double>(glm::length(game.CarAt() - at));
+                return true;
             };
-            if (!PlayFrames(state, game, level, settle, kSteadyFrames, played)) return;
+            if (!PlayFrames(state, game, level, kSteadyFrames, played)) return;
             moved = distance;
         }
         perFrame = static_cast<double>(allocations) / std::max(counted, 1);
@@ -309,12 +324,14 @@ void BM_LevelFramesPerSecond(benchmark::State& state) {
     double seconds = 0.0;
     int64_t counted = 0;
     for (auto _ : state) {
-        bool ok = PlayFrames(state, game, level, 3.0, 1, [&] {
+        bool ok = PlayFrames(state, game, level, 1, [&](auto stillOn) {
             auto t0 = std::chrono::steady_clock::now();
             game.world.Frames(1);
             double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!stillOn()) return false;
             state.SetIterationTime(s);
             seconds += s;
+            return true;
         });
         if (!ok) return;
         ++counted;

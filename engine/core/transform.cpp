@@ -26,6 +26,7 @@ Transform::~Transform() {
 }
 
 void Transform::ListMoved() {
+    if (gMoved.capacity() == 0) gMoved.reserve(4096);  // room for a busy scene's movers from the start
     movedSlot_ = static_cast<uint32_t>(gMoved.size());
     gMoved.push_back(this);
 }

@@ -19,6 +19,10 @@ inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w)
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Hands Bullet's allocations to a keeper that reuses freed blocks (bullet_memory.cpp); called
+// before the first Bullet object is made.
+void KeepBulletMemory();
+
 // Which component a Bullet object stands for (its user index; the user pointer is it).
 enum class BulletOwner : int { None = 0, Collider = 1, Body = 2 };
 

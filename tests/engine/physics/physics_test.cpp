@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "physics_fixture.h"
@@ -799,6 +804,37 @@ TEST(StepHooks, AHookAddingOrRemovingHooksWhileTheyRunIsSafe) {
     EXPECT_EQ(ran.front(), "a");
     EXPECT_EQ(ran[1], "added0");
     EXPECT_EQ(ran.back(), "added39");
+}
+
+// --- Bullet's memory ------------------------------------------------------------------------
+
+// What Bullet frees is kept and handed back for its next block of that size, aligned as asked;
+// blocks too large or too strictly aligned go to the C library and back.
+TEST(BulletMemory, ABlockLetGoIsHandedBackForTheNextOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under a sanitizer Bullet keeps the C library's allocator";
+#else
+    World world;
+    world.GetSystem<PhysicsWorld>();  // the first world hands Bullet's memory to the keeper
+    void* a = btAlignedAlloc(100, 16);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+    std::memset(a, 0xab, 100);
+    btAlignedFree(a);
+    void* b = btAlignedAlloc(128, 16);  // the same size class
+    EXPECT_EQ(b, a);
+    void* c = btAlignedAlloc(100, 16);  // the class is empty again: a new block
+    EXPECT_NE(c, b);
+    void* wide = btAlignedAlloc(100, 64);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
+    void* big = btAlignedAlloc(100000, 16);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % 16, 0u);
+    std::memset(big, 0xcd, 100000);
+    std::memset(wide, 0xcd, 100);
+    for (void* p : {b, c, wide, big}) btAlignedFree(p);
+    btAlignedFree(nullptr);
+#endif
 }
 
 }  // namespace

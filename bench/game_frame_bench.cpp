@@ -29,6 +29,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "ads/adds.h"
+#include "ads/adds_calling.h"
+#include "ads/admob_ads_manager.h"
 #include "app/registration.h"
 #include "bench/support/allocations.h"
 #include "engine/core/gameobject.h"
@@ -41,6 +44,9 @@
 #include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/event_system.h"
+#include "flight/flyer_controller.h"
+#include "flight/manager.h"
+#include "flight/third_person_character.h"
 #include "game/autopilot.h"
 #include "game/flying.h"
 #include "game/ui_manager.h"
@@ -313,6 +319,64 @@ void BM_PeerProfileMode(benchmark::State& state) {
     if (fps > 0.0) state.counters["peer_frames_per_second"] = fps;
 }
 BENCHMARK(BM_PeerProfileMode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Level 0 driven with a banner up (the top banner, or its in-house stand-in offline).
+void BM_LevelBannerUpAllocations(benchmark::State& state) {
+    Game game;
+    if (!game.InScene("MainMenu", state)) return;
+    if (Adds* adds = Adds::Instance) adds->Banner = Adds::BannerType::TopBanner;
+    if (!game.EnterLevel(0, state)) return;
+    if (AddsCalling* calling = AddsCalling::Instance) calling->ShowBanner();
+    game.world.Seconds(1.0);
+    AdmobAdsManager* admob = AdmobAdsManager::Instance;
+    if (!admob || !admob->BannerShowing) {
+        state.SkipWithError("no banner is up on level 0");
+        return;
+    }
+    CountSteadyFrames(state, game, 2.0, 0);
+    state.counters["banner_up"] = AdmobAdsManager::Instance && AdmobAdsManager::Instance->BannerShowing ? 1.0 : 0.0;
+}
+BENCHMARK(BM_LevelBannerUpAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The flight playground with the drone taken and flown up: the walker brought beside it, F to
+// take it, W held.
+void BM_FlightPlaygroundAllocations(benchmark::State& state) {
+    Game game;
+    if (!game.world.LoadSceneNow("FlightPlayground", LoadSceneMode::Single, &game.error)) {
+        game.InScene("FlightPlayground", state);
+        return;
+    }
+    game.world.Frames(5);
+    Input::TapKey(KeyCode::Mouse0);
+    game.world.Frames(2);
+    GameObject* walker = GameObject::Find("ThirdPersonCharacter");
+    auto* character = walker ? walker->GetComponent<ThirdPersonCharacter>() : nullptr;
+    if (!character) {
+        state.SkipWithError("no walker in the playground");
+        return;
+    }
+    character->targetCharacterPosition = Vector3(45, 0, 405);
+    walker->transform()->SetPosition(Vector3(45, 0, 405));
+    game.world.Frames(3);
+    Input::SetKeyState(KeyCode::F, true);
+    game.world.Frames(1);
+    Input::SetKeyState(KeyCode::F, false);
+    game.world.Frames(1);
+    game.world.Seconds(3.0);
+    Input::SetKeyState(KeyCode::W, true);
+    Manager* manager = nullptr;
+    if (GameObject* scripts = GameObject::Find("Scripts")) manager = scripts->GetComponent<Manager>();
+    FlyerController* flyer = manager ? manager->PossessedController() : nullptr;
+    if (!flyer || !flyer->activated) {
+        Input::SetKeyState(KeyCode::W, false);
+        state.SkipWithError("no flyer taken in the playground");
+        return;
+    }
+    CountSteadyFrames(state, game, 2.0);
+    Input::SetKeyState(KeyCode::W, false);
+    state.counters["flyer_in_use"] = flyer->activated ? 1.0 : 0.0;
+}
+BENCHMARK(BM_FlightPlaygroundAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Headless frames per second of a level with its traffic, unpaced: each frame is 1/60 s of
 // game time, stepped as fast as the machine allows; only frames of active play are timed.

@@ -910,6 +910,11 @@ struct RayWalk final : btBroadphaseRayCallback {
         // The body the ray passes through (a car probing from inside its own shape): each of
         // its hits would be turned down, so none is looked for.
         if (cb.ignore && cb.impl->BodyOf(o) == cb.ignore) return true;
+        // A collider of its own that the query's mask or trigger rule turns down is not met.
+        if (static_cast<BulletOwner>(o->getUserIndex()) == BulletOwner::Collider) {
+            const auto* c = static_cast<const Collider*>(o->getUserPointer());
+            if (!c || (c->isTrigger && !cb.triggers) || !LayerInMask(c->gameObject()->layer, cb.mask)) return true;
+        }
         if (closedForm && ClosedForm(o)) return true;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         return true;

@@ -14,6 +14,10 @@
 namespace zk {
 
 namespace {
+// After this many colliders join (a level loading), Bullet's trees are rebuilt balanced once the
+// standing ones have settled into its tree of fixed objects: added one by one the tree is deep,
+// and every ray and overlap walks it.
+constexpr size_t kBalanceAfter = 64;
 // Rays are cut at this length: beyond it float precision makes hit distances meaningless.
 constexpr float kMaxRayLength = 10000.0f;
 
@@ -103,6 +107,10 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
     std::vector<btCollisionObject*> awake;  // scratch
     size_t lookedAt = 0;
+    // Colliders that joined since Bullet's trees were last rebuilt balanced, and the steps left
+    // until those have all been sorted into its tree of fixed objects (-1: nothing to do).
+    size_t joinedSinceBalance = 0;
+    int stepsToBalance = -1;
     bool closedFormRays = true;
     std::vector<Rigidbody*> bodies;
     uint64_t nextId = 1;
@@ -243,6 +251,7 @@ struct PhysicsWorld::Impl {
             o->setWorldTransform(ToBt(s.lastPos, s.lastRot));
             world.addCollisionObject(o, s.group, PhysicsGroup::MaskOf(s.group));
             if (s.group == PhysicsGroup::TriggerMoving) ridingTriggers.push_back(c);
+            if (++joinedSinceBalance == kBalanceAfter) stepsToBalance = 3;
         } else {
             s.object.reset();
         }
@@ -666,6 +675,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
     m.added.clear();
     m.ApplyForcesAndDrag(dt);
     m.world.stepSimulation(dt, 0, dt);
+    if (m.stepsToBalance >= 0 && m.stepsToBalance-- == 0) {
+        m.broadphase.optimize();
+        m.joinedSinceBalance = 0;
+    }
     m.WriteBack();
     m.Step(dt);
     m.Dispatch();

@@ -549,6 +549,31 @@ TEST(Queries, ARayBetweenStepsLooksAtNoColliderThatStoodStill) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Crate");
 }
 
+// Once a level's worth of colliders has joined and settled, Bullet's trees are rebuilt balanced;
+// every query still finds what it found before.
+TEST(Queries, QueriesFindTheSameOnceTheStandingCollidersAreBalanced) {
+    World world;
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 400; ++i)
+        crates.push_back(MakeBox("Crate" + std::to_string(i), Vector3(3.0f * static_cast<float>(i % 20), 0, 3.0f * static_cast<float>(i / 20)), Vector3(1, 1, 1)));
+    auto look = [&] {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 400; i += 37) {
+            RaycastHit hit;
+            Vector3 above = crates[static_cast<size_t>(i)]->transform()->position() + Vector3(0.2f, 5, 0.1f);
+            seen.push_back(Physics::Raycast(above, Vec3::down, hit, 10.0f) ? hit.collider->gameObject()->name : "-");
+            seen.push_back(std::to_string(Physics::OverlapSphere(above - Vector3(0, 5, 0), 2.5f).size()));
+        }
+        return seen;
+    };
+    Steps(world, 1);
+    std::vector<std::string> before = look();
+    Steps(world, 10);
+    EXPECT_EQ(look(), before);
+    EXPECT_EQ(before[0], "Crate0");
+    EXPECT_EQ(before[2], "Crate37");
+}
+
 TEST(Queries, ASizeEditedInPlaceIsReadAtTheNextStep) {
     World world;
     GameObject* box = MakeBox("Box", Vector3(0, 0, 5), Vector3(1, 1, 1));

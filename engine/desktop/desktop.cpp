@@ -314,6 +314,7 @@ int DesktopRun::Finish() {
         const GlRenderer::Counters& c = s.renderer->counters();
         std::printf("frames: %d at %dx%d\n", s.frame, s.screen.drawableW, s.screen.drawableH);
         std::printf("frame time: %s\n", s.work.Summary().c_str());
+        std::printf("start: %s\n", s.work.SlowStart(5.0, 1000.0 / 60.0).c_str());
         if (s.interval.count() > 0) std::printf("frame interval: %s\n", s.interval.Summary().c_str());
         if (s.opt.unpaced)
             std::printf("pacing: none (--unpaced)\n");

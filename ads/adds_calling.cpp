@@ -10,6 +10,8 @@
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"

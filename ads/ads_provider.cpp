@@ -11,6 +11,7 @@
 #include "engine/net/json_read.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

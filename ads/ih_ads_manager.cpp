@@ -15,6 +15,7 @@
 #include "engine/platform/installed_apps.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

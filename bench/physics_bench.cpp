@@ -1,9 +1,15 @@
 // One physics step of a level-sized scene: the ground, 40 static boxes, 6 cars driving on
 // their wheels, 20 trigger volumes along the road, and 5 ray casts per step. The figure is
 // "us_per_step"; a step has 20 ms at 50 Hz.
+//
+// BM_RayAmongStaticColliders: one ray, cast by game code between steps, in worlds of 100,
+// 1,000 and 10,000 static boxes, all in one run: what a ray costs should not grow with what
+// stands still ("ratio_10000_to_100").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
@@ -79,6 +85,45 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(pw.colliderCount());
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// Microseconds per ray down onto a box of a grid of `boxes`, once the world has stood for a
+// few seconds of play (Bullet sorts what stands still into its tree of fixed objects a little
+// each step); every other ray falls between the boxes.
+__attribute__((noinline)) double MicrosecondsPerRay(int boxes, int rays) {
+    World world;
+    int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(boxes))));
+    for (int i = 0; i < boxes; ++i) {
+        GameObject* b = GameObject::Create("Crate");
+        b->transform()->SetPosition(Vector3(3.0f * static_cast<float>(i % side), 0.5f, 3.0f * static_cast<float>(i / side)));
+        b->AddComponent<BoxCollider>()->size = Vector3(1, 1, 1);
+    }
+    world.Seconds(5.0);
+    Vector3 above(3.0f * static_cast<float>(side / 2), 5.0f, 3.0f * static_cast<float>(side / 2));
+    RaycastHit hit;
+    int hits = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < rays; ++r) {
+        Vector3 from = above + Vector3(r % 2 ? 0.0f : 1.5f, 0.0f, 0.0f);  // every other ray between boxes
+        if (Physics::Raycast(from, Vec3::down, hit, 10.0f)) ++hits;
+    }
+    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(hits);
+    if (hits != rays / 2) std::fprintf(stderr, "BM_RayAmongStaticColliders: %d of %d rays hit, not half\n", hits, rays);
+    return us / static_cast<double>(rays);
+}
+
+void BM_RayAmongStaticColliders(benchmark::State& state) {
+    double us[3] = {0, 0, 0};
+    const int sizes[3] = {100, 1000, 10000};
+    for (auto _ : state)
+        for (int i = 0; i < 3; ++i) us[i] = MicrosecondsPerRay(sizes[i], 2000);
+    state.counters["us_per_ray_100"] = us[0];
+    state.counters["us_per_ray_1000"] = us[1];
+    state.counters["us_per_ray_10000"] = us[2];
+    state.counters["ratio_1000_to_100"] = us[1] / us[0];
+    state.counters["ratio_10000_to_100"] = us[2] / us[0];
+}
+BENCHMARK(BM_RayAmongStaticColliders)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zk

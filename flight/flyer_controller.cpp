@@ -4,6 +4,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

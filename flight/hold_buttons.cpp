@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/manager.h"
 

@@ -1,4 +1,5 @@
 #include "game/trigger_event.h"
+#include "engine/scene/describe.h"
 
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 
@@ -273,21 +274,46 @@ bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pi
         c.Reach(last >= n ? count : static_cast<size_t>(last));
     }
     const float* s = c.data();
-    for (int f = 0; f < frames; ++f) {
-        if (v.position >= n) {
-            if (!loop) return false;
-            v.position = std::fmod(v.position, n);
+    const double step = static_cast<double>(pitch);
+    // Below this position a sample's blend partner is the next sample; at the clip's last
+    // sample it is the first one (looping) or the same one.
+    const double blendEnd = n - 1.0;
+    double pos = v.position;
+    int f = 0;
+    while (f < frames) {
+        if (pos >= n) {
+            if (!loop) {
+                v.position = pos;
+                return false;
+            }
+            pos = std::fmod(pos, n);
         }
-        if (!silent) {
-            size_t i = static_cast<size_t>(v.position);
-            float frac = static_cast<float>(v.position - static_cast<double>(i));
-            size_t j = i + 1 < count ? i + 1 : (loop ? 0 : i);
-            float x = (s[i] + (s[j] - s[i]) * frac) * gain;
+        if (silent) {
+            pos += step;
+            ++f;
+            continue;
+        }
+        // The run of samples before the clip's last one, with neither end nor wrap to watch.
+        for (; f < frames && pos < blendEnd; ++f) {
+            const auto i = static_cast<int64_t>(pos);
+            const float frac = static_cast<float>(pos - static_cast<double>(i));
+            const float x = (s[i] + (s[i + 1] - s[i]) * frac) * gain;
             out[2 * f] += x;
             out[2 * f + 1] += x;
+            pos += step;
         }
-        v.position += pitch;
+        if (f < frames && pos >= blendEnd && pos < n) {
+            const auto i = static_cast<int64_t>(pos);
+            const float frac = static_cast<float>(pos - static_cast<double>(i));
+            const int64_t j = loop ? 0 : i;
+            const float x = (s[i] + (s[j] - s[i]) * frac) * gain;
+            out[2 * f] += x;
+            out[2 * f + 1] += x;
+            pos += step;
+            ++f;
+        }
     }
+    v.position = pos;
     return true;
 }
 

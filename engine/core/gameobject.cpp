@@ -142,6 +142,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     raw->parent_ = this;
     Scene::SetSceneOfSubtree(raw, scene_);
     children_.push_back(std::move(child));
+    raw->transform()->MarkMoved();  // now in this one's space
     raw->RecomputeActive();
     return raw;
 }

@@ -83,6 +83,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 
 void Scene::AddRoot(std::unique_ptr<GameObject> obj) {
     GameObject* raw = obj.get();
+    if (raw->parent_) raw->transform()->MarkMoved();  // leaves its parent's space
     raw->parent_ = nullptr;
     SetSceneOfSubtree(raw, this);
     if (holes_ && holes_ * 2 >= roots_.size()) CloseHoles();

@@ -8,11 +8,35 @@
 namespace zk {
 
 namespace {
+std::vector<Transform*> gMoved;
+
 const Transform* ParentOf(const Transform* t) {
     GameObject* p = t->gameObject()->parent();
     return p ? p->transform() : nullptr;
 }
 }  // namespace
+
+Transform::~Transform() {
+    if (movedSlot_ == kNotListed) return;
+    // Out of the list in place: the last one takes this one's slot.
+    Transform* last = gMoved.back();
+    gMoved[movedSlot_] = last;
+    last->movedSlot_ = movedSlot_;
+    gMoved.pop_back();
+}
+
+void Transform::ListMoved() {
+    if (gMoved.capacity() == 0) gMoved.reserve(4096);  // room for a busy scene's movers from the start
+    movedSlot_ = static_cast<uint32_t>(gMoved.size());
+    gMoved.push_back(this);
+}
+
+const std::vector<Transform*>& Transform::moved() { return gMoved; }
+
+void Transform::ForgetMoved() {
+    for (Transform* t : gMoved) t->movedSlot_ = kNotListed;
+    gMoved.clear();
+}
 
 Vector3 Transform::position() const {
     const Transform* p = ParentOf(this);
@@ -32,12 +56,14 @@ Vector3 Transform::lossyScale() const {
 void Transform::SetPosition(Vector3 p) {
     const Transform* par = ParentOf(this);
     localPosition_ = par ? par->InverseTransformPoint(p) : p;
+    MarkMoved();
 }
 
 void Transform::SetRotation(Quaternion q) {
     const Transform* par = ParentOf(this);
     q = glm::normalize(q);
     localRotation_ = par ? glm::normalize(glm::inverse(par->rotation()) * q) : q;
+    MarkMoved();
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -66,17 +92,19 @@ void Transform::Translate(Vector3 delta, Space space) {
 
 void Transform::Rotate(Vector3 e, Space space) {
     Quaternion q = Euler(e);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        MarkMoved();
+    } else
         SetRotation(q * rotation());
 }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
     Quaternion q = AngleAxis(degrees, axis);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        MarkMoved();
+    } else
         SetRotation(q * rotation());
 }
 
@@ -171,6 +199,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
         localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
     }
+    MarkMoved();
     o->RecomputeActive();
 }
 

@@ -1,6 +1,8 @@
 // The pose of an object in its parent's space, and the hierarchy as game code walks it.
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
@@ -11,16 +13,29 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
 public:
+    ~Transform() override;
     std::string_view TypeName() const override { return "Transform"; }
 
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Euler(e); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkMoved();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = glm::normalize(q);
+        MarkMoved();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkMoved();
+    }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Euler(e);
+        MarkMoved();
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -67,7 +82,21 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* other) const;
 
+    // What moved, for the physics world: a transform whose pose, scale or parent changes is
+    // listed once until the list is forgotten, so that a reader walks below the listed ones
+    // only instead of over everything (a moved parent moves its whole subtree).
+    void MarkMoved() {
+        if (movedSlot_ == kNotListed) ListMoved();
+    }
+    static const std::vector<Transform*>& moved();
+    static void ForgetMoved();
+    // The physics world's count of the colliders it holds on this object.
+    uint32_t physicsColliders = 0;
+
 private:
+    static constexpr uint32_t kNotListed = ~0u;
+    void ListMoved();
+    uint32_t movedSlot_ = kNotListed;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};

@@ -65,6 +65,10 @@ World::World()
     persistent_->SetLive(true);
     pendingDestroy_.reserve(kDestroyRoom);
     destroyBatch_.reserve(kDestroyRoom);
+    // Room for the waits of a busy scene, so that more of them ending in one frame than ever
+    // before does not grow (allocate) a list in play.
+    constexpr size_t kWaitRoom = 64;
+    for (auto* list : {&waitingFrame_, &waitingOperation_, &dueTasks_, &frameScratch_}) list->reserve(kWaitRoom);
 }
 
 World::~World() {

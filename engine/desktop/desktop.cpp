@@ -168,6 +168,13 @@ int DesktopRun::framesDrawn() const { return s_->frame; }
 const FrameStats& DesktopRun::frameIntervals() const { return s_->interval; }
 const GlRenderer& DesktopRun::renderer() const { return *s_->renderer; }
 
+// Draws the world once into the back buffer, never shown (the next frame clears and draws over
+// it), and waits for the drawing, so that whatever the first draws of a scene build is built.
+static void WarmUp(GlRenderer& renderer, World& world, int width, int height) {
+    renderer.Render(world, width, height);
+    glFinish();
+}
+
 std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions& opt, int* status) {
     *status = 1;
     if (!DisplayAvailable()) {
@@ -249,6 +256,9 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     st->interval = FrameStats(expected);
     // No frames asked for: the window and the renderer have started, which is all there is.
     st->over = opt.frames == 0;
+    // The scene's first draws make what they need (the 3D programs, the baked scenery, the
+    // driver's own variants): made here, as part of the start, instead of in the first frames.
+    if (!st->over) WarmUp(*st->renderer, world, st->screen.drawableW, st->screen.drawableH);
     st->lastStart = Steady::now();
     *status = 0;
     return std::unique_ptr<DesktopRun>(new DesktopRun(std::move(st)));
@@ -277,7 +287,10 @@ bool DesktopRun::Frame() {
     }
     ApplyCursor(s.relative, s.cursorShown);
 
+    const Scene* before = world.activeScene();
     world.Tick();
+    // A scene loaded in this frame is drawn once unseen first, as part of its load.
+    if (world.activeScene() != before) WarmUp(*s.renderer, world, s.screen.drawableW, s.screen.drawableH);
     s.renderer->Render(world, s.screen.drawableW, s.screen.drawableH);
     ++s.frame;
     const bool last = (s.opt.frames > 0 && s.frame >= s.opt.frames) || world.quitRequested();
@@ -314,6 +327,7 @@ int DesktopRun::Finish() {
         const GlRenderer::Counters& c = s.renderer->counters();
         std::printf("frames: %d at %dx%d\n", s.frame, s.screen.drawableW, s.screen.drawableH);
         std::printf("frame time: %s\n", s.work.Summary().c_str());
+        std::printf("start: %s\n", s.work.SlowStart(5.0, 1000.0 / 60.0).c_str());
         if (s.interval.count() > 0) std::printf("frame interval: %s\n", s.interval.Summary().c_str());
         if (s.opt.unpaced)
             std::printf("pacing: none (--unpaced)\n");

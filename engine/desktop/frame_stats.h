@@ -36,6 +36,26 @@ public:
         return buf;
     }
 
+    // The frames over `limitMs` among those of the first `seconds` of the run (the frame times
+    // added up), in order: "3 of 212 frames over 16.7 ms in the first 5 s: #1 41.20, #2 22.05,
+    // #9 17.30". A level that starts without stutter reads "0 of ...".
+    std::string SlowStart(double seconds, double limitMs, size_t listAtMost = 12) const {
+        double elapsed = 0.0;
+        size_t within = 0, slow = 0;
+        std::string list;
+        for (size_t i = 0; i < samples_.size() && elapsed < seconds * 1000.0; ++i, ++within) {
+            elapsed += samples_[i];
+            if (!(samples_[i] > limitMs)) continue;
+            if (++slow > listAtMost) continue;
+            char one[48];
+            std::snprintf(one, sizeof one, "%s#%zu %.2f", list.empty() ? ": " : ", ", i + 1, samples_[i]);
+            list += one;
+        }
+        char head[128];
+        std::snprintf(head, sizeof head, "%zu of %zu frames over %.1f ms in the first %g s", slow, within, limitMs, seconds);
+        return head + list + (slow > listAtMost ? ", ..." : "");
+    }
+
 private:
     std::vector<double> samples_;
 };

@@ -4,6 +4,7 @@
 #include "engine/effects/effects.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -19,6 +19,10 @@ inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w)
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Hands Bullet's allocations to a keeper that reuses freed blocks (bullet_memory.cpp); called
+// before the first Bullet object is made.
+void KeepBulletMemory();
+
 // Which component a Bullet object stands for (its user index; the user pointer is it).
 enum class BulletOwner : int { None = 0, Collider = 1, Body = 2 };
 
@@ -37,6 +41,9 @@ struct Collider::State {
     int group = 0;
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 lastCenter{0.0f};  // the offset `lastPos` was taken with
+    // On its world's list of colliders to look at in the next sync (new, rebuilt or moved).
+    bool touched = false;
 };
 
 struct Rigidbody::State {

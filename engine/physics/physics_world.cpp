@@ -14,6 +14,10 @@
 namespace zk {
 
 namespace {
+// After this many colliders join (a level loading), Bullet's trees are rebuilt balanced once the
+// standing ones have settled into its tree of fixed objects: added one by one the tree is deep,
+// and every ray and overlap walks it.
+constexpr size_t kBalanceAfter = 64;
 // Rays are cut at this length: beyond it float precision makes hit distances meaningless.
 constexpr float kMaxRayLength = 10000.0f;
 
@@ -99,6 +103,15 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<Collider*> colliders;  // joining order
+    std::vector<Collider*> touched;    // to look at in the next sync
+    std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
+    std::vector<btCollisionObject*> awake;  // scratch
+    size_t lookedAt = 0;
+    // Colliders that joined since Bullet's trees were last rebuilt balanced, and the steps left
+    // until those have all been sorted into its tree of fixed objects (-1: nothing to do).
+    size_t joinedSinceBalance = 0;
+    int stepsToBalance = -1;
+    bool closedFormRays = true;
     std::vector<Rigidbody*> bodies;
     uint64_t nextId = 1;
     bool structureDirty = true;
@@ -128,6 +141,8 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         exits.reserve(16);
+        touched.reserve(64);
+        awake.reserve(64);
         world.setGravity(ToBt(gravity));
         // Only moving objects need their bounds refreshed each step; static ones are
         // refreshed here when their transform moves.
@@ -148,6 +163,8 @@ struct PhysicsWorld::Impl {
             s.registered = false;
             s.world = nullptr;
             s.owner = nullptr;
+            s.touched = false;
+            c->transform()->physicsColliders--;
         }
         for (Rigidbody* b : bodies) {
             auto& s = Access::Of(b);
@@ -172,6 +189,14 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
+    // The body a Bullet object moves with: its own, or the one a trigger rides on.
+    const Rigidbody* BodyOf(const btCollisionObject* o) const {
+        auto kind = static_cast<BulletOwner>(o->getUserIndex());
+        if (kind == BulletOwner::Body) return static_cast<const Rigidbody*>(o->getUserPointer());
+        if (kind == BulletOwner::Collider) return OwnerOf(static_cast<const Collider*>(o->getUserPointer()));
+        return nullptr;
+    }
+
     Rigidbody* FindOwner(Collider* c) const {
         if (Access::StaticOnly(c)) return nullptr;
         for (GameObject* o = c->gameObject(); o; o = o->parent()) {
@@ -189,6 +214,8 @@ struct PhysicsWorld::Impl {
 
     void RemoveObject(Collider* c) {
         auto& s = Access::Of(c);
+        if (s.group == PhysicsGroup::TriggerMoving) std::erase(ridingTriggers, c);
+        s.group = 0;
         if (s.object) {
             world.removeCollisionObject(s.object.get());
             s.object.reset();
@@ -198,6 +225,8 @@ struct PhysicsWorld::Impl {
     void RebuildCollider(Collider* c, Vector3 scale) {
         auto& s = Access::Of(c);
         if (s.object) world.removeCollisionObject(s.object.get());
+        if (s.group == PhysicsGroup::TriggerMoving) std::erase(ridingTriggers, c);
+        s.group = 0;
         if (s.shape) retired.push_back(std::move(s.shape));
         s.scale = scale;
         s.key = Access::ShapeKey(c);
@@ -218,8 +247,11 @@ struct PhysicsWorld::Impl {
             // A trigger riding on a body must stay awake to notice what it sweeps into.
             o->forceActivationState(s.group == PhysicsGroup::TriggerMoving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             WorldPoseOf(c, s.lastPos, s.lastRot);
+            s.lastCenter = c->center;
             o->setWorldTransform(ToBt(s.lastPos, s.lastRot));
             world.addCollisionObject(o, s.group, PhysicsGroup::MaskOf(s.group));
+            if (s.group == PhysicsGroup::TriggerMoving) ridingTriggers.push_back(c);
+            if (++joinedSinceBalance == kBalanceAfter) stepsToBalance = 3;
         } else {
             s.object.reset();
         }
@@ -360,43 +392,104 @@ struct PhysicsWorld::Impl {
         s.lastRot = q;
     }
 
-    void Sync() {
-        for (Collider* c : colliders) {
-            auto& s = Access::Of(c);
-            if (structureDirty) {
-                Rigidbody* o = FindOwner(c);
-                if (o != s.owner) {
-                    if (s.owner) Access::Of(s.owner).dirty = true;
-                    s.owner = o;
-                    s.dirty = true;
+    // A collider to look at in the next sync of its own world.
+    static void Touch(Collider* c) {
+        auto& s = Access::Of(c);
+        if (s.touched || !s.registered || !s.world) return;
+        s.touched = true;
+        s.world->impl_->touched.push_back(c);
+    }
+
+    // The colliders at and below each transform that moved since the last sync, in any world.
+    static void TakeMoves() {
+        for (Transform* t : Transform::moved()) TouchBelow(t->gameObject());
+        Transform::ForgetMoved();
+    }
+    static void TouchBelow(GameObject* g) {
+        if (g->transform()->physicsColliders > 0)
+            for (const auto& comp : g->components())
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) Touch(c);
+        for (const auto& child : g->children()) TouchBelow(child.get());
+    }
+
+    // Brings Bullet up to date. Only what moved, was added or changed costs anything; settings
+    // edited in place on a collider (its size, trigger flag, offset) are read over every
+    // collider when `settings` is set, which each step does.
+    void Sync(bool settings = true) {
+        TakeMoves();
+        if (structureDirty || settings) {
+            for (Collider* c : colliders) {
+                auto& s = Access::Of(c);
+                if (structureDirty) {
+                    Rigidbody* o = FindOwner(c);
+                    if (o != s.owner) {
+                        if (s.owner) Access::Of(s.owner).dirty = true;
+                        s.owner = o;
+                        s.dirty = true;
+                    }
                 }
+                if (s.dirty || c->isTrigger != s.builtTrigger || (s.object && c->center != s.lastCenter) ||
+                    Access::ShapeKey(c) != s.key)
+                    Touch(c);
             }
+            structureDirty = false;
+        }
+        // In joining order, as Bullet was always given them.
+        if (touched.size() > 1)
+            std::sort(touched.begin(), touched.end(),
+                      [](const Collider* a, const Collider* b) { return Access::Of(a).id < Access::Of(b).id; });
+        for (Collider* c : touched) {
+            auto& s = Access::Of(c);
             Vector3 scale = AbsScale(c->transform());
             if (!s.dirty && (scale != s.scale || c->isTrigger != s.builtTrigger || Access::ShapeKey(c) != s.key))
                 s.dirty = true;
             if (s.dirty) RebuildCollider(c, scale);
         }
-        structureDirty = false;
         for (Rigidbody* rb : bodies) {
             auto& s = Access::Of(rb);
             if (s.dirty) RebuildBody(rb);
             ApplyBodySettings(rb);
             SyncBodyPose(rb);
         }
-        for (Collider* c : colliders) {
+        for (Collider* c : touched) {
             auto& s = Access::Of(c);
+            s.touched = false;
             if (!s.object) continue;
             Vector3 p;
             Quaternion q;
             WorldPoseOf(c, p, q);
+            s.lastCenter = c->center;
             if (p == s.lastPos && q == s.lastRot) continue;
             s.lastPos = p;
             s.lastRot = q;
             s.object->setWorldTransform(ToBt(p, q));
             world.updateSingleAabb(s.object.get());
         }
+        lookedAt = touched.size();
+        touched.clear();
         retired.clear();
         retiredCompounds.clear();
+    }
+
+    // What a query outside a step needs: the sync of what changed, and fresh bounds for the
+    // objects Bullet counts as awake (the ones its own refresh of all bounds would touch), in
+    // Bullet's order.
+    void SyncForQuery() {
+        Sync(false);
+        awake.clear();
+        for (Rigidbody* rb : bodies) {
+            auto& s = Access::Of(rb);
+            if (s.inWorld) awake.push_back(s.body.get());
+        }
+        for (Collider* c : ridingTriggers) {
+            auto& s = Access::Of(c);
+            if (s.object) awake.push_back(s.object.get());
+        }
+        std::sort(awake.begin(), awake.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        for (btCollisionObject* o : awake)
+            if (o->isActive()) world.updateSingleAabb(o);
     }
 
     void ApplyForcesAndDrag(float dt) {
@@ -537,7 +630,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_((KeepBulletMemory(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
@@ -582,6 +675,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
     m.added.clear();
     m.ApplyForcesAndDrag(dt);
     m.world.stepSimulation(dt, 0, dt);
+    if (m.stepsToBalance >= 0 && m.stepsToBalance-- == 0) {
+        m.broadphase.optimize();
+        m.joinedSinceBalance = 0;
+    }
     m.WriteBack();
     m.Step(dt);
     m.Dispatch();
@@ -598,6 +695,8 @@ void PhysicsWorld::Add(Collider* c) {
     s.owner = impl_->FindOwner(c);
     s.dirty = true;
     impl_->colliders.push_back(c);
+    c->transform()->physicsColliders++;
+    Impl::Touch(c);
 }
 
 void PhysicsWorld::Remove(Collider* c) {
@@ -619,6 +718,9 @@ void PhysicsWorld::Remove(Collider* c) {
     });
     m.RemoveObject(c);
     std::erase(m.colliders, c);
+    if (s.touched) std::erase(m.touched, c);
+    s.touched = false;
+    c->transform()->physicsColliders--;
     Rigidbody* owner = s.owner;
     s.registered = false;
     s.owner = nullptr;
@@ -664,6 +766,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
         if (cs.owner == b) {
             cs.owner = nullptr;
             cs.dirty = true;
+            Impl::Touch(c);
         }
     }
     s.children.clear();
@@ -679,6 +782,8 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::lastSyncLookedAt() const { return impl_->lookedAt; }
+void PhysicsWorld::SetClosedFormRays(bool on) { impl_->closedFormRays = on; }
 
 // --- queries -----------------------------------------------------------------------------------
 
@@ -720,10 +825,175 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0.0f) return 0;
         bool firstIsProbe = w0->getCollisionObject() == probe;
         const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
-        Collider* c = impl->ColliderOf(other, firstIsProbe ? index1 : index0);
-        if (!c || (c->isTrigger && !triggers) || !LayerInMask(c->gameObject()->layer, mask)) return 0;
-        if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+        Found(other, firstIsProbe ? index1 : index0);
         return 0;
+    }
+    void Found(const btCollisionObject* other, int childIndex) {
+        Collider* c = impl->ColliderOf(other, childIndex);
+        if (!c || (c->isTrigger && !triggers) || !LayerInMask(c->gameObject()->layer, mask)) return;
+        if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+    }
+};
+// Whether a closest-points test found the two touching or overlapping.
+struct Touching final : btManifoldResult {
+    bool touching = false;
+    Touching(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth <= 0) touching = true;
+    }
+};
+
+// Bullet's contact test of a probe against what the broadphase finds around it, except that a
+// body's compound is met child by child here: Bullet's compound test sets up (allocates) a list
+// of child tests each time, and the children are what the query reports anyway.
+struct OverlapWalk final : btBroadphaseAabbCallback {
+    btCollisionWorld& world;
+    btCollisionObject& probe;
+    OverlapCollector& cb;
+    btVector3 probeMin, probeMax;
+
+    OverlapWalk(btCollisionWorld& w, btCollisionObject& p, OverlapCollector& c) : world(w), probe(p), cb(c) {
+        probe.getCollisionShape()->getAabb(probe.getWorldTransform(), probeMin, probeMax);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (o == &probe || !cb.needsCollision(o->getBroadphaseHandle())) return true;
+        btCollisionObjectWrapper probeWrap(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape->isCompound()) {
+            btCollisionObjectWrapper wrap(nullptr, shape, o, o->getWorldTransform(), -1, -1);
+            if (Test(probeWrap, wrap)) cb.Found(o, -1);
+            return true;
+        }
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        btCollisionObjectWrapper parent(nullptr, shape, o, o->getWorldTransform(), -1, -1);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            btTransform at = o->getWorldTransform() * compound->getChildTransform(i);
+            btVector3 lo, hi;
+            child->getAabb(at, lo, hi);
+            if (!TestAabbAgainstAabb2(lo, hi, probeMin, probeMax)) continue;
+            btCollisionObjectWrapper wrap(&parent, child, o, at, -1, i);
+            if (Test(probeWrap, wrap)) cb.Found(o, i);
+        }
+        return true;
+    }
+
+    bool Test(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
+        btCollisionAlgorithm* algorithm = world.getDispatcher()->findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!algorithm) return false;
+        Touching result(&a, &b);
+        algorithm->processCollision(&a, &b, world.getDispatchInfo(), &result);
+        algorithm->~btCollisionAlgorithm();
+        world.getDispatcher()->freeCollisionAlgorithm(algorithm);
+        return result.touching;
+    }
+};
+
+// Bullet's own walk of a ray through the broadphase, object by object, except that boxes and
+// spheres are met in closed form: exact at the face, and a fraction of the iterations of the
+// GJK convex cast Bullet runs for any convex shape. A ray that starts inside one of them is
+// left to Bullet, as it always was.
+struct RayWalk final : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btTransform fromT, toT;
+    ClosestFiltered& cb;
+    bool closedForm = true;
+
+    RayWalk(const btVector3& f, const btVector3& t, ClosestFiltered& c, bool closed)
+        : from(f), to(t), cb(c), closedForm(closed) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from);
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == btScalar(0.f)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(o->getBroadphaseHandle())) return true;
+        // The body the ray passes through (a car probing from inside its own shape): each of
+        // its hits would be turned down, so none is looked for.
+        if (cb.ignore && cb.impl->BodyOf(o) == cb.ignore) return true;
+        // A collider of its own that the query's mask or trigger rule turns down is not met.
+        if (static_cast<BulletOwner>(o->getUserIndex()) == BulletOwner::Collider) {
+            const auto* c = static_cast<const Collider*>(o->getUserPointer());
+            if (!c || (c->isTrigger && !cb.triggers) || !LayerInMask(c->gameObject()->layer, cb.mask)) return true;
+        }
+        if (closedForm && ClosedForm(o)) return true;
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        return true;
+    }
+
+    void Report(const btCollisionObject* o, btScalar fraction, const btVector3& normal) {
+        if (fraction >= cb.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+        cb.addSingleResult(r, true);
+    }
+
+    // True when the shape was one met here (hit or missed).
+    bool ClosedForm(const btCollisionObject* o) {
+        const btCollisionShape* shape = o->getCollisionShape();
+        const btTransform& t = o->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btTransform inv = t.inverse();
+            btVector3 a = inv(from);
+            btVector3 d = inv(to) - a;
+            btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+            int axis = -1;
+            btScalar side = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (btFabs(d[i]) < btScalar(1e-12)) {
+                    if (a[i] < -h[i] || a[i] > h[i]) return true;  // beside the slab all along
+                    continue;
+                }
+                btScalar t1 = (-h[i] - a[i]) / d[i];
+                btScalar t2 = (h[i] - a[i]) / d[i];
+                if (t1 > t2) std::swap(t1, t2);
+                if (t1 > enter) {
+                    enter = t1;
+                    axis = i;
+                    side = d[i] > 0 ? btScalar(-1) : btScalar(1);
+                }
+                leave = std::min(leave, t2);
+            }
+            if (axis < 0) return false;  // no length: Bullet's business
+            if (enter > leave || leave < 0 || enter > 1) return true;
+            if (enter < 0) return false;  // starts inside
+            btVector3 n(0, 0, 0);
+            n[axis] = side;
+            Report(o, enter, t.getBasis() * n);
+            return true;
+        }
+        if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            btVector3 c = t.getOrigin();
+            btVector3 d = to - from;
+            btVector3 m = from - c;
+            btScalar dd = d.dot(d);
+            btScalar cc = m.dot(m) - r * r;
+            if (cc < 0) return false;  // starts inside
+            if (!(dd > 0)) return false;
+            btScalar b = m.dot(d);
+            if (b >= 0) return true;  // heading away
+            btScalar disc = b * b - dd * cc;
+            if (disc < 0) return true;
+            btScalar f = (-b - btSqrt(disc)) / dd;
+            if (f > 1) return true;
+            btVector3 n = (m + d * f) / r;
+            Report(o, f, n);
+            return true;
+        }
+        return false;
     }
 };
 }  // namespace
@@ -735,10 +1005,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
     Vector3 dir = direction / len;
     float reach = std::min(maxDistance, kMaxRayLength);
-    if (!m.inHooks) {
-        m.Sync();
-        m.world.updateAabbs();
-    }
+    if (!m.inHooks) m.SyncForQuery();
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + dir * reach);
     ClosestFiltered cb;
@@ -747,11 +1014,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.triggers = triggers == QueryTriggerInteraction::Collide;
     cb.ignore = ignore;
     // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
-    // wheels and hover probes.
+    // wheels and hover probes (the shapes met in closed form are exact).
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    m.world.rayTest(from, to, cb);
+    RayWalk walk(from, to, cb, m.closedFormRays);
+    m.broadphase.rayTest(from, to, walk);
     if (!cb.best) return false;
     float f = cb.m_closestHitFraction;
     hit.point = origin + dir * (reach * f);
@@ -768,10 +1036,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     Impl& m = *impl_;
     out.clear();
     if (!(radius > 0.0f) || !std::isfinite(radius)) return 0;
-    if (!m.inHooks) {
-        m.Sync();
-        m.world.updateAabbs();
-    }
+    if (!m.inHooks) m.SyncForQuery();
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -784,7 +1049,8 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
     cb.out = &out;
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = -1;
-    m.world.contactTest(&probe, cb);
+    OverlapWalk walk(m.world, probe, cb);
+    m.broadphase.aabbTest(walk.probeMin, walk.probeMax, walk);
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return Access::Of(a).id < Access::Of(b).id; });
     return static_cast<int>(out.size());
 }

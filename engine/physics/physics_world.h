@@ -51,6 +51,11 @@ public:
 
     size_t colliderCount() const;
     size_t bodyCount() const;
+    // Rays meet boxes and spheres in closed form (exact at the face, and cheap); off, they go
+    // through Bullet's GJK convex cast like every other shape, to compare the two.
+    void SetClosedFormRays(bool on);
+    // How many colliders the last sync looked at: the new, changed and moved ones.
+    size_t lastSyncLookedAt() const;
 
     struct Impl;
 

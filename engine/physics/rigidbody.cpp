@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 
@@ -27,7 +28,7 @@ btVector3 AngularFactor(int c) {
 }  // namespace
 
 Rigidbody::State::State()
-    : compound(std::make_unique<btCompoundShape>()), motion(std::make_unique<btDefaultMotionState>()) {
+    : compound((KeepBulletMemory(), std::make_unique<btCompoundShape>())), motion(std::make_unique<btDefaultMotionState>()) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, motion.get(), compound.get(), btVector3(0.1f, 0.1f, 0.1f));
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = 0.0f;

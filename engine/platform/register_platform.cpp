@@ -3,6 +3,7 @@
 #include "engine/platform/platform_forms.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_settings.h"
 
 namespace zk {

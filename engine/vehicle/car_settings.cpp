@@ -1,4 +1,5 @@
 #include "engine/vehicle/car_settings.h"
+#include "engine/scene/describe.h"
 
 #include "engine/scene/describe.h"
 

@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/bird_controller.h"
 #include "flight/controllers/controller_common.h"

@@ -1,6 +1,7 @@
 // Objects in a hierarchy and their poses, with worked numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,39 @@ TEST_F(Hierarchy, RefReadsEmptyOnceItsTargetIsDestroyed) {
     EXPECT_TRUE(carRef.IsDead());
     EXPECT_EQ(asBase.get(), nullptr);
     EXPECT_EQ(static_cast<GameObject*>(carRef), nullptr);
+}
+
+
+// The list of moved transforms a physics world reads: each mover once, forgotten on request,
+// and one destroyed while listed leaves it.
+TEST(MovedList, EachMoverIsListedOnceUntilForgotten) {
+    World world;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    GameObject* c = GameObject::Create("C");
+    Transform::ForgetMoved();
+    auto listed = [](const Transform* t) {
+        const auto& m = Transform::moved();
+        return std::count(m.begin(), m.end(), t);
+    };
+    a->transform()->SetPosition(Vector3(1, 0, 0));
+    a->transform()->SetLocalRotation(Euler(0, 10, 0));
+    b->transform()->SetLocalScale(Vector3(2));
+    c->transform()->SetParent(a->transform());
+    EXPECT_EQ(listed(a->transform()), 1);
+    EXPECT_EQ(listed(b->transform()), 1);
+    EXPECT_EQ(listed(c->transform()), 1);
+    EXPECT_EQ(Transform::moved().size(), 3u);
+    const Transform* bt = b->transform();
+    Destroy(b);
+    world.Frames(1);
+    EXPECT_EQ(listed(bt), 0);
+    EXPECT_EQ(Transform::moved().size(), 2u);
+    Transform::ForgetMoved();
+    EXPECT_TRUE(Transform::moved().empty());
+    c->transform()->Rotate(Vector3(0, 5, 0));
+    EXPECT_EQ(Transform::moved().size(), 1u);
+    EXPECT_EQ(listed(c->transform()), 1);
 }
 
 }  // namespace

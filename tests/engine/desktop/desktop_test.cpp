@@ -27,6 +27,19 @@ TEST(FrameStatsTest, MedianAndNinetyNinthPercentile) {
     EXPECT_NE(s.Summary().find("p99 100.00 ms"), std::string::npos) << s.Summary();
 }
 
+// The slow frames of a run's first seconds, by their place in the run.
+TEST(FrameStatsTest, SlowStartListsTheSlowFramesOfTheFirstSeconds) {
+    FrameStats s(16);
+    EXPECT_EQ(s.SlowStart(5.0, 16.7), "0 of 0 frames over 16.7 ms in the first 5 s");
+    const double times[] = {40.0, 10.0, 16.7, 20.5, 10.0};
+    for (double t : times) s.Add(t);
+    EXPECT_EQ(s.SlowStart(5.0, 16.7), "2 of 5 frames over 16.7 ms in the first 5 s: #1 40.00, #4 20.50");
+    // Only the first 60 ms: the frames begun after it are not read.
+    EXPECT_EQ(s.SlowStart(0.06, 16.7), "1 of 3 frames over 16.7 ms in the first 0.06 s: #1 40.00");
+    for (int i = 0; i < 20; ++i) s.Add(30.0);
+    EXPECT_EQ(s.SlowStart(5.0, 16.7, 2), "22 of 25 frames over 16.7 ms in the first 5 s: #1 40.00, #4 20.50, ...");
+}
+
 // The check main makes before touching SDL video.
 TEST(DisplayTest, NeedsDisplayOrWaylandAndSaysHowToRunWithout) {
     const char* display = std::getenv("DISPLAY");

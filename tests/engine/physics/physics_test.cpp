@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <cstdint>
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "physics_fixture.h"
@@ -548,6 +553,242 @@ TEST(Queries, RayCastSeesAnObjectMovedByCodeThisFrame) {
     EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
 }
 
+// Every way code moves a collider between steps reaches a ray cast before the next step, and
+// the ray's sync looks at that collider only, not at the crates standing around.
+struct MoveCase {
+    const char* name;
+    std::function<void(GameObject* grand, GameObject* parent, GameObject* box, GameObject* other)> move;
+    Vector3 direction;
+    float distance;  // < 0: the ray misses
+};
+
+class MovesBetweenSteps : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovesBetweenSteps, ARayFindsTheColliderWhereItWasMoved) {
+    const MoveCase& c = GetParam();
+    World world;
+    GameObject* grand = GameObject::Create("Grand");
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetParent(grand->transform());
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    box->transform()->SetParent(parent->transform());
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->SetPosition(Vector3(0, 0, 30));
+    for (int i = 0; i < 200; ++i) MakeBox("Crate", Vector3(50.0f + 2.0f * static_cast<float>(i), 0, 0), Vector3(1, 1, 1));
+    Steps(world, 1);
+    c.move(grand, parent, box, other);
+    RaycastHit hit;
+    bool hitSomething = Physics::Raycast(Vector3(0), c.direction, hit, 100.0f);
+    EXPECT_EQ(world.GetSystem<PhysicsWorld>().lastSyncLookedAt(), 1u);
+    if (c.distance < 0) {
+        EXPECT_FALSE(hitSomething);
+        return;
+    }
+    ASSERT_TRUE(hitSomething);
+    EXPECT_EQ(hit.collider->gameObject(), box);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, MovesBetweenSteps,
+    ::testing::Values(
+        MoveCase{"its_own_position", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform()->SetPosition(Vector3(0, 0, 20)); }, Vec3::forward, 19.5f},
+        MoveCase{"its_local_position", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform()->SetLocalPosition(Vector3(0, 0, 10)); }, Vec3::forward, 9.5f},
+        MoveCase{"its_parent", [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->transform()->SetPosition(Vector3(0, 0, 7)); }, Vec3::forward, 11.5f},
+        MoveCase{"its_grandparent", [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->transform()->SetLocalPosition(Vector3(0, 0, 3)); }, Vec3::forward, 7.5f},
+        MoveCase{"its_grandparent_turned", [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->transform()->Rotate(Vector3(0, 180, 0)); }, Vec3::forward, -1.0f},
+        MoveCase{"its_grandparent_turned_seen_behind", [](GameObject* g, GameObject*, GameObject*, GameObject*) { g->transform()->Rotate(Vector3(0, 180, 0)); }, -Vec3::forward, 4.5f},
+        MoveCase{"its_parent_scaled", [](GameObject*, GameObject* p, GameObject*, GameObject*) { p->transform()->SetLocalScale(Vector3(2, 2, 2)); }, Vec3::forward, 9.0f},
+        MoveCase{"its_own_scale", [](GameObject*, GameObject*, GameObject* b, GameObject*) { b->transform()->SetLocalScale(Vector3(4, 4, 4)); }, Vec3::forward, 3.0f},
+        MoveCase{"put_under_another_parent", [](GameObject*, GameObject*, GameObject* b, GameObject* o) { b->transform()->SetParent(o->transform(), false); }, Vec3::forward, 34.5f},
+        MoveCase{"its_parent_taken_out_to_the_top", [](GameObject* g, GameObject* p, GameObject*, GameObject*) {
+                     g->transform()->SetPosition(Vector3(0, 0, 40));
+                     p->transform()->SetParent(nullptr, false);
+                 }, Vec3::forward, 4.5f}),
+    [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+
+TEST(Queries, ARayBetweenStepsLooksAtNoColliderThatStoodStill) {
+    World world;
+    for (int i = 0; i < 1000; ++i)
+        MakeBox("Crate", Vector3(2.0f * static_cast<float>(i % 40), 0, 2.0f * static_cast<float>(i / 40)), Vector3(1, 1, 1));
+    GameObject* mover = MakeBox("Mover", Vector3(0, 0, -10), Vector3(1, 1, 1));
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    Steps(world, 1);
+    EXPECT_EQ(pw.lastSyncLookedAt(), 1001u);  // the first step builds them all
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vec3::down, hit, 10.0f));
+    EXPECT_EQ(pw.lastSyncLookedAt(), 0u);
+    Steps(world, 1);
+    EXPECT_EQ(pw.lastSyncLookedAt(), 0u);
+    mover->transform()->SetPosition(Vector3(0, 3, 0));  // now above the first crate
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vec3::down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), mover);
+    EXPECT_EQ(pw.lastSyncLookedAt(), 1u);
+    // Destroyed after a move and before any sync, it is gone from what the next one reads.
+    mover->transform()->SetPosition(Vector3(0, 4, 0));
+    Destroy(mover);
+    world.Frames(1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vec3::down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Crate");
+}
+
+// Once a level's worth of colliders has joined and settled, Bullet's trees are rebuilt balanced;
+// every query still finds what it found before.
+TEST(Queries, QueriesFindTheSameOnceTheStandingCollidersAreBalanced) {
+    World world;
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 400; ++i)
+        crates.push_back(MakeBox("Crate" + std::to_string(i), Vector3(3.0f * static_cast<float>(i % 20), 0, 3.0f * static_cast<float>(i / 20)), Vector3(1, 1, 1)));
+    auto look = [&] {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 400; i += 37) {
+            RaycastHit hit;
+            Vector3 above = crates[static_cast<size_t>(i)]->transform()->position() + Vector3(0.2f, 5, 0.1f);
+            seen.push_back(Physics::Raycast(above, Vec3::down, hit, 10.0f) ? hit.collider->gameObject()->name : "-");
+            seen.push_back(std::to_string(Physics::OverlapSphere(above - Vector3(0, 5, 0), 2.5f).size()));
+        }
+        return seen;
+    };
+    Steps(world, 1);
+    std::vector<std::string> before = look();
+    Steps(world, 10);
+    EXPECT_EQ(look(), before);
+    EXPECT_EQ(before[0], "Crate0");
+    EXPECT_EQ(before[2], "Crate37");
+}
+
+TEST(Queries, ASizeEditedInPlaceIsReadAtTheNextStep) {
+    World world;
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 5), Vector3(1, 1, 1));
+    Steps(world, 1);
+    box->GetComponent<BoxCollider>()->size = Vector3(3, 3, 3);
+    box->GetComponent<BoxCollider>()->center = Vector3(0, 0, 1);
+    Steps(world, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0), Vec3::forward, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+// Boxes and spheres met in closed form stop a ray where Bullet's GJK cast does (which stops
+// within a millimetre short of the surface) with the same normal, turned and scaled ones too.
+struct RayCase {
+    const char* name;
+    Vector3 from;
+    Vector3 direction;
+};
+
+class ClosedFormRays : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(ClosedFormRays, MeetBoxesAndSpheresWhereTheConvexCastDoes) {
+    const RayCase& c = GetParam();
+    World world;
+    GameObject* box = MakeBox("Box", Vector3(0, 0, 0), Vector3(2, 1, 3));
+    box->transform()->SetRotation(Euler(20, 35, -10));
+    box->transform()->SetLocalScale(Vector3(1.5f, 1, 1));
+    MakeBall("Ball", Vector3(8, 0, 0), 1.5f, false);
+    Steps(world, 1);
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    RaycastHit exact, cast;
+    bool exactHit = Physics::Raycast(c.from, c.direction, exact, 50.0f);
+    pw.SetClosedFormRays(false);
+    bool castHit = Physics::Raycast(c.from, c.direction, cast, 50.0f);
+    ASSERT_EQ(exactHit, castHit);
+    if (!exactHit) return;
+    EXPECT_EQ(exact.collider, cast.collider);
+    EXPECT_NEAR(exact.distance, cast.distance, 1.5e-3f);
+    EXPECT_GE(exact.distance, cast.distance - 1e-4f);  // the cast never reaches past the face
+    EXPECT_GT(Dot(exact.normal, cast.normal), 0.999f);
+    EXPECT_NEAR(Magnitude(exact.point - cast.point), 0.0f, 1.5e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, ClosedFormRays,
+    ::testing::Values(RayCase{"box_from_above", Vector3(0.1f, 6, 0.2f), Vec3::down},
+                      RayCase{"box_from_the_side", Vector3(-8, 0.1f, 0.3f), Vec3::right},
+                      RayCase{"box_at_a_slant", Vector3(-4, 5, -3), Vector3(0.6f, -0.8f, 0.5f)},
+                      RayCase{"box_from_below", Vector3(0.2f, -7, -0.4f), Vec3::up},
+                      RayCase{"box_end_on", Vector3(0, 0.1f, 9), -Vec3::forward},
+                      RayCase{"box_missed", Vector3(0, 6, 0), Vec3::right},
+                      RayCase{"ball_head_on", Vector3(8, 0, -9), Vec3::forward},
+                      RayCase{"ball_off_centre", Vector3(8.7f, 0.4f, 9), -Vec3::forward},
+                      RayCase{"ball_from_above", Vector3(8.3f, 9, 0.2f), Vec3::down},
+                      RayCase{"ball_missed", Vector3(10, 0, -9), Vec3::forward},
+                      RayCase{"ball_behind_the_ray", Vector3(8, 0, 5), Vec3::forward}),
+    [](const ::testing::TestParamInfo<RayCase>& i) { return std::string(i.param.name); });
+
+TEST(Queries, ARayStartingInsideABoxIsLeftToTheConvexCast) {
+    World world;
+    MakeBox("Box", Vector3(0, 0, 0), Vector3(2, 2, 2));
+    Steps(world, 1);
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    RaycastHit a, b;
+    bool hitA = Physics::Raycast(Vector3(0.2f, 0.1f, 0), Vec3::forward, a, 10.0f);
+    pw.SetClosedFormRays(false);
+    bool hitB = Physics::Raycast(Vector3(0.2f, 0.1f, 0), Vec3::forward, b, 10.0f);
+    ASSERT_EQ(hitA, hitB);
+    if (hitA) {
+        EXPECT_EQ(a.distance, b.distance);
+    }
+}
+
+TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
+    World world;
+    MakeGround();
+    GameObject* car = MakeBox("Car", Vector3(0, 2, 0), Vector3(2, 1, 4), true);
+    car->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* wing = MakeBox("Wing", Vector3(0, 1.2f, 0), Vector3(3, 0.2f, 1));
+    wing->transform()->SetParent(car->transform());
+    GameObject* sensor = MakeBox("Sensor", Vector3(0, 1.2f, 0), Vector3(4, 4, 4));
+    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    sensor->transform()->SetParent(car->transform());
+    Steps(world, 1);
+    PhysicsWorld& pw = world.GetSystem<PhysicsWorld>();
+    const Rigidbody* body = car->GetComponent<Rigidbody>();
+    RaycastHit hit;
+    ASSERT_TRUE(pw.Raycast(Vector3(0, 3, 0), Vec3::down, hit, 10.0f, kAllLayers, QueryTriggerInteraction::Collide, body));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Ground");
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+    ASSERT_TRUE(pw.Raycast(Vector3(0, 3, 0), Vec3::down, hit, 10.0f, kAllLayers, QueryTriggerInteraction::Ignore, nullptr));
+    EXPECT_EQ(hit.collider->gameObject()->name, "Car");
+}
+
+// A body's shapes are found one by one: each child collider the sphere reaches, and no other.
+struct ReachCase {
+    const char* name;
+    Vector3 center;
+    float radius;
+    std::vector<std::string> found;
+};
+
+class SphereOverBody : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(SphereOverBody, FindsTheChildShapesItReaches) {
+    const ReachCase& c = GetParam();
+    World world;
+    GameObject* car = MakeBox("Hull", Vector3(0, 0, 0), Vector3(2, 1, 4), true);
+    car->GetComponent<Rigidbody>()->isKinematic = true;
+    car->transform()->SetRotation(Euler(0, 90, 0));  // its length along x
+    GameObject* nose = MakeBall("Nose", Vector3(3, 0, 0), 0.5f, false);
+    nose->transform()->SetParent(car->transform());
+    GameObject* fin = MakeBox("Fin", Vector3(-1.5f, 1.0f, 0), Vector3(0.2f, 1, 0.2f));
+    fin->transform()->SetParent(car->transform());
+    Steps(world, 1);
+    std::vector<Collider*> found = Physics::OverlapSphere(c.center, c.radius);
+    std::vector<std::string> names;
+    for (Collider* f : found) names.push_back(f->gameObject()->name);
+    EXPECT_EQ(names, c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, SphereOverBody,
+    ::testing::Values(ReachCase{"the_nose_only", Vector3(3.8f, 0, 0), 0.5f, {"Nose"}},
+                      ReachCase{"the_hull_only", Vector3(0, -0.9f, 0), 0.5f, {"Hull"}},
+                      ReachCase{"the_fin_only", Vector3(-1.5f, 1.7f, 0), 0.3f, {"Fin"}},
+                      ReachCase{"hull_and_fin", Vector3(-1.5f, 0.6f, 0), 0.3f, {"Hull", "Fin"}},
+                      ReachCase{"all_three", Vector3(0, 0, 0), 3.0f, {"Hull", "Nose", "Fin"}},
+                      ReachCase{"beside_them_all", Vector3(0, 0, 2.5f), 0.4f, {}}),
+    [](const ::testing::TestParamInfo<ReachCase>& i) { return std::string(i.param.name); });
+
 TEST(Queries, SphereOverlapFindsCollidersInRangeAndMask) {
     World world;
     GameObject* a = MakeBox("A", Vector3(0.8f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));
@@ -671,6 +912,37 @@ TEST(StepHooks, AHookAddingOrRemovingHooksWhileTheyRunIsSafe) {
     EXPECT_EQ(ran.front(), "a");
     EXPECT_EQ(ran[1], "added0");
     EXPECT_EQ(ran.back(), "added39");
+}
+
+// --- Bullet's memory ------------------------------------------------------------------------
+
+// What Bullet frees is kept and handed back for its next block of that size, aligned as asked;
+// blocks too large or too strictly aligned go to the C library and back.
+TEST(BulletMemory, ABlockLetGoIsHandedBackForTheNextOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "under a sanitizer Bullet keeps the C library's allocator";
+#else
+    World world;
+    world.GetSystem<PhysicsWorld>();  // the first world hands Bullet's memory to the keeper
+    void* a = btAlignedAlloc(100, 16);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+    std::memset(a, 0xab, 100);
+    btAlignedFree(a);
+    void* b = btAlignedAlloc(128, 16);  // the same size class
+    EXPECT_EQ(b, a);
+    void* c = btAlignedAlloc(100, 16);  // the class is empty again: a new block
+    EXPECT_NE(c, b);
+    void* wide = btAlignedAlloc(100, 64);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
+    void* big = btAlignedAlloc(100000, 16);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big) % 16, 0u);
+    std::memset(big, 0xcd, 100000);
+    std::memset(wide, 0xcd, 100);
+    for (void* p : {b, c, wide, big}) btAlignedFree(p);
+    btAlignedFree(nullptr);
+#endif
 }
 
 }  // namespace

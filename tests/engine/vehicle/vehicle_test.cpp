@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_camera.h"
@@ -55,6 +58,51 @@ protected:
     World world;
     CarController* car = nullptr;
 };
+
+// The wheel rays meet the road's boxes in closed form: a car drives the same course as with
+// Bullet's convex cast, over a flat road, a ramp and a turn.
+struct Course {
+    Vector3 position{0.0f};
+    float heading = 0.0f;
+    float speed = 0.0f;
+};
+
+std::vector<Course> DriveCourse(bool closedForm) {
+    World world;
+    world.GetSystem<PhysicsWorld>().SetClosedFormRays(closedForm);
+    MakeGround();
+    GameObject* ramp = GameObject::Create("Ramp");
+    ramp->transform()->SetPosition(Vector3(0, 0, 40));
+    ramp->transform()->SetRotation(Euler(-8, 0, 0));
+    ramp->AddComponent<BoxCollider>()->size = Vector3(12, 1, 20);
+    CarController* car = MakeCar(Vector3(0, 0.7f, 0));
+    car->externalController = true;
+    world.Seconds(1.0);
+    std::vector<Course> out;
+    for (int i = 0; i < 400; ++i) {
+        car->SetExternalInput(0.8f, i > 250 ? 0.4f : 0.0f);
+        world.Step(0.02);
+        if (i % 20 == 19)
+            out.push_back({car->transform()->position(), car->transform()->eulerAngles().y, car->speed});
+    }
+    return out;
+}
+
+TEST(WheelRays, ACarDrivesTheSameCourseWithClosedFormRays) {
+    std::vector<Course> exact = DriveCourse(true);
+    std::vector<Course> cast = DriveCourse(false);
+    ASSERT_EQ(exact.size(), cast.size());
+    float farthest = 0.0f;
+    for (size_t i = 0; i < exact.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(Magnitude(exact[i].position - cast[i].position), 0.05f);
+        float turn = std::fabs(exact[i].heading - cast[i].heading);
+        EXPECT_LT(std::min(turn, 360.0f - turn), 0.5f);
+        EXPECT_NEAR(exact[i].speed, cast[i].speed, 0.5f);
+        farthest = std::max(farthest, Magnitude(exact[i].position));
+    }
+    EXPECT_GT(farthest, 60.0f);  // it went over the ramp and on
+}
 
 TEST_F(Driving, SettlesOnItsWheelsWithoutInput) {
     EXPECT_EQ(car->groundedWheels, 4);

@@ -1,7 +1,7 @@
 #include "ads/add_ids.h"
 
 #include "ads/build_settings.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

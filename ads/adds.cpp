@@ -4,11 +4,11 @@
 
 #include "ads/adds_calling.h"
 #include "ads/ads_platform.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/platform/device.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "keys/stored_keys.h"
 
 namespace zk {

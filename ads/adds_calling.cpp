@@ -7,9 +7,9 @@
 #include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
-#include "engine/core/describe.h"
-#include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "keys/stored_keys.h"
 
 namespace zk {

@@ -12,10 +12,10 @@
 #include "ads/applovin_ads_manager.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/task_op.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/device.h"
+#include "engine/scene/describe.h"
 #include "engine/sdk/ad_networks.h"
 
 namespace zk {

@@ -6,10 +6,10 @@
 #include "ads/add_ids.h"
 #include "ads/adds.h"
 #include "ads/applovin_ads_manager.h"
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

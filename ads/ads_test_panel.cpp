@@ -6,9 +6,9 @@
 #include "ads/adds.h"
 #include "ads/admob_ads_manager.h"
 #include "ads/ih_ads_manager.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 

@@ -5,7 +5,6 @@
 #include "ads/add_ids.h"
 #include "ads/adds_calling.h"
 #include "ads/ads_platform.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
@@ -13,6 +12,7 @@
 #include "engine/picture/picture.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/installed_apps.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

@@ -8,10 +8,10 @@
 #include "ads/ads_platform.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 

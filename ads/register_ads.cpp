@@ -10,7 +10,7 @@
 #include "ads/applovin_ads_manager.h"
 #include "ads/ih_ads_manager.h"
 #include "ads/native_ads_manager.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

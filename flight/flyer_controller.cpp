@@ -1,8 +1,8 @@
 #include "flight/flyer_controller.h"
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

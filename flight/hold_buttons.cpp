@@ -1,7 +1,7 @@
 #include "flight/hold_buttons.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/manager.h"
 

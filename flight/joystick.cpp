@@ -1,8 +1,8 @@
 #include "flight/joystick.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
 #include "flight/op_numbers.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "flight/flyer_controller.h"
 #include "flight/models/glider_flying_system.h"

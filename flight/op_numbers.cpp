@@ -9,7 +9,9 @@
 #include "engine/core/component.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
+#include "engine/scene/describe.h"
+#include "engine/scene/json_file.h"
+#include "engine/scene/scene_file.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
 // The flight room's component types as scene files and scripts name them, in the order they
 // are registered; each describes its fields and operations beside its own code.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/controllers/register_controllers.h"
 #include "flight/flight.h"
 #include "flight/flyer_controller.h"

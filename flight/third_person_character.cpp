@@ -1,10 +1,10 @@
 #include "flight/third_person_character.h"
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/scene/describe.h"
 #include "flight/manager.h"
 
 namespace zk {

@@ -1,8 +1,8 @@
 #include "flight/trigger_volume.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/describe.h"
 #include "flight/manager.h"
 
 namespace zk {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/actual_hover_controller.h"

@@ -1,7 +1,7 @@
 #include "game/car_health.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/ui_manager.h"

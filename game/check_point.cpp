@@ -1,8 +1,8 @@
 #include "game/check_point.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/describe.h"
 #include "game/ui_manager.h"
 
 namespace zk {

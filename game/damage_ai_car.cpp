@@ -1,8 +1,8 @@
 #include "game/damage_ai_car.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "game/car_health.h"
 
 namespace zk {

@@ -3,6 +3,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "game/flying.h"
 #include "game/object_detect.h"
 

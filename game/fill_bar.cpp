@@ -1,9 +1,9 @@
 #include "game/fill_bar.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/game_controller.h"
 #include "game/ui_manager.h"

@@ -1,11 +1,11 @@
 #include "game/flying.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "engine/tween/tween.h"
 #include "engine/vehicle/car_camera.h"
 #include "engine/vehicle/car_controller.h"

@@ -1,8 +1,8 @@
 #include "game/level_detail.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
+#include "engine/scene/describe.h"
 #include "engine/tween/tween_animation.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "game/game_controller.h"
 #include "game/level_detail.h"
 #include "game/tutorial.h"

@@ -1,12 +1,12 @@
 #include "game/object_detect.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "game/game_controller.h"
 #include "game/ui_manager.h"
 

@@ -1,6 +1,6 @@
 // Level play's components under the names scene files, button bindings and scripts use; each
 // one's fields and operations are described beside its class.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "game/actual_hover_controller.h"
 #include "game/autopilot.h"
 #include "game/car_functionality.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/ui_manager.h"

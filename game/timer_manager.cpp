@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/describe.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/ui_manager.h"
 

@@ -1,9 +1,9 @@
 #include "game/track_distance.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_controller.h"

@@ -1,5 +1,7 @@
 #include "game/traffic_data.h"
 
+#include "engine/scene/describe.h"
+
 namespace zk {
 
 // A marker: a scene sets nothing on it but whether it is enabled.

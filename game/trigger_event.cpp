@@ -2,6 +2,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/describe.h"
 #include "game/game_controller.h"
 
 namespace zk {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/widgets.h"
 

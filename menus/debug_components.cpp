@@ -1,7 +1,7 @@
 #include "menus/debug_components.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

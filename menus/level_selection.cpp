@@ -1,11 +1,11 @@
 #include "menus/level_selection.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
 #include "keys/stored_keys.h"

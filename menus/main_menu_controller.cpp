@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -10,6 +9,7 @@
 #include "engine/platform/app_settings.h"
 #include "engine/platform/url_opener.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
 #include "keys/stored_keys.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
 #include "game/menu_hook.h"
 #include "keys/stored_keys.h"

@@ -1,6 +1,6 @@
 // The menus' component types, under the names scene files and scripts use; each one's fields
 // and operations are described beside the class.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "menus/debug_components.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_controller.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 #include "menus/music_controller.h"

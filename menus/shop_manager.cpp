@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/menu_hook.h"
 #include "game/ui_manager.h"

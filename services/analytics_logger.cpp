@@ -1,7 +1,7 @@
 #include "services/analytics_logger.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -1,9 +1,9 @@
 #include "services/app_notifications.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/platform/local_notifications.h"
+#include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
 
 #if ZK_HAVE_ADS

@@ -1,8 +1,8 @@
 #include "services/app_tracking.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "keys/stored_keys.h"
 #include "services/find_live.h"
 

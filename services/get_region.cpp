@@ -3,11 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/net/http.h"
 #include "engine/net/json_read.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/describe.h"
 #include "keys/stored_keys.h"
 
 namespace zk {

@@ -1,7 +1,7 @@
 #include "services/native_dialog.h"
 
-#include "engine/core/describe.h"
 #include "engine/platform/native_dialog_host.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

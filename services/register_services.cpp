@@ -1,6 +1,6 @@
 // The player services' component types, under the names scene files and scripts use; each
 // one's fields and operations are described beside the class.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "services/analytics_logger.h"
 #include "services/app_notifications.h"
 #include "services/app_tracking.h"

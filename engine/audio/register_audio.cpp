@@ -1,7 +1,7 @@
 // The sound components scene files and scripts may use; each describes its fields beside its
 // own code.
 #include "engine/audio/audio.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -1,8 +1,8 @@
 #include "engine/effects/effects.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

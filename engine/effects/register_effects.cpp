@@ -1,8 +1,8 @@
 // The animation and effect components scene files and scripts may use; each describes its
 // fields beside its own code.
-#include "engine/core/describe.h"
 #include "engine/effects/animator_swing.h"
 #include "engine/effects/effects.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

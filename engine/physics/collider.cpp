@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/internal.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -1,9 +1,9 @@
 // The physics components under the names scene files use; each one's fields are described
 // beside its class.
-#include "engine/core/describe.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

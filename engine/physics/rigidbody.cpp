@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/internal.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

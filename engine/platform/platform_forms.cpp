@@ -1,9 +1,9 @@
 #include "engine/platform/platform_forms.h"
 
-#include "engine/core/describe.h"
 #include "engine/platform/consent.h"
 #include "engine/platform/local_notifications.h"
 #include "engine/platform/native_dialog_host.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

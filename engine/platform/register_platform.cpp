@@ -1,7 +1,7 @@
 // The platform pieces' component types, under the names scene files and scripts use; their
 // fields and operations are described in platform_forms.cpp.
-#include "engine/core/describe.h"
 #include "engine/platform/platform_forms.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/describe.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "engine/sdk/sdk_thread.h"
 
 namespace zk {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_controller.h"
 
 namespace zk {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_settings.h"
 
 namespace zk {

@@ -1,5 +1,7 @@
 #include "engine/vehicle/car_settings.h"
 
+#include "engine/scene/describe.h"
+
 namespace zk {
 
 void CarSettings::Describe(Schema<CarSettings>& s) {

@@ -1,6 +1,6 @@
 // The car package's components under the names scene files use; each one's fields are
 // described beside its class.
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_camera.h"
 #include "engine/vehicle/car_controller.h"

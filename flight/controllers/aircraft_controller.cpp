@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
 #include "engine/core/time.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 

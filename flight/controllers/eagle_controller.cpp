@@ -1,7 +1,7 @@
 #include "flight/controllers/eagle_controller.h"
 
 #include "engine/core/camera.h"
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 

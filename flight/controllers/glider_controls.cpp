@@ -1,7 +1,7 @@
 #include "flight/controllers/glider_controls.h"
 
-#include "engine/core/describe.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 #include "flight/controllers/glider_controller.h"

@@ -1,6 +1,6 @@
 #include "flight/controllers/humanoid_aircraft_controller.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 

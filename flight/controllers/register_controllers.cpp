@@ -2,7 +2,7 @@
 // each describes its fields and operations beside its own code.
 #include "flight/controllers/register_controllers.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/controllers/aircraft_controller.h"
 #include "flight/controllers/bird_controller.h"
 #include "flight/controllers/drone_controller.h"

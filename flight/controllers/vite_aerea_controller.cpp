@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 

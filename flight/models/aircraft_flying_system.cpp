@@ -1,8 +1,8 @@
 #include "flight/models/aircraft_flying_system.h"
 
-#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 
 namespace zk {

@@ -1,6 +1,6 @@
 #include "flight/models/airflow.h"
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/models/flight_common.h"
 #include "flight/op_numbers.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/describe.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 
 namespace zk {

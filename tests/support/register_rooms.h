@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/core/describe.h"
+#include "engine/scene/describe.h"
 
 namespace zk::testsupport {
 

@@ -1,7 +1,10 @@
-// The picture decoder, compiled from the packaged stb_image.h instead of taken from libstb:
-// built with the game's own flags, so the sanitizer build checks it too. Only the two formats
-// the game accepts are compiled; DecodePicture checks a file's structure before stb reads it.
+// The page's decoder for the game's own pictures (its content, decoded while a scene loads),
+// compiled from the packaged stb_image.h with the game's flags. Only the two formats the game
+// accepts are compiled. The desktop decodes with libspng and libjpeg-turbo, and pictures from
+// outside go to the browser (picture.cpp).
+#ifdef __EMSCRIPTEN__
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #include <stb_image.h>
+#endif

@@ -128,12 +128,16 @@ namespace zk {
 
 bool BrowserDecodesPictures() {
     static const bool has = zk_browser_has_decoder() != 0;
-    return has;
+    return has || static_cast<bool>(LaterDecoderForTests());
 }
 
 void DecodePictureThen(std::vector<uint8_t> bytes, const std::string& name, const PictureLimits& limits,
                        std::function<void(PictureResult)> done) {
-    if (!BrowserDecodesPictures()) {
+    if (auto& later = LaterDecoderForTests()) {
+        later(std::move(bytes), name, limits, std::move(done));
+        return;
+    }
+    if (!zk_browser_has_decoder()) {
         PictureResult r = DecodePicture(bytes, name, limits);
         if (done) done(std::move(r));
         return;

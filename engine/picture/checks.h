@@ -27,4 +27,7 @@ std::string RefuseSize(uint64_t w, uint64_t h, const PictureLimits& limits);
 // For the page, which checks them before the browser takes memory for the picture.
 bool DeclaredSize(std::span<const uint8_t> b, uint64_t& w, uint64_t& h);
 
+// The decoder a test put in place of DecodePictureThen's (empty when none).
+LaterPictureDecoder& LaterDecoderForTests();
+
 }  // namespace zk::picture_checks

@@ -102,7 +102,16 @@ bool DeclaredSize(std::span<const uint8_t> b, uint64_t& w, uint64_t& h) {
     return false;
 }
 
+LaterPictureDecoder& LaterDecoderForTests() {
+    static LaterPictureDecoder decoder;
+    return decoder;
+}
+
 }  // namespace picture_checks
+
+void UseLaterPictureDecoderForTests(LaterPictureDecoder decoder) {
+    picture_checks::LaterDecoderForTests() = std::move(decoder);
+}
 
 namespace {
 
@@ -368,10 +377,14 @@ PictureResult LoadPictureFile(const std::string& path, int maxSide) {
 }
 
 #ifndef __EMSCRIPTEN__
-bool BrowserDecodesPictures() { return false; }
+bool BrowserDecodesPictures() { return static_cast<bool>(picture_checks::LaterDecoderForTests()); }
 
 void DecodePictureThen(std::vector<uint8_t> bytes, const std::string& name, const PictureLimits& limits,
                        std::function<void(PictureResult)> done) {
+    if (auto& later = picture_checks::LaterDecoderForTests()) {
+        later(std::move(bytes), name, limits, std::move(done));
+        return;
+    }
     PictureResult r = DecodePicture(bytes, name, limits);
     if (done) done(std::move(r));
 }

@@ -105,6 +105,13 @@ void DecodePictureThen(std::vector<uint8_t> bytes, const std::string& name, cons
 // True where DecodePictureThen hands pictures to the browser.
 bool BrowserDecodesPictures();
 
+// Tests: a decoder that answers later, standing in for the page's browser: DecodePictureThen
+// hands pictures to it and BrowserDecodesPictures is true while it is in place; an empty
+// function puts the game's own back.
+using LaterPictureDecoder =
+    std::function<void(std::vector<uint8_t>, const std::string&, const PictureLimits&, std::function<void(PictureResult)>)>;
+void UseLaterPictureDecoderForTests(LaterPictureDecoder decoder);
+
 inline bool PictureOk(const PictureResult& r) { return std::holds_alternative<std::shared_ptr<Texture>>(r); }
 inline std::shared_ptr<Texture> PictureTexture(const PictureResult& r) {
     auto* t = std::get_if<std::shared_ptr<Texture>>(&r);

@@ -30,12 +30,6 @@ foreach(t PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::STB PkgConfig::SPNG PkgC
   zk_mark_system(${t})
 endforeach()
 
-# stb's headers without its library, for the page's build, which compiles stb_image for the
-# game's own pictures (engine/picture/stb_image_build.cpp). Image writing (screenshots, tests)
-# and fonts come from libstb.
-add_library(zk_stb_headers INTERFACE)
-target_include_directories(zk_stb_headers SYSTEM INTERFACE ${STB_INCLUDE_DIRS})
-
 if(ZK_BUILD_TESTS)
   find_package(GTest REQUIRED)
   zk_mark_system(GTest::gtest)

@@ -12,15 +12,11 @@
 
 #include "engine/picture/checks.h"
 
-#ifdef __EMSCRIPTEN__
-#include <stb_image.h>
-#else
 #include <csetjmp>
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 #include <spng.h>
-#endif
 
 namespace zk {
 
@@ -126,7 +122,6 @@ std::shared_ptr<Texture> NewTexture(const std::string& name, int w, int h) {
     return tex;
 }
 
-#ifndef __EMSCRIPTEN__
 // --- PNG: libspng --------------------------------------------------------------------------
 
 std::string PngReason(int error) {
@@ -293,40 +288,6 @@ PictureResult DecodeJpeg(std::span<const uint8_t> bytes, const std::string& name
         }
     return tex;
 }
-#else
-// --- the page: stb_image for the game's own files ------------------------------------------
-// The content shipped in the page's data file is decoded at once while a scene loads, which
-// the browser's decoder cannot do (it answers later). Pictures from outside go to the browser
-// (DecodePictureThen below). Only PNG and JPEG are compiled (stb_image_build.cpp).
-
-PictureResult DecodeWithStb(std::span<const uint8_t> bytes, const std::string& name, const PictureLimits& limits) {
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    // Read the declared size first: a few bytes can ask for gigabytes.
-    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) {
-        const char* why = stbi_failure_reason();
-        return Fail(name, std::string("not a picture this game reads (") + Printable(why ? why : "unknown") + ")");
-    }
-    if (auto why = RefuseSize(static_cast<uint64_t>(std::max(0, w)), static_cast<uint64_t>(std::max(0, h)), limits);
-        !why.empty())
-        return Fail(name, why);
-    int dw = 0, dh = 0;
-    stbi_uc* px = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
-    if (!px) {
-        const char* why = stbi_failure_reason();
-        return Fail(name, std::string("does not decode (") + Printable(why ? why : "unknown") + ")");
-    }
-    if (dw != w || dh != h) {
-        stbi_image_free(px);
-        return Fail(name, "size changed while decoding");
-    }
-    auto tex = NewTexture(name, dw, dh);
-    std::memcpy(tex->pixels.data(), px, tex->pixels.size());
-    stbi_image_free(px);
-    return tex;
-}
-#endif
 
 }  // namespace
 
@@ -361,11 +322,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, i
 
 PictureResult DecodePicture(std::span<const uint8_t> bytes, const std::string& name, const PictureLimits& limits) {
     if (auto why = RefuseBytes(bytes, limits); !why.empty()) return Fail(name, why);
-#ifdef __EMSCRIPTEN__
-    return DecodeWithStb(bytes, name, limits);
-#else
     return IsPng(bytes) ? DecodePng(bytes, name, limits) : DecodeJpeg(bytes, name, limits);
-#endif
 }
 
 PictureResult LoadPictureFile(const std::string& path, int maxSide) {

@@ -2,10 +2,10 @@
 // texture of RGBA8 pixels, and sprites cut from textures for Image widgets to draw.
 // A picture that does not decode is a failure value with a readable reason, never a crash.
 //
-// The decoders are libraries made and fuzzed for untrusted input: on the desktop libspng (PNG)
-// and libjpeg-turbo (JPEG); in the page the browser's own, which decodes asynchronously, so a
-// downloaded picture goes through DecodePictureThen. The page decodes the game's own files
-// (the content shipped in its data file, read at once while a scene loads) with stb_image.
+// The decoders are libraries made and fuzzed for untrusted input: libspng (PNG) and
+// libjpeg-turbo (JPEG), in every build; in the page a picture from outside goes to the
+// browser's own decoder instead, which answers later, so a download goes through
+// DecodePictureThen.
 #pragma once
 #include <cstddef>
 #include <cstdint>

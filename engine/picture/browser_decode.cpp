@@ -1,8 +1,7 @@
-// The page's decoder for pictures from outside: the browser's own. The bytes pass the same
-// checks as on the desktop (size, format, the sides and pixels the header declares) before the
-// browser sees them; the browser decodes them (createImageBitmap, without colour management or
-// premultiplied alpha) and hands the pixels back through a WebGL texture, read exactly; the
-// result reaches the caller on the game's thread from the promise's callback, a later frame.
+// The page's decoder for pictures from outside: the browser's own (browser_decode.js). The bytes
+// pass the same checks as on the desktop (size, format, the sides and pixels the header
+// declares) before the browser sees them; the result reaches the caller on the game's thread
+// from the promise's callback, a later frame.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -43,47 +42,23 @@ void Finish(int id, PictureResult r) {
 }  // namespace
 }  // namespace zk
 
-// The browser's side. Only what every browser the page runs in has: createImageBitmap and a
-// WebGL2 OffscreenCanvas (a 2D canvas would hand back premultiplied colours, off by a level
-// wherever a pixel is partly transparent). The pixels go into memory the game took once the
-// browser's sides matched the declared ones (zk_picture_memory), then zk_picture_decoded.
+// The browser's side: Module.zkDecodePicture (browser_decode.js, in the page only). Its pixels
+// go into memory the game takes once their size is the declared one (zk_picture_memory), then
+// zk_picture_decoded says how it went. Under node there is none, nor an image decoder.
 EM_JS(int, zk_browser_has_decoder, (), {
-    return (typeof createImageBitmap === 'function' && typeof OffscreenCanvas === 'function') ? 1 : 0;
+    return (typeof Module['zkDecodePicture'] === 'function' && typeof createImageBitmap === 'function' &&
+            typeof OffscreenCanvas === 'function') ? 1 : 0;
 });
 
 EM_JS(void, zk_browser_decode, (int id, const uint8_t* data, int size), {
-    const bytes = HEAPU8.slice(data, data + size);
-    // The reasons, by number (zk_picture_decoded): 1 does not decode, 2 no WebGL2, 3 pixels unread.
-    const fail = (why) => _zk_picture_decoded(id, why);
-    createImageBitmap(new Blob([bytes]), {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then((bitmap) => {
-            const w = bitmap.width, h = bitmap.height;
-            const out = _zk_picture_memory(id, w, h);
-            if (!out) { bitmap.close(); return; }
-            const gl = new OffscreenCanvas(1, 1).getContext('webgl2', {premultipliedAlpha: false});
-            if (!gl) { bitmap.close(); fail(2); return; }
-            const tex = gl.createTexture();
-            gl.bindTexture(gl.TEXTURE_2D, tex);
-            gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-            gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
-            gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-            bitmap.close();
-            const fb = gl.createFramebuffer();
-            gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
-            gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, tex, 0);
-            gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
-            // Row 0 of the texture is the picture's top row, and readPixels starts at row 0.
-            gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, HEAPU8.subarray(out, out + w * h * 4));
-            const error = gl.getError();
-            gl.deleteFramebuffer(fb);
-            gl.deleteTexture(tex);
-            const lose = gl.getExtension('WEBGL_lose_context');
-            if (lose) lose.loseContext();
-            if (error !== gl.NO_ERROR) { fail(3); return; }
+    Module['zkDecodePicture'](HEAPU8.slice(data, data + size))
+        .then((picture) => {
+            const out = _zk_picture_memory(id, picture.width, picture.height);
+            if (!out) return;
+            HEAPU8.set(picture.pixels, out);
             _zk_picture_decoded(id, 0);
         })
-        .catch(() => fail(1));
+        .catch((why) => _zk_picture_decoded(id, typeof why === 'number' ? why : 1));
 });
 
 extern "C" {

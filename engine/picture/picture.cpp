@@ -86,14 +86,16 @@ bool DeclaredSize(std::span<const uint8_t> b, uint64_t& w, uint64_t& h) {
         }
         if (m == 0xD8 || m == 0xD9 || m == 0xDA || at + 4 > b.size()) return false;  // no frame before these
         const uint32_t len = Be16(&b[at + 2]);
-        if (len < 2 || len > b.size() - at - 2) return false;
+        if (len > b.size() - at - 2) return false;
         if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {  // a frame (SOFn)
             if (len < 8) return false;
             h = Be16(&b[at + 5]);
             w = Be16(&b[at + 7]);
             return true;
         }
-        at += 2 + len;
+        // A length below 2 (its own two bytes) is taken for 2, as libjpeg (and so the browser)
+        // takes it.
+        at += 2 + std::max<uint32_t>(len, 2);
     }
     return false;
 }

@@ -148,6 +148,24 @@ TEST(PictureSet, TheDeclaredSizeIsTheDecodedSize) {
     }
 }
 
+// libjpeg (and so the browser) takes a marker's length below 2 for 2, its own two bytes; the
+// header's reader reads on past it as they do.
+TEST(PictureSet, TheDeclaredSizeReadsPastAnEmptyMarkerAsTheDecoderDoes) {
+    auto jpeg = Read(kFixtures + "set/baseline_420.jpg");
+    for (uint8_t length : {0, 1, 2}) {
+        SCOPED_TRACE(int(length));
+        auto file = jpeg;
+        const uint8_t marker[] = {0xFF, 0xE5, 0x00, length};
+        file.insert(file.begin() + 2, std::begin(marker), std::end(marker));
+        auto tex = PictureTexture(DecodePicture(file, "empty marker"));
+        ASSERT_TRUE(tex);
+        uint64_t w = 0, h = 0;
+        ASSERT_TRUE(picture_checks::DeclaredSize(file, w, h));
+        EXPECT_EQ(w, static_cast<uint64_t>(tex->width));
+        EXPECT_EQ(h, static_cast<uint64_t>(tex->height));
+    }
+}
+
 TEST(PictureSet, DeclaredSizeOfDamagedHeaders) {
     auto jpeg = Read(kFixtures + "set/baseline_420.jpg");
     auto png = Read(kFixtures + "set/rgba8.png");

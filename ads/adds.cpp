@@ -9,8 +9,6 @@
 #include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/prefs.h"
-#include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "keys/stored_keys.h"

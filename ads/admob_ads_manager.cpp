@@ -17,7 +17,6 @@
 #include "engine/platform/device.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/sdk/ad_networks.h"
 
 namespace zk {

@@ -11,7 +11,6 @@
 #include "engine/net/json_read.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 namespace {

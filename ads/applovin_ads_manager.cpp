@@ -12,7 +12,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/sdk/ad_networks.h"
 #include "keys/stored_keys.h"
 

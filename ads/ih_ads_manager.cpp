@@ -15,7 +15,6 @@
 #include "engine/platform/installed_apps.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {
@@ -91,6 +90,35 @@ void CrossPromoController::Describe(Schema<CrossPromoController>& s) {
 
 // --- picture operations ----------------------------------------------------------------------
 
+namespace {
+
+// A picture from outside on its way through the decoder made for such input: done once the
+// result is in (at once on the desktop, a later frame in the page).
+class PictureDecoding final : public AsyncOperation {
+public:
+    bool IsDone() const override { return done; }
+    bool done = false;
+    PictureResult result = PictureError{"not decoded yet"};
+};
+
+PictureLimits PromoPictureLimits() {
+    PictureLimits limits = PictureLimits::Side(kMaxPromoPictureSide);
+    limits.maxBytes = kMaxPromoPictureBytes;
+    return limits;
+}
+
+std::shared_ptr<PictureDecoding> DecodeFromOutside(std::span<const uint8_t> bytes, const std::string& name) {
+    auto decoding = std::make_shared<PictureDecoding>();
+    DecodePictureThen(std::vector<uint8_t>(bytes.begin(), bytes.end()), name, PromoPictureLimits(),
+                      [decoding](PictureResult r) {
+                          decoding->result = std::move(r);
+                          decoding->done = true;
+                      });
+    return decoding;
+}
+
+}  // namespace
+
 std::string CrossPromoController::KindName(InHouse kind) {
     switch (kind) {
         case InHouse::TopBanner: return "TopBanner";
@@ -111,12 +139,14 @@ std::string CrossPromoController::GetImagePath(InHouse kind, const std::string& 
 }
 
 std::shared_ptr<Texture> CrossPromoController::LoadPNG(const std::string& path) {
+    // The page decodes no picture from outside at once: only the browser does, later.
+    if (BrowserDecodesPictures()) return nullptr;
     if (!DataFileExists(path)) return nullptr;
     auto bytes = ReadDataFile(path, kMaxPromoPictureBytes);
     if (!bytes) return nullptr;
     PictureResult r = DecodePicture(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), path,
-        kMaxPromoPictureSide);
+        PromoPictureLimits());
     return PictureTexture(r);
 }
 
@@ -246,9 +276,10 @@ Task CrossPromoController::DownloadPicture(int index, bool* ok) {
     }
     // Checked before it is kept: a page that is not a picture, or one declaring a huge size,
     // never becomes the app's picture.
-    PictureResult picture = DecodePicture(request->bytes(), item.IconUrl, kMaxPromoPictureSide);
-    if (!PictureOk(picture)) {
-        if (LogOn) Debug::LogError("CrossPromo: WWW error: " + PictureFailure(picture));
+    auto decoding = DecodeFromOutside(request->bytes(), item.IconUrl);
+    co_await WaitFor(decoding);
+    if (!PictureOk(decoding->result)) {
+        if (LogOn) Debug::LogError("CrossPromo: WWW error: " + PictureFailure(decoding->result));
         co_return;
     }
     std::string error;
@@ -256,7 +287,19 @@ Task CrossPromoController::DownloadPicture(int index, bool* ok) {
         if (LogOn) Debug::LogError("CrossPromo: WWW error: " + error);
         co_return;
     }
+    pictures_[item.Id] = PictureTexture(decoding->result);
     *ok = true;
+}
+
+Task CrossPromoController::ReadStoredPicture(AppItem app) {
+    const std::string path = GetImagePath(inHouse, app.Id);
+    if (!DataFileExists(path)) co_return;
+    auto bytes = ReadDataFile(path, kMaxPromoPictureBytes);
+    if (!bytes) co_return;
+    auto decoding = DecodeFromOutside(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), path);
+    co_await WaitFor(decoding);
+    if (auto texture = PictureTexture(decoding->result)) pictures_[app.Id] = std::move(texture);
 }
 
 Task CrossPromoController::CachedOpening() {
@@ -270,9 +313,13 @@ Task CrossPromoController::CachedOpening() {
         if (downloaded || !cached || !DataFileExists(path)) co_return;
     }
     descriptor = Parse(ReadDataFile(path, kMaxDescriptorBytes).value_or(""));
-    for (const AppItem& item : descriptor.Items)
+    // A copy: in the page the pictures are read over frames, in which a script may download
+    // the descriptor again.
+    const std::vector<AppItem> items = descriptor.Items;
+    for (const AppItem& item : items)
         if (!isAppInstalled(item.Id)) {
             Apps.push_back(item);
+            co_await ReadStoredPicture(item);
             SpriteOf(item);
         }
     if (descriptor.AppsCount > 0 && ShowAdOnStart) ShowAd();
@@ -281,7 +328,13 @@ Task CrossPromoController::CachedOpening() {
 std::shared_ptr<Sprite> CrossPromoController::SpriteOf(const AppItem& app) {
     auto it = sprites_.find(app.Id);
     if (it != sprites_.end()) return it->second;
-    std::shared_ptr<Sprite> sprite = GetPromoSprite(inHouse, app.Id);
+    std::shared_ptr<Sprite> sprite;
+    if (auto picture = pictures_.find(app.Id); picture != pictures_.end()) {
+        sprite = SpriteFromTex2d(picture->second);
+        pictures_.erase(picture);
+    } else {
+        sprite = GetPromoSprite(inHouse, app.Id);
+    }
     if (sprite) sprites_.emplace(app.Id, sprite);
     return sprite;
 }

@@ -103,7 +103,9 @@ public:
     static std::string KindName(InHouse kind);
     static std::string GetSettingsFilePath(InHouse kind);
     static std::string GetImagePath(InHouse kind, const std::string& id);
-    // The file's picture as a texture; nothing when it is missing or does not decode.
+    // The file's picture as a texture; nothing when it is missing or does not decode. In the
+    // page, where the browser decodes pictures from outside and answers later, nothing: the
+    // placement reads its pictures through the browser while it opens (CachedOpening).
     static std::shared_ptr<Texture> LoadPNG(const std::string& path);
     // A sprite over a copy of the whole texture: pivot at the centre, 40 pixels per unit.
     static std::shared_ptr<Sprite> SpriteFromTex2d(const std::shared_ptr<Texture>& texture);
@@ -125,9 +127,13 @@ public:
 
 private:
     Task DownloadPicture(int index, bool* ok);
+    // The app's stored picture decoded by the decoder for outside input, kept for SpriteOf (in
+    // the page the browser's, a later frame).
+    Task ReadStoredPicture(AppItem app);
     Task Rotate();
-    // The app's picture, read from its file once and kept: a rotation only swaps sprites.
-    // Nothing (and nothing kept) while the file is missing or does not decode.
+    // The app's picture, decoded once (as it was downloaded or read from its file) and kept: a
+    // rotation only swaps sprites. Nothing (and nothing kept) while the file is missing or does
+    // not decode.
     std::shared_ptr<Sprite> SpriteOf(const AppItem& app);
     // The buttons act on whichever app is shown; bound once, not at every rotation.
     void BindButtons();
@@ -138,6 +144,7 @@ private:
     bool buttonsBound_ = false;
     int shows_ = 0;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> pictures_;  // decoded, not yet a sprite
     // Which app a rotation shows only has to look random to the player.
     std::mt19937 picker_{std::random_device{}()};
 };

@@ -13,7 +13,6 @@
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 

@@ -1,5 +1,5 @@
-// What a downloaded picture costs: the check every JPEG passes before stb decodes it (a walk
-// over each scan's data), beside the whole decode, which includes it.
+// What a downloaded picture costs to decode: an ad-sized JPEG and PNG, with the time per
+// megapixel to compare decoders by.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,50 +7,72 @@
 
 #include <stb_image_write.h>
 
-#include "engine/picture/jpeg_check.h"
 #include "engine/picture/picture.h"
 
 namespace {
 
 using namespace zk;
 
-// An ad-sized picture (1024x768, quality 90) with detail in every block.
+constexpr int kAdWidth = 1024, kAdHeight = 768;
+
+// An ad-sized picture (1024x768) with detail in every block.
+std::vector<uint8_t> AdPixels(int channels) {
+    std::vector<uint8_t> px(static_cast<size_t>(kAdWidth) * kAdHeight * static_cast<size_t>(channels));
+    uint32_t seed = 1;
+    for (size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        px[i] = static_cast<uint8_t>((i / static_cast<size_t>(channels) % static_cast<size_t>(kAdWidth)) / 4 + (seed >> 28));
+    }
+    return px;
+}
+
+void Append(void* ctx, void* data, int size) {
+    auto* o = static_cast<std::vector<uint8_t>*>(ctx);
+    o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// Quality 90, as the ads are made.
 const std::vector<uint8_t>& AdJpeg() {
     static const std::vector<uint8_t> jpg = [] {
-        const int w = 1024, h = 768;
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 3);
-        uint32_t seed = 1;
-        for (size_t i = 0; i < px.size(); ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            px[i] = static_cast<uint8_t>((i / 3 % static_cast<size_t>(w)) / 4 + (seed >> 28));
-        }
         std::vector<uint8_t> out;
-        stbi_write_jpg_to_func(
-            [](void* ctx, void* data, int size) {
-                auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-                o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-            },
-            &out, w, h, 3, px.data(), 90);
+        stbi_write_jpg_to_func(Append, &out, kAdWidth, kAdHeight, 3, AdPixels(3).data(), 90);
         return out;
     }();
     return jpg;
 }
 
-void BM_JpegCheck(benchmark::State& state) {
-    const auto& jpg = AdJpeg();
-    for (auto _ : state) benchmark::DoNotOptimize(CheckJpeg(jpg, kMaxPictureSide));
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * jpg.size()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+// With transparency, as an icon is.
+const std::vector<uint8_t>& AdPng() {
+    static const std::vector<uint8_t> png = [] {
+        std::vector<uint8_t> out;
+        stbi_write_png_to_func(Append, &out, kAdWidth, kAdHeight, 4, AdPixels(4).data(), kAdWidth * 4);
+        return out;
+    }();
+    return png;
 }
-BENCHMARK(BM_JpegCheck)->Unit(benchmark::kMillisecond);
+
+// Milliseconds per megapixel decoded, the figure to compare between decoders.
+void PerMegapixel(benchmark::State& state, size_t bytes) {
+    const double megapixels = static_cast<double>(state.iterations()) * kAdWidth * kAdHeight / 1e6;
+    state.counters["MB_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * bytes) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["ms_per_MP"] = benchmark::Counter(megapixels * 1e-3, benchmark::Counter::kIsRate |
+                                                                          benchmark::Counter::kInvert);
+}
 
 void BM_JpegDecode(benchmark::State& state) {
     const auto& jpg = AdJpeg();
     for (auto _ : state) benchmark::DoNotOptimize(DecodePicture(jpg, "ad.jpg"));
-    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * jpg.size()) / 1e6,
-                                                    benchmark::Counter::kIsRate);
+    PerMegapixel(state, jpg.size());
 }
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
+
+void BM_PngDecode(benchmark::State& state) {
+    const auto& png = AdPng();
+    for (auto _ : state) benchmark::DoNotOptimize(DecodePicture(png, "ad.png"));
+    PerMegapixel(state, png.size());
+}
+BENCHMARK(BM_PngDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,9 @@ find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The picture decoders (engine/picture): PNG and JPEG from outside, the game's files too.
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 function(zk_mark_system target)
   get_target_property(_inc ${target} INTERFACE_INCLUDE_DIRECTORIES)
@@ -22,17 +25,10 @@ function(zk_mark_system target)
     set_target_properties(${target} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${_inc}")
   endif()
 endfunction()
-foreach(t PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::STB glm::glm nlohmann_json::nlohmann_json
+foreach(t PkgConfig::BULLET PkgConfig::EPOXY PkgConfig::STB PkgConfig::SPNG PkgConfig::JPEG glm::glm nlohmann_json::nlohmann_json
           SDL2::SDL2 CURL::libcurl SQLite::SQLite3 fmt::fmt)
   zk_mark_system(${t})
 endforeach()
-
-# stb's headers without its library. The picture decoder is compiled from the packaged
-# stb_image.h in every build (engine/picture/stb_image_build.cpp): the sanitizer build then checks
-# the decoder along with our code, and the browser build, which has no libstb, uses the same
-# code. Image writing (screenshots, tests) and fonts still come from libstb.
-add_library(zk_stb_headers INTERFACE)
-target_include_directories(zk_stb_headers SYSTEM INTERFACE ${STB_INCLUDE_DIRS})
 
 if(ZK_BUILD_TESTS)
   find_package(GTest REQUIRED)

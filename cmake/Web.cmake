@@ -74,8 +74,9 @@ zk_web_import(SDL2::SDL2 STATIC LIBS libSDL2.a INCLUDES SDL2)
 zk_web_import(PkgConfig::BULLET STATIC LIBS libBulletDynamics.a libBulletCollision.a libLinearMath.a
               INCLUDES bullet)
 zk_web_import(PkgConfig::STB STATIC LIBS libstb.a INCLUDES stb)
-# stb's headers alone, for the picture decoder that the game compiles itself.
-zk_web_import(zk_stb_headers INTERFACE INCLUDES stb)
+# The picture decoders, as on the desktop.
+zk_web_import(PkgConfig::SPNG STATIC LIBS libspng.a libz.a INCLUDES .)
+zk_web_import(PkgConfig::JPEG STATIC LIBS libjpeg.a INCLUDES .)
 # The renderer's GL: WebGL2 (OpenGL ES 3.0) from emscripten in place of epoxy.
 zk_web_import(PkgConfig::EPOXY INTERFACE LINK "-lGL;-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
 # No threads in the page: -pthread would need cross-origin isolation from every server.

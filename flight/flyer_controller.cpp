@@ -4,7 +4,6 @@
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

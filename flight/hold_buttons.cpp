@@ -3,7 +3,6 @@
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/manager.h"
 

@@ -4,7 +4,6 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
 #include "flight/op_numbers.h"
 

@@ -8,7 +8,6 @@
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "flight/flyer_controller.h"
 #include "flight/models/glider_flying_system.h"

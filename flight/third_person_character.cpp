@@ -6,7 +6,6 @@
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/manager.h"
 
 namespace zk {

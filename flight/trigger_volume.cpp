@@ -4,7 +4,6 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/manager.h"
 
 namespace zk {

@@ -10,7 +10,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

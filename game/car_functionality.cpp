@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/actual_hover_controller.h"

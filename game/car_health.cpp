@@ -3,7 +3,6 @@
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/ui_manager.h"

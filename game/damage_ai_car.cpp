@@ -4,7 +4,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "game/car_health.h"
 
 namespace zk {

@@ -5,7 +5,6 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/game_controller.h"
 #include "game/ui_manager.h"

@@ -7,7 +7,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/tween/tween.h"
 #include "engine/vehicle/car_camera.h"
 #include "engine/vehicle/car_controller.h"

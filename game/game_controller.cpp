@@ -9,7 +9,6 @@
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/hud_navigation.h"
 #include "engine/ui/widgets.h"

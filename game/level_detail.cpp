@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/tween/tween_animation.h"
 #include "game/game_controller.h"
 #include "game/level_manager.h"

@@ -7,7 +7,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "game/game_controller.h"
 #include "game/level_detail.h"
 #include "game/tutorial.h"

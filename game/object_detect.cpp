@@ -8,7 +8,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "game/game_controller.h"
 #include "game/ui_manager.h"
 

@@ -7,7 +7,6 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/ui_manager.h"

@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/ui_manager.h"
 

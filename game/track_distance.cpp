@@ -5,7 +5,6 @@
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "engine/vehicle/car_ai.h"
 #include "engine/vehicle/car_controller.h"

@@ -8,7 +8,6 @@
 #include "engine/input/touch_buttons.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/widgets.h"
 #include "game/ui_manager.h"

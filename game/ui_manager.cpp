@@ -9,7 +9,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_animation.h"
 #include "engine/ui/widgets.h"

@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {

@@ -7,7 +7,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
 #include "game/menu_hook.h"
 #include "keys/stored_keys.h"

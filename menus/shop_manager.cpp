@@ -8,7 +8,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/ui/widgets.h"
 #include "game/menu_hook.h"
 #include "game/ui_manager.h"

@@ -5,7 +5,6 @@
 #include "engine/platform/local_notifications.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
 
 #if ZK_HAVE_ADS

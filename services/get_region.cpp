@@ -8,8 +8,6 @@
 #include "engine/net/json_read.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/prefs.h"
-#include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 #include "keys/stored_keys.h"

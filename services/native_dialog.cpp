@@ -3,7 +3,6 @@
 #include "engine/platform/native_dialog_host.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -22,8 +22,9 @@ target_link_libraries(zelkora_page PRIVATE zk_app)
 target_compile_definitions(zelkora_page PRIVATE ZK_VERSION="${PROJECT_VERSION}" ZK_DEFAULT_CONTENT_DIR="/content")
 file(GLOB_RECURSE _content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set(_page_js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)
+set(_picture_js ${PROJECT_SOURCE_DIR}/engine/picture/browser_decode.js)
 set_target_properties(zelkora_page PROPERTIES OUTPUT_NAME zelkora RUNTIME_OUTPUT_DIRECTORY ${_site}
-                      LINK_DEPENDS "${_page_js};${_font};${_content};${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.txt")
+                      LINK_DEPENDS "${_page_js};${_picture_js};${_font};${_content};${CMAKE_CURRENT_SOURCE_DIR}/web/library_funcs.txt")
 # These come after the node defaults of every executable (cmake/Web.cmake) and override them.
 target_link_options(zelkora_page PRIVATE
   -sENVIRONMENT=web -sNODERAWFS=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1
@@ -34,6 +35,7 @@ target_link_options(zelkora_page PRIVATE
   "SHELL:-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -lidbfs.js
   "SHELL:--pre-js ${_page_js}"
+  "SHELL:--pre-js ${_picture_js}"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${_font}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 add_custom_command(TARGET zelkora_page POST_BUILD

@@ -6,7 +6,6 @@
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -4,7 +4,6 @@
 #include "engine/effects/effects.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

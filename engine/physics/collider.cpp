@@ -13,7 +13,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

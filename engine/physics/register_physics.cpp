@@ -5,7 +5,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

@@ -4,22 +4,24 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
-#include <stb_image.h>
+#include "engine/picture/checks.h"
 
-#include "engine/picture/jpeg_check.h"
+#include <csetjmp>
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+#include <spng.h>
 
 namespace zk {
 
-namespace {
+namespace picture_checks {
 
-// stb's reasons are short ASCII words, but a file can smuggle bytes into a message: keep it
-// printable.
 std::string Printable(std::string_view s) {
     std::string out;
     for (unsigned char c : s) {
@@ -34,59 +36,259 @@ std::string Printable(std::string_view s) {
     return out;
 }
 
-PictureError Fail(const std::string& name, const std::string& why) {
-    return PictureError{Printable(name) + ": " + why};
-}
+PictureError Fail(const std::string& name, const std::string& why) { return PictureError{Printable(name) + ": " + why}; }
 
-// --- checks before stb sees the bytes ------------------------------------------------------
-// stb_image trusts a file's structure: a JPEG scan naming a Huffman table that was never
-// defined decodes from uninitialised memory and can crash, and PNG checksums are not read.
-// So only PNG and JPEG go to it, and only once their structure holds together (JPEG's check,
-// which walks every scan's data, is in jpeg_check.cpp).
-
-uint32_t Crc32(const uint8_t* p, size_t n) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t Be32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
+namespace {
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+uint32_t Be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
+uint32_t Be32(const uint8_t* p) { return (Be16(p) << 16) | Be16(p + 2); }
+}  // namespace
 
 bool IsPng(std::span<const uint8_t> b) { return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0; }
 bool IsJpeg(std::span<const uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
-// Every chunk whole and with its checksum right, IHDR first, image data, and the end chunk.
-std::string CheckPng(std::span<const uint8_t> b) {
-    size_t at = 8;
-    bool first = true, data = false;
-    while (true) {
-        if (b.size() - at < 12) return "cut short";
-        uint32_t len = Be32(&b[at]);
-        if (len > 0x7FFFFFFFu || len > b.size() - at - 12) return "cut short";
-        const uint8_t* type = &b[at + 4];
-        for (int i = 0; i < 4; ++i)
-            if (!std::isalpha(type[i])) return "damaged chunk";
-        if (Crc32(type, len + 4) != Be32(&b[at + 8 + len])) return "damaged (checksum)";
-        std::string_view t(reinterpret_cast<const char*>(type), 4);
-        if (first && (t != "IHDR" || len != 13)) return "no header";
-        first = false;
-        if (t == "IDAT") data = true;
-        if (t == "IEND") return data ? "" : "no image data";
-        at += 12 + len;
+std::string RefuseBytes(std::span<const uint8_t> bytes, const PictureLimits& limits) {
+    if (bytes.empty()) return "no bytes";
+    if (bytes.size() > limits.maxBytes) return "file too large (" + std::to_string(bytes.size()) + " bytes)";
+    if (!IsPng(bytes) && !IsJpeg(bytes)) return "not a PNG or JPEG picture";
+    return "";
+}
+
+std::string RefuseSize(uint64_t w, uint64_t h, const PictureLimits& limits) {
+    const auto side = static_cast<uint64_t>(std::max(0, limits.maxSide));
+    if (w == 0 || h == 0) return "empty picture";
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (w > side || h > side) return "picture too large (" + size + ", at most " + std::to_string(side) + " a side)";
+    if (w * h > limits.maxPixels)
+        return "picture too large (" + size + ", at most " + std::to_string(limits.maxPixels) + " pixels)";
+    return "";
+}
+
+bool DeclaredSize(std::span<const uint8_t> b, uint64_t& w, uint64_t& h) {
+    if (IsPng(b)) {
+        if (b.size() < 24 || Be32(&b[8]) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) return false;
+        w = Be32(&b[16]);
+        h = Be32(&b[20]);
+        return true;
     }
+    if (!IsJpeg(b)) return false;
+    size_t at = 2;
+    while (at + 2 <= b.size()) {
+        if (b[at] != 0xFF) return false;
+        const uint8_t m = b[at + 1];
+        if (m == 0xFF) {  // a fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // markers without a length
+            at += 2;
+            continue;
+        }
+        if (m == 0xD8 || m == 0xD9 || m == 0xDA || at + 4 > b.size()) return false;  // no frame before these
+        const uint32_t len = Be16(&b[at + 2]);
+        if (len > b.size() - at - 2) return false;
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {  // a frame (SOFn)
+            if (len < 8) return false;
+            h = Be16(&b[at + 5]);
+            w = Be16(&b[at + 7]);
+            return true;
+        }
+        // A length below 2 (its own two bytes) is taken for 2, as libjpeg (and so the browser)
+        // takes it.
+        at += 2 + std::max<uint32_t>(len, 2);
+    }
+    return false;
+}
+
+LaterPictureDecoder& LaterDecoderForTests() {
+    static LaterPictureDecoder decoder;
+    return decoder;
+}
+
+}  // namespace picture_checks
+
+void UseLaterPictureDecoderForTests(LaterPictureDecoder decoder) {
+    picture_checks::LaterDecoderForTests() = std::move(decoder);
+}
+
+namespace {
+
+using namespace picture_checks;
+
+std::shared_ptr<Texture> NewTexture(const std::string& name, int w, int h) {
+    auto tex = std::make_shared<Texture>();
+    tex->width = w;
+    tex->height = h;
+    tex->name = name;
+    tex->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    return tex;
+}
+
+// --- PNG: libspng --------------------------------------------------------------------------
+
+std::string PngReason(int error) {
+    switch (error) {
+        case SPNG_IO_EOF:
+        case SPNG_EIO: return "cut short";
+        case SPNG_ECHUNK_CRC: return "damaged (checksum)";
+        case SPNG_ESIGNATURE: return "not a PNG or JPEG picture";
+        default: return spng_strerror(error);
+    }
+}
+
+PictureResult DecodePng(std::span<const uint8_t> bytes, const std::string& name, const PictureLimits& limits) {
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    if (!ctx) return Fail(name, "out of memory");
+    // Every chunk's checksum is read, as the game always has: a damaged download is refused,
+    // not shown with bits wrong.
+    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    // The chunks the decoder keeps aside (text, profiles; the game reads none of them) and
+    // what they may inflate to stay small, whatever the file says.
+    spng_set_chunk_limits(ctx.get(), bytes.size(), size_t{1} << 20);
+    spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+    spng_ihdr ihdr{};
+    if (int e = spng_get_ihdr(ctx.get(), &ihdr)) return Fail(name, "broken picture (" + PngReason(e) + ")");
+    if (auto why = RefuseSize(ihdr.width, ihdr.height, limits); !why.empty()) return Fail(name, why);
+    size_t size = 0;
+    if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size))
+        return Fail(name, "broken picture (" + PngReason(e) + ")");
+    const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
+    if (size != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return Fail(name, "broken picture (size)");
+    auto tex = NewTexture(name, w, h);
+    if (int e = spng_decode_image(ctx.get(), tex->pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+        return Fail(name, "broken picture (" + PngReason(e) + ")");
+    // To the end chunk: a file cut after its image data is a cut download all the same. libspng
+    // reads the chunks after the image data, and takes the file's end for the end chunk.
+    if (int e = spng_decode_chunks(ctx.get())) return Fail(name, "broken picture (" + PngReason(e) + ")");
+    static constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (std::search(bytes.begin(), bytes.end(), std::begin(kEnd), std::end(kEnd)) == bytes.end())
+        return Fail(name, "broken picture (cut short)");
+    return tex;
+}
+
+// --- JPEG: libjpeg-turbo -------------------------------------------------------------------
+// libjpeg reports an error by calling a function that must not return: it jumps back to the
+// reader's setjmp. Only libjpeg's own C frames lie between the two, never one of ours with
+// something to destroy, so the jump is safe.
+
+struct JpegReader {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    bool created = false;
+    ~JpegReader() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+};
+
+JpegReader& ReaderOf(j_common_ptr c) {
+    // The error manager is the reader's: jpeg_std_error filled the reader's own member.
+    return *reinterpret_cast<JpegReader*>(reinterpret_cast<char*>(c->err) - offsetof(JpegReader, errors));
+}
+
+[[noreturn]] void JpegError(j_common_ptr c) {
+    JpegReader& r = ReaderOf(c);
+    if (c->err->msg_code == JWRN_JPEG_EOF || c->err->msg_code == JERR_INPUT_EMPTY ||
+        c->err->msg_code == JERR_INPUT_EOF)
+        std::snprintf(r.message, sizeof r.message, "cut short");
+    else
+        c->err->format_message(c, r.message);
+    std::longjmp(r.jump, 1);
+}
+
+// A warning is damage (data missing, a marker where data should be, extra bytes): libjpeg would
+// go on and make the rest of the picture up, and a picture half made up is no picture to show.
+void JpegMessage(j_common_ptr c, int level) {
+    if (level < 0) JpegError(c);
+}
+
+void JpegProgress(j_common_ptr c) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    if (d->input_scan_number > kMaxJpegScans) {
+        JpegReader& r = ReaderOf(c);
+        std::snprintf(r.message, sizeof r.message, "more than %d scans", kMaxJpegScans);
+        std::longjmp(r.jump, 1);
+    }
+}
+
+// The header: the frame's size and its colours, no pixel memory yet.
+bool ReadJpegHeader(JpegReader& r, std::span<const uint8_t> bytes) {
+    r.info.err = jpeg_std_error(&r.errors);
+    r.errors.error_exit = JpegError;
+    r.errors.emit_message = JpegMessage;
+    if (setjmp(r.jump)) return false;
+    jpeg_create_decompress(&r.info);
+    r.created = true;
+    r.progress.progress_monitor = JpegProgress;
+    r.info.progress = &r.progress;
+    jpeg_mem_src(&r.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&r.info, TRUE);
+    return true;
+}
+
+// The pixels into `out`, four bytes each (RGBA, or CMYK for the caller to turn into RGB).
+bool ReadJpegPixels(JpegReader& r, uint8_t* out, size_t rowBytes) {
+    if (setjmp(r.jump)) return false;
+    jpeg_start_decompress(&r.info);
+    if (r.info.output_width != r.info.image_width || r.info.output_height != r.info.image_height ||
+        r.info.output_components != 4) {
+        std::snprintf(r.message, sizeof r.message, "size changed while decoding");
+        return false;
+    }
+    while (r.info.output_scanline < r.info.output_height) {
+        JSAMPROW row = out + static_cast<size_t>(r.info.output_scanline) * rowBytes;
+        jpeg_read_scanlines(&r.info, &row, 1);
+    }
+    jpeg_finish_decompress(&r.info);
+    return true;
+}
+
+// x * y / 255, rounded: how the game has always spread a CMYK picture's black over its colours.
+uint8_t Blend(uint8_t x, uint8_t y) {
+    const unsigned t = unsigned{x} * unsigned{y} + 128u;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+PictureResult DecodeJpeg(std::span<const uint8_t> bytes, const std::string& name, const PictureLimits& limits) {
+    JpegReader r;
+    if (!ReadJpegHeader(r, bytes)) return Fail(name, "broken picture (" + Printable(r.message) + ")");
+    if (auto why = RefuseSize(r.info.image_width, r.info.image_height, limits); !why.empty()) return Fail(name, why);
+    bool cmyk = false;
+    switch (r.info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB: r.info.out_color_space = JCS_EXT_RGBA; break;
+        // Adobe's CMYK (and YCCK, which libjpeg turns into it), stored inverted as Adobe writes it.
+        case JCS_CMYK:
+        case JCS_YCCK:
+            r.info.out_color_space = JCS_CMYK;
+            cmyk = true;
+            break;
+        default: return Fail(name, "not a picture this game reads (colour layout)");
+    }
+    // The decoder's own working memory (a progressive picture's coefficients: at most two bytes
+    // a sample) is held to what a picture within the limits needs.
+    const uint64_t pixels = uint64_t{r.info.image_width} * r.info.image_height;
+    r.info.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(pixels * 10 + (uint64_t{16} << 20), 0x7FFFFFFF));
+    // A progressive picture whose scans leave coefficients unknown shows its blocks as they are,
+    // as the game always has, not smoothed into their neighbours.
+    r.info.do_block_smoothing = FALSE;
+    const int w = static_cast<int>(r.info.image_width), h = static_cast<int>(r.info.image_height);
+    auto tex = NewTexture(name, w, h);
+    if (!ReadJpegPixels(r, tex->pixels.data(), static_cast<size_t>(w) * 4))
+        return Fail(name, "broken picture (" + Printable(r.message) + ")");
+    if (cmyk)
+        for (size_t i = 0; i < tex->pixels.size(); i += 4) {
+            uint8_t* p = &tex->pixels[i];
+            const uint8_t k = p[3];
+            p[0] = Blend(p[0], k);
+            p[1] = Blend(p[1], k);
+            p[2] = Blend(p[2], k);
+            p[3] = 255;
+        }
+    return tex;
 }
 
 }  // namespace
@@ -120,43 +322,9 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, i
     return s;
 }
 
-PictureResult DecodePicture(std::span<const uint8_t> bytes, const std::string& name, int maxSide) {
-    if (bytes.empty()) return Fail(name, "no bytes");
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return Fail(name, "file too large");
-    std::string bad;
-    if (IsPng(bytes)) bad = CheckPng(bytes);
-    else if (IsJpeg(bytes)) bad = CheckJpeg(bytes, maxSide);
-    else return Fail(name, "not a PNG or JPEG picture");
-    if (!bad.empty()) return Fail(name, "broken picture (" + bad + ")");
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
-    // Read the declared size first: a few bytes can ask for gigabytes.
-    if (!stbi_info_from_memory(data, len, &w, &h, &channels)) {
-        const char* why = stbi_failure_reason();
-        return Fail(name, std::string("not a picture this game reads (") + Printable(why ? why : "unknown") + ")");
-    }
-    if (w <= 0 || h <= 0) return Fail(name, "empty picture");
-    if (w > maxSide || h > maxSide)
-        return Fail(name, "picture too large (" + std::to_string(w) + "x" + std::to_string(h) + ", at most " +
-                              std::to_string(maxSide) + " a side)");
-    int dw = 0, dh = 0;
-    stbi_uc* px = stbi_load_from_memory(data, len, &dw, &dh, &channels, 4);
-    if (!px) {
-        const char* why = stbi_failure_reason();
-        return Fail(name, std::string("does not decode (") + Printable(why ? why : "unknown") + ")");
-    }
-    if (dw != w || dh != h) {
-        stbi_image_free(px);
-        return Fail(name, "size changed while decoding");
-    }
-    auto tex = std::make_shared<Texture>();
-    tex->width = dw;
-    tex->height = dh;
-    tex->name = name;
-    tex->pixels.assign(px, px + static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
-    stbi_image_free(px);
-    return tex;
+PictureResult DecodePicture(std::span<const uint8_t> bytes, const std::string& name, const PictureLimits& limits) {
+    if (auto why = RefuseBytes(bytes, limits); !why.empty()) return Fail(name, why);
+    return IsPng(bytes) ? DecodePng(bytes, name, limits) : DecodeJpeg(bytes, name, limits);
 }
 
 PictureResult LoadPictureFile(const std::string& path, int maxSide) {
@@ -166,5 +334,19 @@ PictureResult LoadPictureFile(const std::string& path, int maxSide) {
     if (in.bad()) return Fail(path, "cannot read the file");
     return DecodePicture(bytes, path, maxSide);
 }
+
+#ifndef __EMSCRIPTEN__
+bool BrowserDecodesPictures() { return static_cast<bool>(picture_checks::LaterDecoderForTests()); }
+
+void DecodePictureThen(std::vector<uint8_t> bytes, const std::string& name, const PictureLimits& limits,
+                       std::function<void(PictureResult)> done) {
+    if (auto& later = picture_checks::LaterDecoderForTests()) {
+        later(std::move(bytes), name, limits, std::move(done));
+        return;
+    }
+    PictureResult r = DecodePicture(bytes, name, limits);
+    if (done) done(std::move(r));
+}
+#endif
 
 }  // namespace zk

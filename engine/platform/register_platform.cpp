@@ -3,7 +3,6 @@
 #include "engine/platform/platform_forms.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 
 namespace zk {
 

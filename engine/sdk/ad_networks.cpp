@@ -13,7 +13,6 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/sdk/sdk_thread.h"
 
 namespace zk {

@@ -5,7 +5,6 @@
 #include "engine/core/gameobject.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/vehicle/car_controller.h"
 
 namespace zk {

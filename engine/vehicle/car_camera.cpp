@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "engine/vehicle/car_controller.h"
 
 namespace zk {

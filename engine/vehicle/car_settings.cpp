@@ -3,6 +3,8 @@
 
 #include "engine/scene/describe.h"
 
+#include "engine/scene/describe.h"
+
 namespace zk {
 
 void CarSettings::Describe(Schema<CarSettings>& s) {

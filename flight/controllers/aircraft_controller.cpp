@@ -5,7 +5,6 @@
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 

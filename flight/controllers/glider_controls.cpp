@@ -3,7 +3,6 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
 #include "flight/controllers/glider_controller.h"

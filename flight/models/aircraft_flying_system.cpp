@@ -4,7 +4,6 @@
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 
 namespace zk {

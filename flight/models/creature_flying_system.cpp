@@ -7,7 +7,6 @@
 #include "engine/core/transform.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/models/flight_common.h"
 #include "flight/op_numbers.h"

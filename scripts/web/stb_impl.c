@@ -1,7 +1,7 @@
 /* The stb implementations the game takes from Debian's compiled libstb on the desktop, for
    the browser build, which cannot link it: image writing, font baking and its rectangle
-   packer. The headers are Debian's. (The picture decoder is compiled into the game from
-   stb_image.h in every build: engine/picture.) */
+   packer. The headers are Debian's. (Pictures are decoded by libspng and libjpeg-turbo, built
+   by scripts/web/deps too, and in the page those from outside by the browser: engine/picture.) */
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_RECT_PACK_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION

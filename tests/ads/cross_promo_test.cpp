@@ -247,6 +247,64 @@ TEST_F(CrossPromoTest, TheCachedOpeningLeavesInstalledAppsOut) {
     EXPECT_TRUE(Debug::HistoryContains(" ********LaunchOtherApp com.vorlin.B"));
 }
 
+// The page's decoder (the browser) answers frames later: the cached opening waits for each
+// stored picture and shows an app only once the pictures are in; an app whose picture the
+// browser refuses has none (showing it shows nothing), and nothing decodes it otherwise.
+TEST_F(CrossPromoTest, TheCachedOpeningWaitsForADecoderThatAnswersLater) {
+    struct Asked {
+        std::vector<uint8_t> bytes;
+        std::string name;
+        PictureLimits limits;
+        std::function<void(PictureResult)> done;
+    };
+    std::vector<Asked> asked;
+    UseLaterPictureDecoderForTests([&](std::vector<uint8_t> bytes, const std::string& name, const PictureLimits& limits,
+                                       std::function<void(PictureResult)> done) {
+        asked.push_back({std::move(bytes), name, limits, std::move(done)});
+    });
+    struct Restore {
+        ~Restore() { UseLaterPictureDecoderForTests(nullptr); }
+    } restore;
+    data.Write("Icon_MoreApps.json", R"({"AppsList-Android": [
+        {"AppTitle": "A", "IconUrl": "https://x/a.png", "Id": "com.vorlin.A"},
+        {"AppTitle": "B", "IconUrl": "https://x/b.png", "Id": "com.vorlin.B"}]})");
+    data.Write("IconImagecom.vorlin.A.png", MakePng(4, 4));
+    data.Write("IconImagecom.vorlin.B.png", MakePng(6, 2));
+    Placement p = MakePlacement(Kind::Icon);
+    p.controller->UseOldFile = true;
+    p.controller->ShowAdOnStart = true;
+    world.Frames(3);
+    // One at a time, A first, with the limits of a promoted app's picture.
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].name, data.Path("IconImagecom.vorlin.A.png"));
+    EXPECT_EQ(asked[0].limits.maxSide, kMaxPromoPictureSide);
+    EXPECT_EQ(asked[0].limits.maxBytes, kMaxPromoPictureBytes);
+    EXPECT_FALSE(p.window->activeSelf());
+    asked[0].done(PictureError{"the browser says no"});
+    world.Frames(3);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(std::string(asked[1].bytes.begin(), asked[1].bytes.end()), MakePng(6, 2));
+    EXPECT_FALSE(p.window->activeSelf()) << "shown before its pictures are in";
+    asked[1].done(DecodePicture(asked[1].bytes, asked[1].name, asked[1].limits));
+    world.Frames(2);
+    EXPECT_EQ(Ids(p.controller->Apps), (std::vector<std::string>{"com.vorlin.A", "com.vorlin.B"}));
+    EXPECT_EQ(asked.size(), 2u) << "a picture is decoded once";
+    // The opening showed one of the two at random; B shows within a few showings, and every
+    // showing that happens is B's.
+    Json result;
+    std::string why;
+    for (int i = 0; i < 64 && !p.window->activeSelf(); ++i) ASSERT_TRUE(CallOp(p.controller, "ShowAd", Json(), result, why)) << why;
+    ASSERT_TRUE(p.window->activeSelf());
+    EXPECT_EQ(CrossPromoController::LoadPNG(data.Path("IconImagecom.vorlin.A.png")), nullptr)
+        << "the page decodes no picture from outside at once";
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_TRUE(CallOp(p.controller, "ShowAd", Json(), result, why)) << why;
+        ASSERT_NE(p.image->sprite, nullptr);
+        EXPECT_EQ(p.image->sprite->width, 6) << "B, the app whose picture decoded";
+        EXPECT_EQ(p.image->sprite->height, 2);
+    }
+}
+
 TEST_F(CrossPromoTest, WithoutItsCachedFileAPlacementDownloads) {
     data.Write("Icon_MoreApps.json", R"({"AppsList-Android": [{"Id": "com.vorlin.A", "IconUrl": "https://x"}]})");
     Placement p = MakePlacement(Kind::Big);  // another kind's file is not its own

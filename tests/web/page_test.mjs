@@ -11,7 +11,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -104,6 +104,84 @@ test('the game starts at its start scene and leads to the main menu and a level'
   await eventually(page, 'expect scene Controller', 30000);
   await eventually(page, 'expect active Levels/Level0 true');
   await expectHolds(page, 'expect active Canvas/CarControls true');
+  await ctx.close();
+});
+
+// The level selection's in-house tile opens from the promotion cache the game ships: its
+// pictures, outside input like a download, are decoded by the browser (createImageBitmap), and
+// the tile shows once their pixels are back, some frames after the scene started.
+test('the promotion tile shows the pictures the browser decoded', async () => {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.zkLog = [];
+  page.on('console', (m) => page.zkLog.push(m.text()));
+  page.on('pageerror', (e) => page.zkLog.push('page error: ' + e.message));
+  // Counts the pictures handed to the browser and the sizes it gave back.
+  await page.evaluateOnNewDocument(() => {
+    const decode = window.createImageBitmap;
+    window.zkDecoded = [];
+    window.createImageBitmap = (...a) => decode(...a).then((b) => { window.zkDecoded.push(`${b.width}x${b.height}`); return b; });
+  });
+  await page.setViewport({ width: 1280, height: 720 });
+  await page.goto(url);
+  await waitFrames(page, 5);
+  await eventually(page, 'expect scene MainMenu');
+  await run(page, 'click Canvas/MainPanel/PlayBtn');
+  await eventually(page, 'expect scene LevelSelection');
+  await eventually(page, 'expect active Canvas/Levels/AdTile/Window true');
+  const decoded = await page.evaluate(() => window.zkDecoded);
+  assert.ok(decoded.length > 0, 'no picture went to the browser');
+  assert.ok(!page.zkLog.some((l) => /Failded to load image|broken picture|does not decode/.test(l)), page.zkLog.join('\n'));
+  await ctx.close();
+});
+
+// The browser's decoder (engine/picture/browser_decode.js) against the picture test set: every
+// PNG gives the pixels the game's decoder gives (fixtures/expected.txt, exact), every JPEG
+// comes within the levels the desktop's test allows of the old pixels (fixtures/set_stb_jpeg,
+// themselves PNGs read exactly here first).
+test('the browser decodes the picture test set to the pixels of the game', async () => {
+  const fixtures = join(here, '../engine/picture/fixtures');
+  const expected = readFileSync(join(fixtures, 'expected.txt'), 'utf8').split('\n')
+    .filter((l) => l && !l.startsWith('#')).map((l) => l.split(' '));
+  assert.ok(expected.length >= 30);
+  const { ctx, page } = await open();
+  const decode = (file) => page.evaluate(async (bytes) => {
+    const p = await Module.zkDecodePicture(new Uint8Array(bytes));
+    return { width: p.width, height: p.height, pixels: Array.from(p.pixels) };
+  }, Array.from(readFileSync(file)));
+  const fnv = (pixels) => {
+    let h = 14695981039346656037n;
+    for (const b of pixels) h = BigInt.asUintN(64, (h ^ BigInt(b)) * 1099511628211n);
+    return h.toString(16).padStart(16, '0');
+  };
+  const wrong = [];
+  for (const [name, width, height, hash] of expected) {
+    const got = await decode(join(fixtures, 'set', name));
+    if (got.width !== +width || got.height !== +height) { wrong.push(`${name}: ${got.width}x${got.height}`); continue; }
+    if (!name.endsWith('.jpg')) {
+      if (fnv(got.pixels) !== hash) wrong.push(`${name}: other pixels`);
+      continue;
+    }
+    const old = await decode(join(fixtures, 'set_stb_jpeg', name.replace(/\.jpg$/, '.png')));
+    assert.equal(fnv(old.pixels), hash, `set_stb_jpeg/${name}`);
+    // As the desktop's test: the column before the last of the 4:2:2 file aside.
+    const odd = name === 'baseline_422.jpg' ? +width - 2 : -1;
+    let largest = 0, sum = 0, n = 0;
+    for (let i = 0; i < got.pixels.length; i += 4) {
+      if ((i / 4) % +width === odd) continue;
+      for (let c = 0; c < 3; ++c) {
+        const d = Math.abs(got.pixels[i + c] - old.pixels[i + c]);
+        largest = Math.max(largest, d);
+        sum += d;
+        ++n;
+      }
+    }
+    // The browser spreads a CMYK picture's black over its colours with its own rounding: no
+    // level farther, but more often one off (0.38 on average).
+    const mean = name === 'cmyk.jpg' ? 0.5 : 0.25;
+    if (largest > 2 || sum / n > mean) wrong.push(`${name}: ${largest} levels apart, ${(sum / n).toFixed(2)} on average`);
+  }
+  assert.deepEqual(wrong, []);
   await ctx.close();
 });
 

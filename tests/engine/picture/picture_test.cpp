@@ -1,6 +1,5 @@
 // Pictures: PNG and JPEG decode to RGBA8 textures; every corrupt, truncated, oversized or
 // foreign file gives a failure with a printable reason, never a crash.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/picture/picture.h"
@@ -206,8 +204,8 @@ TEST(Picture, CorruptBytesNeverCrashAndFailuresArePrintable) {
     }
 }
 
-// The shapes of damage that reach stb's weak spots, each made from a good file.
-TEST(Picture, StructuralDamageIsRefusedBeforeTheDecoderSeesIt) {
+// The shapes of damage that reached the old decoder's weak spots, each made from a good file.
+TEST(Picture, StructuralDamageIsRefused) {
     auto jpg = MakeJpeg(16, 16);
     // The scan header (FF DA): point its first component at a Huffman table never defined.
     size_t sos = 0;
@@ -224,11 +222,15 @@ TEST(Picture, StructuralDamageIsRefusedBeforeTheDecoderSeesIt) {
     EXPECT_NE(PictureFailure(r).find("Huffman"), std::string::npos) << PictureFailure(r);
 
     auto png = MakePng(16, 16);
+    auto badData = png;
+    badData[40] ^= 0x10;  // inside the image data
+    EXPECT_TRUE(Says(DecodePicture(badData, "d.png"), "d.png: broken picture")) << PictureFailure(DecodePicture(badData, "d.png"));
+    // The image data's checksum (before the 12 bytes of the end chunk): only the checksum tells.
     auto badCrc = png;
-    badCrc[40] ^= 0x10;  // inside the image data: only the checksum tells
-    EXPECT_NE(PictureFailure(DecodePicture(badCrc, "c.png")).find("checksum"), std::string::npos);
+    badCrc[png.size() - 12 - 2] ^= 0x10;
+    EXPECT_TRUE(Says(DecodePicture(badCrc, "c.png"), "checksum")) << PictureFailure(DecodePicture(badCrc, "c.png"));
 
-    // Other formats stb would read are not pictures of this game.
+    // Other formats are not pictures of this game.
     const uint8_t bmp[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
     EXPECT_NE(PictureFailure(DecodePicture(bmp, "b.bmp")).find("not a PNG or JPEG"), std::string::npos);
 }
@@ -255,10 +257,10 @@ TEST(Picture, ProgressiveJpegsDecodeCloseToTheirSource) {
     }
 }
 
-// Hand-made scans against stb's weak spot: a scan whose data ends before its blocks do. stb
-// read on past the end (counting the missing bits as negative, then shifting a 32-bit value by
-// 32) and made up the rest of the picture; the widened frame is the shape a damaged download
-// of a small progressive picture takes.
+// Hand-made scans whose data ends before their blocks do: a decoder that reads on past the end
+// makes up the rest of the picture (the old one did, shifting a 32-bit value by 32); the widened
+// frame is the shape a damaged download of a small progressive picture takes. The decoder
+// warns of the missing data, and a warning refuses the picture.
 TEST(Picture, ScansWithTooLittleDataForTheirFrameAreRefused) {
     const std::string seventeenBlocks = Repeat(kSame, 16) + kBrighter;
     const std::string cutInside = Repeat(kSame, 16) + "1000000000000000";
@@ -270,18 +272,18 @@ TEST(Picture, ScansWithTooLittleDataForTheirFrameAreRefused) {
     const Case cases[] = {
         {"data for every block", HandMadeJpeg(17 * 8, {seventeenBlocks}), nullptr},
         {"a frame of 8192 holding the data of 17 blocks", HandMadeJpeg(8192, {seventeenBlocks}),
-         "too little data for its 8192x8 frame: scan 1 ends after 17 of 1024 blocks"},
+         "premature end of data segment"},
         // The data ends between a code and the 8 bits it announces: stb's shift by 32.
         {"a frame of 8192 whose data ends inside a block", HandMadeJpeg(8192, {cutInside}),
-         "too little data for its 8192x8 frame: scan 1 ends after 16 of 1024 blocks"},
+         "premature end of data segment"},
         {"a frame of 17 blocks whose data ends inside the last", HandMadeJpeg(17 * 8, {cutInside}),
-         "scan 1 ends after 16 of 17 blocks"},
+         "premature end of data segment"},
         {"restart intervals with all their data",
          HandMadeJpeg(17 * 8, {Repeat(kSame, 4), kBrighter + Repeat(kSame, 3), Repeat(kSame, 4), Repeat(kSame, 4), kSame}, 4),
          nullptr},
         {"a restart interval short of data",
          HandMadeJpeg(17 * 8, {Repeat(kSame, 4), "1000000000000000", Repeat(kSame, 4), Repeat(kSame, 4), kSame}, 4),
-         "scan 1 ends after 4 of 17 blocks"},
+         "premature end of data segment"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,13 +308,55 @@ TEST(Picture, ScansWithTooLittleDataForTheirFrameAreRefused) {
     }
 }
 
-// The decoder is compiled from the packaged header into the game (so the sanitizer build
-// checks it), not taken from the system's libstb.
-TEST(Picture, TheDecoderIsTheGamesOwnCopy) {
-    Dl_info decoder{}, test{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&stbi_load_from_memory), &decoder), 0);
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&Fixture), &test), 0);
-    EXPECT_EQ(decoder.dli_fbase, test.dli_fbase) << "the decoder comes from " << decoder.dli_fname;
+// A grey progressive JPEG of one block made by hand, all its coefficients zero, sent one
+// coefficient a scan and each refined bit by bit: a DC scan, then for each of the 63 AC
+// coefficients a first scan leaving `refinements` bits and a scan for each of them. Every scan
+// holds the one code its table has ("0": DC unchanged; AC: the block ends here).
+std::vector<uint8_t> OneCoefficientAScan(int refinements) {
+    std::vector<uint8_t> f = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    for (int i = 0; i < 64; ++i) f.push_back(1);
+    f.insert(f.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00});
+    for (uint8_t tableClass : {0x00, 0x10}) {
+        f.insert(f.end(), {0xFF, 0xC4, 0x00, 0x14, tableClass, 1});
+        f.insert(f.end(), 15, 0);
+        f.push_back(0x00);
+    }
+    auto scan = [&](int from, int to, int ah, int al) {
+        f.insert(f.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, static_cast<uint8_t>(from), static_cast<uint8_t>(to),
+                           static_cast<uint8_t>(ah << 4 | al), 0x7F});
+    };
+    scan(0, 0, 0, 0);
+    for (int k = 1; k < 64; ++k) {
+        scan(k, k, 0, refinements);
+        for (int al = refinements - 1; al >= 0; --al) scan(k, k, al + 1, al);
+    }
+    f.insert(f.end(), {0xFF, 0xD9});
+    return f;
+}
+
+// Each scan costs a pass over the whole picture: a small file of thousands of scans would cost
+// minutes, so more than kMaxJpegScans are refused.
+TEST(Picture, TooManyScansAreRefused) {
+    struct Case {
+        int refinements;
+        int scans;
+        bool decodes;
+    };
+    const Case cases[] = {{0, 64, true}, {3, 253, true}, {4, 316, false}, {10, 694, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scans);
+        ASSERT_EQ(1 + 63 * (c.refinements + 1), c.scans);
+        auto r = DecodePicture(OneCoefficientAScan(c.refinements), "scans.jpg");
+        if (c.decodes) {
+            ASSERT_TRUE(PictureOk(r)) << PictureFailure(r);
+            auto tex = PictureTexture(r);
+            ASSERT_EQ(tex->width, 8);
+            for (size_t i = 0; i < tex->pixels.size(); i += 4) EXPECT_EQ(tex->pixels[i], 128) << "a flat grey block";
+        } else {
+            EXPECT_FALSE(PictureOk(r));
+            EXPECT_TRUE(Says(r, "more than " + std::to_string(kMaxJpegScans) + " scans")) << PictureFailure(r);
+        }
+    }
 }
 
 TEST(Picture, HugeDeclaredSizeIsRefusedBeforeDecoding) {

@@ -3,8 +3,8 @@
 // missing display is a failure.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <stb_image.h>
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
 #include "engine/desktop/frame_stats.h"
+#include "engine/picture/picture.h"
 #include "engine/platform/device.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -35,13 +36,13 @@ struct Picture {
     const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
 };
 
+// The screenshot as the game's own picture decoder reads it (PNG is exact).
 Picture ReadPng(const std::string& path) {
     Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
-    if (data) {
-        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
-        stbi_image_free(data);
+    if (auto tex = PictureTexture(LoadPictureFile(path))) {
+        p.w = tex->width;
+        p.h = tex->height;
+        p.rgba = std::move(tex->pixels);
     }
     return p;
 }

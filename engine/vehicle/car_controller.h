@@ -79,7 +79,6 @@ private:
     uint64_t hook_ = 0;
     float externalThrottle_ = 0.0f, externalSteer_ = 0.0f, externalBoost_ = 0.0f;
     float sinceBoost_ = 0.0f;
-    float lastCompression_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace zk

@@ -12,6 +12,15 @@
 
 #include "engine/physics/internal.h"
 
+// Whether a sanitizer watches memory: gcc says so with __SANITIZE_*__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZK_MEMORY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZK_MEMORY_SANITIZED 1
+#endif
+#endif
+
 namespace zk {
 
 namespace {
@@ -41,7 +50,7 @@ Shelves& TheShelves() {
     return *shelves;
 }
 
-void* Take(std::size_t size, int alignment) {
+[[maybe_unused]] void* Take(std::size_t size, int alignment) {
     if (alignment <= 16 && size <= kStep * kClasses) {
         std::size_t kind = size == 0 ? 0 : (size - 1) / kStep;
         Shelves& s = TheShelves();
@@ -70,7 +79,7 @@ void* Take(std::size_t size, int alignment) {
     return reinterpret_cast<void*>(at);
 }
 
-void Give(void* p) {
+[[maybe_unused]] void Give(void* p) {
     if (!p) return;
     Header* h = static_cast<Header*>(p) - 1;
     if (h->kind == kDirect) {
@@ -86,7 +95,7 @@ void Give(void* p) {
 }  // namespace
 
 void KeepBulletMemory() {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(ZK_MEMORY_SANITIZED)
     // Before the first Bullet object is made, so every block Bullet frees came from here. Under
     // a sanitizer Bullet keeps the C library's allocator, so misuse of its memory is still seen.
     static const bool once = [] {

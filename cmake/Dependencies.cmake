@@ -43,3 +43,6 @@ endif()
 if(ZK_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# How fast a whole build goes (unity batches, precompiled headers): cmake/BuildSpeed.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)

@@ -1,0 +1,79 @@
+# Settings that make a whole build from nothing quicker, for scripts/test's several builds on a
+# small machine; a build for playing or for editing one file at a time leaves them off.
+#
+# ZK_UNITY_BUILD: each target's sources are compiled ZK_UNITY_BATCH at a time as one file, so the
+# headers (the component descriptions, JSON, GoogleTest) are read and their templates compiled
+# once a batch rather than once a file.
+option(ZK_UNITY_BUILD "Compile each target's sources in batches (faster whole builds, slower single edits)" OFF)
+set(ZK_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unity batch (ZK_UNITY_BUILD)")
+if(ZK_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZK_UNITY_BATCH})
+endif()
+
+# Sources compiled on their own even in a unity build, from the top of the source tree, each
+# for its reason. A batch is one file to the compiler, so a file cannot join one when
+#  - it gives a name in its anonymous namespace (or at file scope) that another file of its
+#    target also gives, or that a header read later in the batch declares again;
+#  - a class of its own keeps a member whose type is in its anonymous namespace: g++ allows that
+#    only in the file it was asked to compile (-Wsubobject-linkage), and in a batch it is not.
+set(ZK_UNITY_ALONE
+  # a `Value` of its own, and the store's members of its anonymous namespace's types
+  engine/core/prefs.cpp
+  # the world's members of its anonymous namespace's types
+  engine/physics/physics_world.cpp
+  # the run's SDL state, of its anonymous namespace's type
+  engine/render/desktop.cpp
+  # Byte(), as ui_draw.cpp
+  engine/render/effects_draw.cpp
+  # Show(), as other components of their rooms
+  flight/manager.cpp
+  game/object_detect.cpp
+  menus/shop_manager.cpp
+  # StoredVolume(), as music_controller.cpp
+  menus/setting_control.cpp
+  # the ad managers' Sdk(), ShowInHouse(), HideInHouse()
+  ads/applovin_ads_manager.cpp
+  # `using S` at file scope, which the key names of engine/input/input.h would shadow
+  ads/adds_calling.cpp
+  # kReferenceReach and kInputDeadZone, as the other flight models
+  flight/models/humanoid_aircraft_flying_system.cpp
+  # a test's own Wheel, as handle_test.cpp
+  tests/engine/core/lifecycle_test.cpp
+  # a Case at file scope, which the Case structs inside other files' tests would shadow
+  tests/engine/core/inline_function_test.cpp
+)
+# Targets never built in batches: each of their sources counts on being compiled alone.
+set(ZK_UNITY_OFF_TARGETS
+  # the shared fixture's Fly() finds the Step() of the models declared before it, which in a
+  # batch is only the first file's
+  test_flight_models
+)
+
+# zk_unity_alone(TARGET): applies the two lists above to TARGET (called where it is defined). An
+# entry that names no source any more (a file moved) is reported, so the list does not go stale.
+function(zk_unity_alone target)
+  if(NOT ZK_UNITY_BUILD)
+    return()
+  endif()
+  if(target IN_LIST ZK_UNITY_OFF_TARGETS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    return()
+  endif()
+  get_target_property(_src ${target} SOURCES)
+  foreach(s IN LISTS _src)
+    get_filename_component(_abs ${s} ABSOLUTE)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_abs})
+    if(_rel IN_LIST ZK_UNITY_ALONE)
+      set_source_files_properties(${s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+function(zk_unity_check_stale)
+  foreach(f IN LISTS ZK_UNITY_ALONE)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${f})
+      message(WARNING "cmake/BuildSpeed.cmake: ZK_UNITY_ALONE names ${f}, which is not there any more")
+    endif()
+  endforeach()
+endfunction()
+zk_unity_check_stale()

@@ -5,10 +5,21 @@
 # headers (the component descriptions, JSON, GoogleTest) are read and their templates compiled
 # once a batch rather than once a file.
 option(ZK_UNITY_BUILD "Compile each target's sources in batches (faster whole builds, slower single edits)" OFF)
-set(ZK_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one unity batch (ZK_UNITY_BUILD)")
+set(ZK_UNITY_BATCH 16 CACHE STRING "Sources compiled together in one unity batch (ZK_UNITY_BUILD)")
 if(ZK_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZK_UNITY_BATCH})
+endif()
+
+# ZK_LINE_DEBUG_INFO: debug information of line tables only (-g1) in place of full (-g): a
+# backtrace, a sanitizer's report and a debugger's stack still name the function, file and line
+# of each frame; variables and types are left out. The code is the same either way (g++ and
+# clang generate the same code with or without -g), and the compiler's time drops by a third.
+option(ZK_LINE_DEBUG_INFO "Debug information of line tables only (-g1): backtraces keep files and lines" OFF)
+if(ZK_LINE_DEBUG_INFO)
+  foreach(_config DEBUG RELWITHDEBINFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_${_config} "${CMAKE_CXX_FLAGS_${_config}}")
+  endforeach()
 endif()
 
 # Sources compiled on their own even in a unity build, from the top of the source tree, each
@@ -17,29 +28,38 @@ endif()
 #    target also gives, or that a header read later in the batch declares again;
 #  - a class of its own keeps a member whose type is in its anonymous namespace: g++ allows that
 #    only in the file it was asked to compile (-Wsubobject-linkage), and in a batch it is not.
+# Checked with ZK_UNITY_BATCH=0, every target's sources in one batch: a list that passes there
+# passes for any batch size, as a smaller batch is a run of the same files in the same order.
 set(ZK_UNITY_ALONE
-  # a `Value` of its own, and the store's members of its anonymous namespace's types
+  # members of their classes of their anonymous namespace's types: the store's statements and
+  # its `Value` (which scene_file.cpp's roles would shadow), the world's contact lists, the
+  # run's SDL state
   engine/core/prefs.cpp
-  # the world's members of its anonymous namespace's types
   engine/physics/physics_world.cpp
-  # the run's SDL state, of its anonymous namespace's type
   engine/render/desktop.cpp
+  # TypeNameOf(), as guarded.cpp
+  engine/core/scene_file.cpp
   # Byte(), as ui_draw.cpp
   engine/render/effects_draw.cpp
   # Show(), as other components of their rooms
   flight/manager.cpp
   game/object_detect.cpp
+  game/ui_manager.cpp
   menus/shop_manager.cpp
   # StoredVolume(), as music_controller.cpp
   menus/setting_control.cpp
-  # the ad managers' Sdk(), ShowInHouse(), HideInHouse()
+  # the ad managers' Sdk(), ShowInHouse(), HideInHouse(), as admob_ads_manager.cpp
   ads/applovin_ads_manager.cpp
+  # `using InHouse`, which admob_ads_manager.cpp gives to a function
+  ads/promo_starter.cpp
   # `using S` at file scope, which the key names of engine/input/input.h would shadow
   ads/adds_calling.cpp
-  # kReferenceReach and kInputDeadZone, as the other flight models
+  # SinDeg(), CosDeg(), kReferenceReach, kInputDeadZone, as the other flight models
+  flight/models/glider_flying_system.cpp
   flight/models/humanoid_aircraft_flying_system.cpp
-  # a test's own Wheel, as handle_test.cpp
+  # a test's own Wheel, as handle_test.cpp, and Host, as failure_test.cpp
   tests/engine/core/lifecycle_test.cpp
+  tests/engine/core/task_test.cpp
   # a Case at file scope, which the Case structs inside other files' tests would shadow
   tests/engine/core/inline_function_test.cpp
 )

@@ -97,3 +97,36 @@ function(zk_unity_check_stale)
   endforeach()
 endfunction()
 zk_unity_check_stale()
+
+# ZK_PCH: precompiled headers. The standard library's common headers and JSON are compiled once
+# for the whole build and read by every target; the test programs' also hold GoogleTest. Each
+# list is compiled once (zk_pch_common, zk_test_main) and the other targets reuse it, which
+# they can as every target compiles with the same options (zk_options). A file still includes
+# what it uses: a build without ZK_PCH checks that.
+option(ZK_PCH "Precompiled headers for the standard library, JSON and GoogleTest (faster whole builds)" OFF)
+set(ZK_PCH_COMMON
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional> <stdexcept>
+  <string> <string_view> <type_traits> <utility> <vector>
+  <nlohmann/json.hpp>)
+set(ZK_PCH_TEST ${ZK_PCH_COMMON} <gtest/gtest.h>)
+
+# zk_pch(TARGET common|test): TARGET reads the precompiled headers of that list.
+function(zk_pch target kind)
+  if(NOT ZK_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "test")
+    set(_donor zk_test_main)
+  else()
+    set(_donor zk_pch_common)
+    if(NOT TARGET zk_pch_common)
+      set(_anchor ${PROJECT_BINARY_DIR}/zk_pch_common.cpp)
+      file(WRITE ${_anchor} "// What the common precompiled header is compiled with (cmake/BuildSpeed.cmake).\n")
+      add_library(zk_pch_common OBJECT ${_anchor})
+      target_link_libraries(zk_pch_common PRIVATE zk_options nlohmann_json::nlohmann_json)
+      target_precompile_headers(zk_pch_common PRIVATE ${ZK_PCH_COMMON})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_donor})
+endfunction()

@@ -62,6 +62,9 @@ set(ZK_UNITY_ALONE
   tests/engine/core/task_test.cpp
   # a Case at file scope, which the Case structs inside other files' tests would shadow
   tests/engine/core/inline_function_test.cpp
+  # with every function of CarController in one batch, clang sees that lastCompression_ is never
+  # used (-Wunused-private-field)
+  engine/vehicle/describe_vehicle.cpp
 )
 # Targets never built in batches: each of their sources counts on being compiled alone.
 set(ZK_UNITY_OFF_TARGETS

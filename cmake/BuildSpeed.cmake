@@ -1,5 +1,8 @@
 # Settings that make a whole build from nothing quicker, for scripts/test's several builds on a
-# small machine; a build for playing or for editing one file at a time leaves them off.
+# small machine; a build for playing or for editing one file at a time leaves them off. The code
+# they build is the same; what they change is how much the compiler reads and writes. scripts/test
+# turns them on for its builds (its Release build without ZK_PCH); the developers' own builds,
+# without them, still check that each file compiles alone with the includes it names.
 #
 # ZK_UNITY_BUILD: each target's sources are compiled ZK_UNITY_BATCH at a time as one file, so the
 # headers (the component descriptions, JSON, GoogleTest) are read and their templates compiled
@@ -105,7 +108,9 @@ zk_unity_check_stale()
 # for the whole build and read by every target; the test programs' also hold GoogleTest. Each
 # list is compiled once (zk_pch_common, zk_test_main) and the other targets reuse it, which
 # they can as every target compiles with the same options (zk_options). A file still includes
-# what it uses: a build without ZK_PCH checks that.
+# what it uses: a build without ZK_PCH checks that. Not for -O3 with g++ 12: reading the standard
+# library from a precompiled header, it warns falsely of std::string's own copies
+# (-Wstringop-overflow) where the same file compiles clean without one.
 option(ZK_PCH "Precompiled headers for the standard library, JSON and GoogleTest (faster whole builds)" OFF)
 set(ZK_PCH_COMMON
   <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdlib> <cstring>

@@ -1,3 +1,6 @@
+# How fast a whole build goes (unity batches, precompiled headers): cmake/BuildSpeed.cmake.
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)
+
 # Third-party libraries, all from Debian. Their include folders are marked SYSTEM so that
 # our warnings-as-errors do not trip over their headers. The browser build has its own.
 if(EMSCRIPTEN)

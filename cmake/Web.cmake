@@ -38,6 +38,11 @@ set(ZK_WEB_OPT "-Oz" CACHE STRING "The browser build's optimisation for code (-O
 set(CMAKE_CXX_FLAGS_RELEASE "${ZK_WEB_OPT} -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELEASE "${ZK_WEB_OPT} -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
+# The programs only node runs (the unit tests) link at -O1: the same code, compiled at
+# ZK_WEB_OPT, without binaryen's whole-program pass over it, which takes some 40 s a program
+# at -O2 (most of the browser build's time) for a smaller file nobody downloads. The page and the
+# headless game, which the page tests and the script runs use, keep -O2.
+set(ZK_WEB_TEST_LINK_OPT "-O1" CACHE STRING "The link optimisation of the unit test programs run under node")
 # emscripten's linker runs node tools that need Debian's acorn, which a node from elsewhere
 # does not see unless told.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")

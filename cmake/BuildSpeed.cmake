@@ -55,6 +55,8 @@ set(ZK_UNITY_ALONE
   ads/applovin_ads_manager.cpp
   # `using InHouse`, which admob_ads_manager.cpp gives to a function
   ads/promo_starter.cpp
+  # a coroutine frame holding its anonymous namespace's decoding state (-Wsubobject-linkage)
+  ads/ih_ads_manager.cpp
   # `using S` at file scope, which the key names of engine/input/input.h would shadow
   ads/adds_calling.cpp
   # SinDeg(), CosDeg(), kReferenceReach, kInputDeadZone, as the other flight models

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/mount.h>  // the full-disk test mounts a small tmpfs
+#endif
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1290,12 +1292,16 @@ TEST_F(PrefsFileTest, WritesRefusedByAFullDiskAreBroughtByTheNextWriteThatCan) {
 TEST_F(PrefsFileTest, ASoundStoreOnAFullTmpfsIsLeftWhereItIs) {
     const std::string mnt = dir_ + "/tmpfs";
     fs::create_directories(mnt);
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no tmpfs can be mounted in the browser build";
+#else
     if (geteuid() != 0 || mount("zk-prefs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here";
     struct Unmount {
         std::string at;
         ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
     } unmount{mnt};
+#endif
     const std::string data = mnt + "/data";
     PrefStore::OpenInDirectory(data)->SetInt("Coins", 4321);
     {

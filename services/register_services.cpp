@@ -7,6 +7,7 @@
 #include "services/get_region.h"
 #include "services/native_dialog.h"
 #include "services/services.h"
+#include "services/singleton.h"
 
 namespace zk {
 
@@ -19,6 +20,7 @@ void RegisterServicesTypes(TypeRegistry& r) {
     r.Register<NotificationController>("NotificationController");
     r.Register<AnalyticsLogger>("AnalyticsLogger");
     r.Register<NativeDialog>("NativeDialog");
+    r.Register<SingleInstance>("Singleton");
 }
 
 }  // namespace zk

@@ -59,8 +59,9 @@ public:
 
     // What every T shows scene files and scripts, all read-only: `Instance` (the single
     // instance, made on first read as any access makes it), `_instance` (the one in use, none
-    // before the first access; reading it makes nothing) and `applicationIsQuitting`. A T calls
-    // this from its own Describe before adding its own fields.
+    // before the first access; reading it makes nothing), `_lock` (true while an access holds
+    // it) and `applicationIsQuitting`. A T calls this from its own Describe before adding its
+    // own fields.
     static void Describe(Schema<T>& s);
 
     static inline Ref<T> _instance;
@@ -83,7 +84,21 @@ void Singleton<T>::Describe(Schema<T>& s) {
                                        return _instance;
                                    },
                                    nullptr)
+        .template Property<bool>("_lock",
+                                 [](const T&) {
+                                     std::unique_lock<std::mutex> probe(_lock, std::try_to_lock);
+                                     return !probe.owns_lock();
+                                 },
+                                 nullptr)
         .template Property<bool>("applicationIsQuitting", [](const T&) { return applicationIsQuitting; }, nullptr);
 }
+
+// The single-instance base as scenes and scripts name it, "Singleton": the one instantiation the
+// services register, a component with nothing of its own, so that a scene may place it and a
+// script reads `Instance`, `_instance`, `_lock` and `applicationIsQuitting` on it as on any T.
+class SingleInstance : public Singleton<SingleInstance> {
+public:
+    static void Describe(Schema<SingleInstance>& s);
+};
 
 }  // namespace zk

@@ -1,0 +1,9 @@
+#include "services/singleton.h"
+
+#include "engine/scene/describe.h"
+
+namespace zk {
+
+void SingleInstance::Describe(Schema<SingleInstance>& s) { Singleton<SingleInstance>::Describe(s); }
+
+}  // namespace zk

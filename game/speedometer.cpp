@@ -37,8 +37,14 @@ std::string Speedometer::Readout(float kmh) { return std::to_string(WholeKmh(kmh
 
 void Speedometer::Update() {
     const float kmh = CarSpeed();
-    shownSpeed = WholeKmh(kmh);
-    if (speedTxt) speedTxt->text = Readout(kmh);
+    const int whole = WholeKmh(kmh);
+    Text* text = speedTxt.get();
+    // The text is laid out again whenever it is set: write it only when the whole km/h changes.
+    if (text && (whole != shownSpeed || text != writtenTo_.get())) {
+        text->text = Readout(kmh);
+        writtenTo_ = text;
+    }
+    shownSpeed = whole;
 }
 
 }  // namespace zk

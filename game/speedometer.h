@@ -21,6 +21,9 @@ public:
     static std::string Readout(float kmh);
 
     void Update() override;
+
+private:
+    Ref<Text> writtenTo_;  // the text last written, so an unchanged speed writes nothing
 };
 
 }  // namespace zk

@@ -309,11 +309,18 @@ void AdmobAdsManager::RequestAdaptiveBanner() {
 // Events of a view that has since been replaced or destroyed are ignored: they were on their
 // way to the main thread when it went.
 void AdmobAdsManager::RegisterBanner(const std::shared_ptr<admob::BannerView>& view, bool adaptive) {
-    std::weak_ptr<admob::BannerView> weak = view;
-    auto held = [weak, adaptive](AdmobAdsManager& m) {
-        std::shared_ptr<admob::BannerView> v = weak.lock();
-        return v && v == (adaptive ? m.AdaptivebannerView : m.bannerView);
+    // The view and which of the two it is, kept once: the failure handler reads `adaptive`
+    // from here, so that with the queue's channel and the manager's handle it still fits in
+    // the event's own storage (a banner is asked for again every refresh, in play).
+    struct Held {
+        std::weak_ptr<admob::BannerView> weak;
+        bool adaptive;
+        bool operator()(AdmobAdsManager& m) const {
+            std::shared_ptr<admob::BannerView> v = weak.lock();
+            return v && v == (adaptive ? m.AdaptivebannerView : m.bannerView);
+        }
     };
+    const Held held{view, adaptive};
     view->OnBannerAdLoaded = Main<>(this, [held](AdmobAdsManager& m) {
         if (!held(m)) return;
         m.AdmobLog("Banner ad loaded.");
@@ -321,12 +328,15 @@ void AdmobAdsManager::RegisterBanner(const std::shared_ptr<admob::BannerView>& v
         HideInHouse(&IH_AdsManager::SmartBanner);
         m.BannerShowing = true;
     });
-    view->OnBannerAdLoadFailed = Main<admob::AdError>(this, [held, adaptive](AdmobAdsManager& m, admob::AdError e) {
+    auto failed = Main<admob::AdError>(this, [held](AdmobAdsManager& m, admob::AdError e) {
         if (!held(m)) return;
         m.AdmobLog("Banner ad failed to load with error: " + e.message);
         m.BannerShowing = false;
-        m.StartCoroutine(adaptive ? m.ShowInHouseAdaptiveBanner() : m.ShowInHouseBanner());
+        m.StartCoroutine(held.adaptive ? m.ShowInHouseAdaptiveBanner() : m.ShowInHouseBanner());
     });
+    static_assert(decltype(view->OnBannerAdLoadFailed)::kStoredInline<decltype(failed)>,
+                  "a banner's failure handler is kept without a heap allocation");
+    view->OnBannerAdLoadFailed = std::move(failed);
     view->OnAdFullScreenContentOpened = Main<>(this, [](AdmobAdsManager& m) { m.AdmobLog("Banner ad opening."); });
     view->OnAdFullScreenContentClosed = Main<>(this, [](AdmobAdsManager& m) { m.AdmobLog("Banner ad closed."); });
 }

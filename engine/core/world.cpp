@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,8 +92,13 @@ World::~World() {
     tasks_.clear();
     liveIds_.clear();
     delayed_.clear();
-    while (!systems_.empty()) systems_.pop_back();
-    systemIndex_.clear();
+    // Last made first; one that is going is no longer found by those going after it.
+    while (!systems_.empty()) {
+        systemSlots_[systemSlotOf_.back()] = nullptr;
+        systemSlotOf_.pop_back();
+        systems_.pop_back();
+    }
+    systemSlots_.clear();
     if (newer) {
         newer->previous_ = previous_;
         gCurrent = top;
@@ -115,6 +121,11 @@ World& World::Current(const char* caller, const char* file, int line) {
     return *gCurrent;
 }
 bool World::Exists() { return gCurrent != nullptr; }
+
+size_t World::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // --- frame loop --------------------------------------------------------------------------------
 

@@ -69,18 +69,23 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // --- systems ----------------------------------------------------------------------------
+    // A system is found by a number its type draws once for the whole program, not by a
+    // search: the hot paths ask for theirs many times a frame.
     template <class S> S& GetSystem() {
-        auto it = systemIndex_.find(std::type_index(typeid(S)));
-        if (it != systemIndex_.end()) return *static_cast<S*>(it->second);
+        const size_t slot = SystemSlot<S>();
+        if (slot < systemSlots_.size() && systemSlots_[slot]) [[likely]]
+            return *static_cast<S*>(systemSlots_[slot]);
         auto s = std::make_unique<S>();
         S* raw = s.get();
-        systemIndex_[std::type_index(typeid(S))] = raw;
+        if (systemSlots_.size() <= slot) systemSlots_.resize(slot + 1, nullptr);
+        systemSlots_[slot] = raw;
         systems_.push_back(std::move(s));
+        systemSlotOf_.push_back(slot);
         return *raw;
     }
     template <class S> S* FindSystem() const {
-        auto it = systemIndex_.find(std::type_index(typeid(S)));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t slot = SystemSlot<S>();
+        return slot < systemSlots_.size() ? static_cast<S*>(systemSlots_[slot]) : nullptr;
     }
 
     // --- scenes -----------------------------------------------------------------------------
@@ -187,8 +192,15 @@ private:
     bool focus_ = true;
     bool quitRequested_ = false;
 
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::map<std::type_index, EngineSystem*> systemIndex_;
+    template <class S> static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    static size_t NextSystemSlot();
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // in the order they were made
+    std::vector<size_t> systemSlotOf_;                     // each one's slot, in the same order
+    std::vector<EngineSystem*> systemSlots_;               // by slot; null: none of that type
 
     std::map<std::string, SceneBuilder, std::less<>> registry_;
     std::vector<std::string> buildOrder_;

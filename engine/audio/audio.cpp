@@ -158,21 +158,56 @@ void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> out) {
 void AudioSystem::EndFrame() {
     int frames = std::min(output_->FramesWanted(Time::unscaledDeltaTime), kMaxFramesPerMix);
     if (frames <= 0) return;
-    buffer_.assign(static_cast<size_t>(frames) * 2, 0.0f);
     float master = HasListener() ? Clamp01(volume) : 0.0f;
+    if (!output_->WantsSamples()) {
+        // Nobody hears this frame: each sound moves on, and what it would have played is noted.
+        owed_.clear();
+        owedFrames_ = frames;
+        peakOwed_ = true;
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            AudioSource* s = sources_[i];
+            if (paused && !s->ignoreListenerPause) continue;
+            s->MixInto(nullptr, frames, master, s->mute, &owed_);
+        }
+        return;
+    }
+    peakOwed_ = false;
+    // Every source sounds the same in both ears: the mix is made once, in mono, and spread to
+    // the two channels the output takes at the end.
+    mono_.assign(static_cast<size_t>(frames), 0.0f);
     for (size_t i = 0; i < sources_.size(); ++i) {
         AudioSource* s = sources_[i];
         bool held = paused && !s->ignoreListenerPause;
         if (held) continue;
-        s->MixInto(buffer_.data(), frames, master, s->mute);
+        s->MixInto(mono_.data(), frames, master, s->mute, nullptr);
     }
+    lastPeak_ = PeakOf(mono_);
+    buffer_.resize(static_cast<size_t>(frames) * 2);
+    float* out = buffer_.data();
+    for (int f = 0; f < frames; ++f) out[2 * f] = out[2 * f + 1] = mono_[static_cast<size_t>(f)];
+    output_->Submit(buffer_.data(), frames);
+}
+
+// Clamps the mix to the output's range; the loudest sample.
+float AudioSystem::PeakOf(std::vector<float>& mono) {
     float peak = 0.0f;
-    for (float& x : buffer_) {
+    for (float& x : mono) {
         x = Clamp(x, -1.0f, 1.0f);
         peak = std::max(peak, std::fabs(x));
     }
-    lastPeak_ = peak;
-    output_->Submit(buffer_.data(), frames);
+    return peak;
+}
+
+void AudioSystem::MixOwed() const {
+    peakOwed_ = false;
+    mono_.assign(static_cast<size_t>(owedFrames_), 0.0f);
+    // In the order the frame met them, so the sum is the one a mix then would have made.
+    for (const OwedVoice& o : owed_) {
+        AudioSource::Voice v{o.clip, o.position, 1.0f};
+        AudioSource::Advance(v, mono_.data(), owedFrames_, o.gain, o.pitch, o.loop, false);
+    }
+    owed_.clear();
+    lastPeak_ = PeakOf(mono_);
 }
 
 void AudioSystem::Add(AudioSource* s) {
@@ -266,7 +301,9 @@ bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pi
     const size_t count = c.frames();
     const double n = static_cast<double>(count);
     if (n < 1) return false;
-    if (!silent) {
+    // A muted voice, or one only moved on, reads no sample but keeps its place the same way.
+    const bool write = out && !silent;
+    if (write) {
         // The samples this mix reads, and the next one for the blend; a loop that wraps reads
         // from its start, which was made first.
         const double last = v.position + static_cast<double>(frames) * static_cast<double>(pitch) + 2.0;
@@ -287,27 +324,35 @@ bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pi
             }
             pos = std::fmod(pos, n);
         }
-        if (silent) {
-            pos += step;
-            ++f;
-            continue;
-        }
-        // The run of samples before the clip's last one, with neither end nor wrap to watch.
-        for (; f < frames && pos < blendEnd; ++f) {
-            const auto i = static_cast<int64_t>(pos);
-            const float frac = static_cast<float>(pos - static_cast<double>(i));
-            const float x = (s[i] + (s[i + 1] - s[i]) * frac) * gain;
-            out[2 * f] += x;
-            out[2 * f + 1] += x;
-            pos += step;
+        // The run of samples before the clip's last one, with neither end nor wrap to watch:
+        // its length is known up front, and each sample's place is reckoned from the run's
+        // start, so that no sample waits for the one before it.
+        if (pos < blendEnd) {
+            int run = frames - f;
+            const double fits = std::ceil((blendEnd - pos) / step);
+            if (fits < static_cast<double>(run)) run = std::max(1, static_cast<int>(fits));
+            // Rounding at the edges: the last place of the run lies before the blend's end, the
+            // one after it does not (or the frames end).
+            while (run > 1 && !(pos + static_cast<double>(run - 1) * step < blendEnd)) --run;
+            while (f + run < frames && pos + static_cast<double>(run) * step < blendEnd) ++run;
+            const int64_t lastPair = static_cast<int64_t>(count) - 2;
+            float* o = write ? out + f : nullptr;
+            for (int k = 0; o && k < run; ++k) {
+                const double at = pos + static_cast<double>(k) * step;
+                const int64_t i = std::min(static_cast<int64_t>(at), lastPair);
+                const float frac = static_cast<float>(at - static_cast<double>(i));
+                o[k] += (s[i] + (s[i + 1] - s[i]) * frac) * gain;
+            }
+            pos += static_cast<double>(run) * step;
+            f += run;
         }
         if (f < frames && pos >= blendEnd && pos < n) {
-            const auto i = static_cast<int64_t>(pos);
-            const float frac = static_cast<float>(pos - static_cast<double>(i));
-            const int64_t j = loop ? 0 : i;
-            const float x = (s[i] + (s[j] - s[i]) * frac) * gain;
-            out[2 * f] += x;
-            out[2 * f + 1] += x;
+            if (write) {
+                const auto i = static_cast<int64_t>(pos);
+                const float frac = static_cast<float>(pos - static_cast<double>(i));
+                const int64_t j = loop ? 0 : i;
+                out[f] += (s[i] + (s[j] - s[i]) * frac) * gain;
+            }
             pos += step;
             ++f;
         }
@@ -316,18 +361,25 @@ bool AudioSource::Advance(Voice& v, float* out, int frames, float gain, float pi
     return true;
 }
 
-void AudioSource::MixInto(float* out, int frames, float master, bool silent) {
+void AudioSource::MixInto(float* out, int frames, float master, bool silent, std::vector<AudioSystem::OwedVoice>* owed) {
     float gain = Clamp01(volume) * master;
     float rate = Clamp(pitch, 0.1f, 4.0f);
+    // A voice at no gain adds nothing to the mix: it is not filed.
+    auto file = [&](const Voice& v, float g, bool loops) {
+        if (owed && !silent && g != 0.0f) owed->push_back(AudioSystem::OwedVoice{v.clip, v.position, g, rate, loops});
+    };
     if (playing_ && clip) {
         Voice v{clip, position_, 1.0f};
+        file(v, gain, loop);
         playing_ = Advance(v, out, frames, gain, rate, loop, silent);
         position_ = playing_ ? v.position : 0.0;
     } else {
         playing_ = false;
     }
-    for (Voice& v : oneShots_)
+    for (Voice& v : oneShots_) {
+        file(v, gain * v.gain, false);
         if (!Advance(v, out, frames, gain * v.gain, rate, false, silent)) v.clip = nullptr;
+    }
     std::erase_if(oneShots_, [](const Voice& v) { return !v.clip; });
 }
 

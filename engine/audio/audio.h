@@ -67,6 +67,9 @@ public:
     virtual ~AudioOutput() = default;
     virtual int FramesWanted(double realSeconds) = 0;
     virtual void Submit(const float* interleavedStereo, int frames) = 0;
+    // False for an output that plays nothing: it is handed no samples, and the mixer only keeps
+    // each sound's place (the frame's mix is made if its loudness is asked for).
+    virtual bool WantsSamples() const { return true; }
 };
 
 // Keeps time and drops the sound: headless runs and tests.
@@ -74,6 +77,7 @@ class SilentAudioOutput final : public AudioOutput {
 public:
     int FramesWanted(double realSeconds) override;
     void Submit(const float*, int) override {}
+    bool WantsSamples() const override { return false; }
 
 private:
     double owed_ = 0.0;
@@ -94,7 +98,10 @@ public:
     bool paused = false;  // the global pause
 
     // The loudest sample of the last frame's mix (after volume), for the debug overlay and tests.
-    float lastPeak() const { return lastPeak_; }
+    float lastPeak() const {
+        if (peakOwed_) MixOwed();
+        return lastPeak_;
+    }
 
     void Add(AudioSource* s);
     void Remove(AudioSource* s);
@@ -102,12 +109,28 @@ public:
     void Remove(AudioListener* l);
     bool HasListener() const { return !listeners_.empty(); }
 
+    // A voice heard in the last frame, where it started and how loud, for a mix made later.
+    struct OwedVoice {
+        ClipRef clip;
+        double position;
+        float gain, pitch;
+        bool loop;
+    };
+
 private:
+    // The last frame's mix, made from the voices it heard (an output that takes no samples).
+    void MixOwed() const;
+    static float PeakOf(std::vector<float>& mono);
+
     std::unique_ptr<AudioOutput> output_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
-    std::vector<float> buffer_;
-    float lastPeak_ = 0.0f;
+    mutable std::vector<float> mono_;  // the frame's mix, one channel
+    std::vector<float> buffer_;        // the same in the two channels the output takes
+    mutable std::vector<OwedVoice> owed_;
+    mutable int owedFrames_ = 0;
+    mutable bool peakOwed_ = false;
+    mutable float lastPeak_ = 0.0f;
 };
 
 // The ears of the scene. With no enabled listener on a shown object nothing is heard.
@@ -155,8 +178,9 @@ private:
         double position = 0.0;  // in samples
         float gain = 1.0f;
     };
-    // Mixes into `out` (stereo, `frames` long); advances playback.
-    void MixInto(float* out, int frames, float master, bool silent);
+    // Mixes into `out` (one channel, `frames` long); advances playback. With `out` null it only
+    // advances, the same way, and files each voice it would have heard in `owed`.
+    void MixInto(float* out, int frames, float master, bool silent, std::vector<AudioSystem::OwedVoice>* owed);
     static bool Advance(Voice& v, float* out, int frames, float gain, float pitch, bool loop, bool silent);
     bool playing_ = false;
     double position_ = 0.0;

@@ -18,6 +18,14 @@ public:
     void Submit(const float* stereo, int frames) override { samples->insert(samples->end(), stereo, stereo + 2 * frames); }
 };
 
+// Takes as many frames as Capture does, and no samples, as the silent output of a headless run.
+class Deaf final : public AudioOutput {
+public:
+    int FramesWanted(double realSeconds) override { return static_cast<int>(std::lround(realSeconds * kAudioSampleRate)); }
+    void Submit(const float*, int) override { ADD_FAILURE() << "an output that takes no samples was handed some"; }
+    bool WantsSamples() const override { return false; }
+};
+
 float Peak(const std::vector<float>& s, size_t from = 0) {
     float p = 0.0f;
     for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::fabs(s[i]));
@@ -185,6 +193,70 @@ TEST(SilentOutput, KeepsTimeWithoutDrift) {
     int total = 0;
     for (int i = 0; i < 600; ++i) total += s.FramesWanted(1.0 / 60.0);
     EXPECT_NEAR(total, 10 * kAudioSampleRate, 1);
+}
+
+// A frame that no one hears (the output takes no samples, as the silent one of a headless run)
+// moves every sound on exactly as a heard one does, and its loudness, asked for afterwards, is
+// the one its mix would have had: the same sounds, pitches, one-shots and muted stretches
+// played into a real output and into one that takes nothing, the loudness read on every
+// other frame.
+TEST(SilentOutput, AFrameNobodyHearsKeepsEachSoundsPlaceAndItsLoudness) {
+    struct Frame {
+        float peak;
+        float engineTime, musicTime;
+        bool clickPlaying;
+    };
+    auto run = [](bool heard, bool everyFrame) {
+        World world;
+        std::vector<float> out;
+        AudioSystem& audio = world.GetSystem<AudioSystem>();
+        if (heard)
+            audio.SetOutput(std::make_unique<Capture>(&out));
+        else
+            audio.SetOutput(std::make_unique<Deaf>());
+        GameObject::Create("Ears")->AddComponent<AudioListener>();
+        auto speaker = [](const char* name, const char* clipName, float pitch) {
+            GameObject* g = GameObject::Create(name);
+            g->SetActive(false);
+            auto* a = g->AddComponent<AudioSource>();
+            a->clip = AudioClips::Get(clipName);
+            a->loop = true;
+            a->pitch = pitch;
+            g->SetActive(true);
+            return a;
+        };
+        AudioSource* engine = speaker("Engine", "engine", 1.37f);
+        AudioSource* music = speaker("Music", "music", 1.0f);
+        std::vector<Frame> frames;
+        for (int i = 0; i < 40; ++i) {
+            if (i == 3 || i == 4) engine->PlayOneShot("click");
+            if (i == 10) music->mute = true;
+            if (i == 14) music->mute = false;
+            if (i == 20) engine->pitch = 0.61f;
+            if (i == 25) music->volume = 0.3f;
+            world.Frames(1, i % 3 == 0 ? 1.0 / 240.0 : 1.0 / 60.0);
+            Frame f{-1.0f, engine->time(), music->time(), engine->isPlaying()};
+            if (everyFrame || i % 2 == 1) f.peak = audio.lastPeak();
+            frames.push_back(f);
+        }
+        return frames;
+    };
+    const std::vector<Frame> heard = run(true, true);
+    const std::vector<Frame> unheard = run(false, false);
+    ASSERT_EQ(heard.size(), unheard.size());
+    float loudest = 0.0f;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(unheard[i].engineTime, heard[i].engineTime);
+        EXPECT_EQ(unheard[i].musicTime, heard[i].musicTime);
+        EXPECT_EQ(unheard[i].clickPlaying, heard[i].clickPlaying);
+        if (unheard[i].peak >= 0.0f) {
+            EXPECT_EQ(unheard[i].peak, heard[i].peak);
+        }
+        loudest = std::max(loudest, heard[i].peak);
+    }
+    EXPECT_GT(loudest, 0.3f);
+    EXPECT_FALSE(SilentAudioOutput().WantsSamples());
 }
 
 }  // namespace

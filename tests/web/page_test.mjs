@@ -257,6 +257,20 @@ async function slidingFinger() {
 }
 test('a finger slid from one control onto the next holds the one it is on', slidingFinger);
 
+// A page has no app to quit: the main menu offers no Exit, so no "Leave the game?" can stay on
+// screen over a game that stopped.
+async function noExitInThePage() {
+  const { ctx, page } = await open({ query: '?scene=MainMenu' });
+  await eventually(page, 'expect active Canvas/MainPanel/PlayBtn true');
+  await expectHolds(page, 'expect active Canvas/MainPanel/ExitBtn false');
+  await run(page, 'call Canvas:MainMenuController.ExitYes');
+  await nextFrames(page, 5);
+  await expectHolds(page, 'expect active Canvas/ExitPanel false');
+  await expectHolds(page, 'expect scene MainMenu');
+  await ctx.close();
+}
+test('the main menu in a page offers no Exit', noExitInThePage);
+
 test('a stored value survives a reload', async () => {
   const { ctx, page } = await open();
   await expectHolds(page, 'expect pref PageCoins == 0');

@@ -223,6 +223,13 @@ ScriptHooks MakeScriptHooks() {
     h.click = [](GameObject* g, std::string&) { return ui::Click(g); };
     h.press = [](GameObject* g, std::string&) { return ui::Press(g); };
     h.release = [](GameObject* g, std::string&) { return ui::Release(g); };
+    h.screenCentre = [](GameObject* g, float& x, float& y) {
+        const Rect r = ui::ScreenRect(g);
+        if (r.empty()) return false;
+        x = r.center().x;
+        y = r.center().y;
+        return true;
+    };
 #endif
     return h;
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -168,6 +169,7 @@ private:
             {"release", 2, 2, "release PATH", &Runner::PointerCmd},
             {"call", 2, 3, "call PATH:Component.Operation [ARG]", &Runner::CallCmd},
             {"set", 3, 3, "set PATH:Component.field VALUE", &Runner::SetCmd},
+            {"finger", 3, 4, "finger ID PATH|X Y|up", &Runner::FingerCmd},
             {"focus", 2, 2, "focus true|false", &Runner::FocusCmd},
             {"expect", 2, 5, "expect PATH:Component.field OP VALUE (or pref, active, exists, timescale, scene, log)",
              &Runner::ExpectCmd},
@@ -315,6 +317,31 @@ private:
         // A hidden or disabled widget takes the pointer and does nothing, as on screen.
         std::string why;
         hook(g, why);
+    }
+
+    // A finger on the screen, as a phone's: it lands on (or, when down, slides to) the middle
+    // of an object or a point, and lifts where it is. The game sees it in the next frame.
+    void FingerCmd(const Words& w) {
+        const double id = Number(w[1], "finger");
+        if (id < 0 || id > 1000 || id != std::floor(id)) Throw("a finger's id is a whole number from 0 to 1000");
+        const int finger = static_cast<int>(id);
+        auto it = fingers_.find(finger);
+        if (w.size() == 3 && w[2].text == "up" && !w[2].quoted) {
+            if (it == fingers_.end()) Throw("finger " + std::to_string(finger) + " is not down");
+            Input::SetTouch(finger, it->second, false);
+            fingers_.erase(it);
+            return;
+        }
+        Vector2 at;
+        if (w.size() == 4) {
+            at = Vector2(static_cast<float>(Number(w[2], "finger")), static_cast<float>(Number(w[3], "finger")));
+        } else {
+            if (!hooks_.screenCentre) Throw("this build has no pointer events");
+            GameObject* g = ObjectAt(w[2].text);
+            if (!hooks_.screenCentre(g, at.x, at.y)) Throw("\"" + w[2].text + "\" has no place on the screen");
+        }
+        Input::SetTouch(finger, at, true);
+        fingers_[finger] = at;
     }
 
     void CallCmd(const Words& w) {
@@ -509,6 +536,7 @@ private:
     World& world_;
     SceneFiles& files_;
     const ScriptHooks& hooks_;
+    std::map<int, Vector2> fingers_;  // the script's fingers down, where they are
     std::ostream& out_;
     int lineNo_ = 0;
     int passed_ = 0;

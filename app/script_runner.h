@@ -17,6 +17,8 @@ struct ScriptHooks {
     std::function<bool(GameObject*, std::string& why)> click;
     std::function<bool(GameObject*, std::string& why)> press;
     std::function<bool(GameObject*, std::string& why)> release;
+    // The middle of the object's rectangle on the screen (pixels, y up); false when it has none.
+    std::function<bool(GameObject*, float& x, float& y)> screenCentre;
 };
 
 // Exit status: 0 all expectations passed, 1 some failed, 2 the script stopped on an error.

@@ -1,6 +1,7 @@
 // The on-screen hold buttons of the flight HUD: while one is held it calls its manager
 // operation every frame, and on release the matching release operation (the roll buttons have
-// none). Each finds the manager on the scene object "Scripts" when the scene starts.
+// none). Each finds the manager on the scene object "Scripts" when the scene starts. A finger
+// slid from one onto another holds the one it is on (IFingerHeldControl).
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -11,7 +12,7 @@ namespace zk {
 template <class T> class Schema;
 class Manager;
 
-class HoldButton : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class HoldButton : public Component, public IPointerDownHandler, public IPointerUpHandler, public IFingerHeldControl {
 public:
     // The scene object that carries the manager.
     static constexpr const char* kManagerObject = "Scripts";

@@ -7,10 +7,11 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_settings.h"
+#include "engine/platform/device.h"
 #include "engine/platform/url_opener.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
-#include "engine/scene/describe.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
 #include "keys/stored_keys.h"
@@ -33,6 +34,7 @@ void MainMenuController::Describe(Schema<MainMenuController>& s) {
         .Field("Coins", &MainMenuController::Coins)
         .Field("settingControl", &MainMenuController::settingControl)
         .Field("PrivacyButton", &MainMenuController::PrivacyButton)
+        .Field("ExitButton", &MainMenuController::ExitButton)
         .Op("PlayBtn", &MainMenuController::PlayBtn)
         .Op("SettingBtn", &MainMenuController::SettingBtn)
         .Op("CloseSettingBtn", &MainMenuController::CloseSettingBtn)
@@ -47,6 +49,11 @@ void MainMenuController::Describe(Schema<MainMenuController>& s) {
 void MainMenuController::Start() {
     if (settingControl) settingControl->Init();
     if (AppSettings::Current().privacyUrl.empty()) Show(PrivacyButton, false);
+    if (Device::InPage()) {
+        Show(ExitButton, false);
+        Show(ExitPanel, false);
+    }
+    LayOutBottomRow();
     Time::timeScale = 1.0f;
     if (Coins) Coins->text = std::to_string(Prefs::GetInt(StoredKey::Coins, 0));
 }
@@ -89,7 +96,23 @@ void MainMenuController::PrivacyBtn() {
 
 void MainMenuController::ExitBtn() { Show(ExitPanel, true); }
 
-void MainMenuController::ExitYes() { world().Quit(); }
+void MainMenuController::ExitYes() {
+    if (Device::InPage()) {
+        Show(ExitPanel, false);
+        return;
+    }
+    world().Quit();
+}
+
+void MainMenuController::LayOutBottomRow() {
+    // Privacy and Exit share the bottom row, one each side of the middle; one of them alone
+    // sits in the middle.
+    GameObject* privacy = PrivacyButton.get();
+    GameObject* exit = ExitButton.get();
+    if (!privacy || !exit || privacy->activeSelf() == exit->activeSelf()) return;
+    GameObject* alone = privacy->activeSelf() ? privacy : exit;
+    if (auto* r = alone->GetComponent<RectTransform>()) r->anchoredPosition.x = 0.0f;
+}
 
 void MainMenuController::LoadNextScene() { StartCoroutine(LoadNextSceneTask()); }
 

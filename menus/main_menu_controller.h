@@ -21,6 +21,9 @@ public:
     Ref<SettingControl> settingControl;
     // The button to the privacy-policy page: hidden when the build gives no address to open.
     Ref<GameObject> PrivacyButton;
+    // The button that leaves the game: hidden in a web page, which has no app to quit (the
+    // player closes the tab). The bottom row's button left alone moves to the middle.
+    Ref<GameObject> ExitButton;
 
     void PlayBtn();
     void SettingBtn();
@@ -29,6 +32,7 @@ public:
     void MoreGames();
     void PrivacyBtn();
     void ExitBtn();
+    // Quits; in a web page (where nothing can quit) it only closes the question.
     void ExitYes();
     // Starts the loading task: 2 seconds of game time, then "LevelSelection".
     void LoadNextScene();
@@ -37,6 +41,7 @@ public:
 
 private:
     Task LoadNextSceneTask();
+    void LayOutBottomRow();
 };
 
 // The start scene: waits `waitTime` seconds of game time, then opens "MainMenu".

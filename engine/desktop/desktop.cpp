@@ -75,7 +75,9 @@ float DisplayDpi(SDL_Window* w) {
 void ReportScreen(SDL_Window* w, ScreenMapping& screen) {
     SDL_GetWindowSize(w, &screen.windowW, &screen.windowH);
     SDL_GL_GetDrawableSize(w, &screen.drawableW, &screen.drawableH);
-    Device::SetScreen(screen.drawableW, screen.drawableH, DisplayDpi(w));
+    // The window's points are the page's CSS pixels in the browser, the screen's on a desktop.
+    const float ratio = screen.windowW > 0 ? static_cast<float>(screen.drawableW) / static_cast<float>(screen.windowW) : 1.0f;
+    Device::SetScreen(screen.drawableW, screen.drawableH, DisplayDpi(w), ratio);
 }
 
 // Mesa's software renderer starts a thread per core of the machine, not of the process: pinned

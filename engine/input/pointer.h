@@ -56,5 +56,14 @@ public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(const PointerEventData& e) = 0;
 };
+// A control held by whichever finger is on it, as a phone's thumb controls are: a press that
+// holds one of these (or that landed on nothing) follows the pointer as it slides. Entering
+// another such control lets go of the one it held (PointerUp) and presses the new one
+// (PointerDown); sliding off onto anything else lets go. A plain button keeps its press wherever
+// the pointer goes, and clicks only when released over it.
+class IFingerHeldControl {
+public:
+    virtual ~IFingerHeldControl() = default;
+};
 
 }  // namespace zk

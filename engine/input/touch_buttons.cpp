@@ -20,17 +20,22 @@ const std::vector<std::pair<KeyCode, const char*>>& EnumNames<KeyCode>::List() {
 void KeyButton::Describe(Schema<KeyButton>& s) { s.Field("key", &KeyButton::key); }
 
 void KeyButton::OnPointerDown(const PointerEventData&) {
+    ++fingers_;
     if (held_ || key == KeyCode::None) return;
     held_ = true;
     heldKey_ = key;
     Input::PressVirtualKey(heldKey_);
 }
 
-void KeyButton::OnPointerUp(const PointerEventData&) { Release(); }
+void KeyButton::OnPointerUp(const PointerEventData&) {
+    if (fingers_ > 0 && --fingers_ > 0) return;  // another finger still on it
+    Release();
+}
 void KeyButton::OnDisable() { Release(); }
 void KeyButton::OnDestroy() { Release(); }
 
 void KeyButton::Release() {
+    fingers_ = 0;
     if (!held_) return;
     held_ = false;
     Input::ReleaseVirtualKey(heldKey_);
@@ -41,6 +46,7 @@ void AxisButton::Describe(Schema<AxisButton>& s) {
 }
 
 void AxisButton::OnPointerDown(const PointerEventData&) {
+    ++fingers_;
     if (held_ || axisName.empty() || axisValue == 0.0f) return;
     held_ = true;
     heldAxis_ = axisName;
@@ -48,11 +54,15 @@ void AxisButton::OnPointerDown(const PointerEventData&) {
     Input::PressVirtualAxis(heldAxis_, heldValue_);
 }
 
-void AxisButton::OnPointerUp(const PointerEventData&) { Release(); }
+void AxisButton::OnPointerUp(const PointerEventData&) {
+    if (fingers_ > 0 && --fingers_ > 0) return;
+    Release();
+}
 void AxisButton::OnDisable() { Release(); }
 void AxisButton::OnDestroy() { Release(); }
 
 void AxisButton::Release() {
+    fingers_ = 0;
     if (!held_) return;
     held_ = false;
     Input::ReleaseVirtualAxis(heldAxis_, heldValue_);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <fstream>
 #include <string_view>
@@ -16,6 +17,7 @@ struct Screen {
     int width = 1280;
     int height = 720;
     float dpi = 96.0f;
+    float pixelRatio = 1.0f;
 };
 
 Screen& ReportedScreen() {
@@ -56,6 +58,7 @@ public:
     int ScreenWidth() const override { return ReportedScreen().width; }
     int ScreenHeight() const override { return ReportedScreen().height; }
     float Dpi() const override { return ReportedScreen().dpi; }
+    float PixelRatio() const override { return ReportedScreen().pixelRatio; }
     std::string Platform() const override {
 #if defined(__ANDROID__)
         return "Android";
@@ -95,13 +98,16 @@ void Device::Use(std::unique_ptr<DeviceInfo> info) { Current() = info ? std::mov
 
 void Device::UseDesktop() { Current() = MakeDesktopDeviceInfo(); }
 
-void Device::SetScreen(int width, int height, float dpi) {
+void Device::SetScreen(int width, int height, float dpi, float pixelRatio) {
     // A minimised window reports zero; the last real size is the better answer.
     if (width <= 0 || height <= 0) return;
     Screen& s = ReportedScreen();
     s.width = width;
     s.height = height;
     if (dpi > 0.0f) s.dpi = dpi;
+    if (pixelRatio > 0.0f && std::isfinite(pixelRatio)) s.pixelRatio = pixelRatio;
 }
+
+bool Device::InPage() { return Info().Platform() == "WebGL"; }
 
 }  // namespace zk

@@ -12,7 +12,10 @@ public:
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
     virtual float Dpi() const = 0;
-    virtual std::string Platform() const = 0;  // "Linux", "Android", ...
+    virtual std::string Platform() const = 0;  // "Linux", "Android", "WebGL" (a web page), ...
+    // Screen pixels per point of the window (the browser's CSS pixel): 2 or 3 on a phone, so a
+    // control that must fit a finger is sized in points, not in pixels.
+    virtual float PixelRatio() const = 0;
 };
 
 // What the tests set: every fact is a plain field.
@@ -23,12 +26,14 @@ public:
     int screenHeight = 720;
     float dpi = 96.0f;
     std::string platform = "Linux";
+    float pixelRatio = 1.0f;
 
     int SystemMemoryMB() const override { return systemMemoryMB; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
     float Dpi() const override { return dpi; }
     std::string Platform() const override { return platform; }
+    float PixelRatio() const override { return pixelRatio; }
 };
 
 class Device {
@@ -37,8 +42,11 @@ public:
     static const DeviceInfo& Info();
     static void Use(std::unique_ptr<DeviceInfo> info);
     static void UseDesktop();
-    // The desktop window reports its size and density here once it is open.
-    static void SetScreen(int width, int height, float dpi);
+    // The desktop window reports its size and density here once it is open, and its pixels per
+    // point (0 keeps the last).
+    static void SetScreen(int width, int height, float dpi, float pixelRatio = 0.0f);
+    // The game runs in a web page: there is no app to quit (the player closes the tab).
+    static bool InPage();
 };
 
 // The desktop facts: memory from /proc/meminfo, screen from what the window reported.

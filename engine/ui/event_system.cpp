@@ -35,6 +35,14 @@ void Send(GameObject* obj, const char* moment, Fn&& fn) {
     }
 }
 
+// An object a finger holds while it is on it (the on-screen buttons).
+bool IsHeldControl(const GameObject* o) {
+    if (!o) return false;
+    for (const auto& c : o->components())
+        if (dynamic_cast<IFingerHeldControl*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
 bool IsRaycastTarget(const GameObject* o) {
     for (const auto& c : o->components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && g->raycastTarget) return true;
@@ -168,13 +176,31 @@ void UiSystem::Down(PressState& p, GameObject* hit, Vector2 pos, int id) {
     p.clickable = clickable;
     p.dragged = HandlerOf<IDragHandler>(hit);
     p.data.pressed = p.pressed.get();
+    p.followsPointer = !hit || IsHeldControl(pressed);
     Send<IPointerDownHandler>(pressed, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+}
+
+void UiSystem::Slide(PressState& p, Vector2 pos) {
+    GameObject* under = HandlerOf<IPointerDownHandler>(Raycast(pos));
+    if (!IsHeldControl(under)) under = nullptr;
+    GameObject* held = p.pressed.get();
+    if (under == held) return;
+    Send<IPointerUpHandler>(held, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+    // The handlers may have ended the press (a control that hid the screen lets all go).
+    if (!p.active) return;
+    p.pressed = under;
+    GameObject* clickable = HandlerOf<IPointerClickHandler>(under);
+    p.clickable = clickable == under ? clickable : nullptr;
+    p.data.pressed = under;
+    p.data.pressPosition = pos;
+    Send<IPointerDownHandler>(under, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
 }
 
 void UiSystem::Move(PressState& p, Vector2 pos) {
     if (!p.active) return;
     p.data.delta = pos - p.data.position;
     p.data.position = pos;
+    if (p.followsPointer) Slide(p, pos);
     GameObject* dragged = p.dragged.get();
     if (!dragged) return;
     if (!p.data.dragging) {

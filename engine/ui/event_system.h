@@ -6,7 +6,9 @@
 // has a component taking that event, and to every such component on that object. A press
 // sends PointerDown; motion of the held pointer beyond a few pixels begins a drag on the
 // object that takes drags; the release sends PointerUp to the pressed object, EndDrag to the
-// dragged one, and PointerClick when it is over the object that took the press.
+// dragged one, and PointerClick when it is over the object that took the press. A press that
+// holds an on-screen control (IFingerHeldControl), or that landed on nothing, follows the
+// pointer instead: the control under it is the one it holds (pointer.h).
 #pragma once
 #include <vector>
 
@@ -54,6 +56,7 @@ public:
         Ref<GameObject> dragged;    // the object that takes the drag
         PointerEventData data;
         bool active = false;
+        bool followsPointer = false;  // it holds whichever on-screen control is under it
     };
     PressState& scriptedPress() { return scripted_; }
     // Sends the press's events as if a pointer landed on / left `hit` at `pos`.
@@ -70,6 +73,8 @@ private:
         PressState press;
     };
 
+    // A press that follows the pointer moves to the on-screen control under `pos` (or to none).
+    void Slide(PressState& p, Vector2 pos);
     // Every shown raycast-target object under a point, bottom first, into `hits`.
     void CollectHits(Vector2 p, std::vector<GameObject*>& hits) const;
 

@@ -2,6 +2,7 @@
 // their 2 seconds of game time, the locks and the two ways a level is unlocked.
 #include "engine/core/log.h"
 #include "engine/platform/consent.h"
+#include "engine/platform/device.h"
 #include "menus/debug_components.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_controller.h"
@@ -99,6 +100,56 @@ TEST_F(MainMenuTest, ThePrivacyPageButtonShowsOnlyWithAnAddress) {
         Menu()->Start();
         EXPECT_EQ(button->activeSelf(), std::string(url) != "");
     }
+    AppSettings::Current().privacyUrl = "";
+}
+
+// In a web page there is no app to quit: Exit is not offered (a Yes would leave the question on
+// screen over a game that no longer runs), and the bottom row's other button moves to the
+// middle. On the desktop Exit asks and Yes quits.
+TEST_F(MainMenuTest, ExitIsOfferedOnlyWhereTheGameCanQuit) {
+    struct Case {
+        const char* platform;
+        const char* privacyUrl;
+        bool privacyShown, exitShown;
+        float privacyX, exitX;
+        bool yesQuits;
+    };
+    const Case cases[] = {
+        {"WebGL", "https://vorlin.example/privacy", true, false, 0, 165, false},
+        {"WebGL", "", false, false, -165, 165, false},
+        // Last: once asked, the world's quit stands.
+        {"Linux", "", false, true, -165, 0, true},
+        {"Linux", "https://vorlin.example/privacy", true, true, -165, 165, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + " " + c.privacyUrl);
+        auto device = std::make_unique<FakeDeviceInfo>();
+        device->platform = c.platform;
+        Device::Use(std::move(device));
+        AppSettings::Current().privacyUrl = c.privacyUrl;
+        Load("MainMenu");
+        GameObject* privacy = Obj("Canvas/MainPanel/PrivacyBtn");
+        GameObject* exit = Obj("Canvas/MainPanel/ExitBtn");
+        ASSERT_TRUE(privacy && exit);
+        for (auto [g, x] : {std::pair{privacy, -165.0f}, std::pair{exit, 165.0f}}) {
+            auto* r = g->GetComponent<RectTransform>() ? g->GetComponent<RectTransform>() : g->AddComponent<RectTransform>();
+            r->anchoredPosition = Vector2(x, -250.0f);
+        }
+        Menu()->PrivacyButton = Ref<GameObject>(privacy);
+        Menu()->ExitButton = Ref<GameObject>(exit);
+        Menu()->Start();
+        EXPECT_EQ(privacy->activeSelf(), c.privacyShown);
+        EXPECT_EQ(exit->activeSelf(), c.exitShown);
+        EXPECT_EQ(privacy->GetComponent<RectTransform>()->anchoredPosition.x, c.privacyX);
+        EXPECT_EQ(exit->GetComponent<RectTransform>()->anchoredPosition.x, c.exitX);
+        // Reached all the same (a pad's binding, a script): Yes quits only where that is possible.
+        Menu()->ExitBtn();
+        EXPECT_TRUE(Shown("Canvas/ExitPanel"));
+        Menu()->ExitYes();
+        EXPECT_EQ(world.quitRequested(), c.yesQuits);
+        EXPECT_EQ(Shown("Canvas/ExitPanel"), c.yesQuits) << "in a page Yes closes the question";
+    }
+    Device::UseDesktop();
     AppSettings::Current().privacyUrl = "";
 }
 

@@ -238,6 +238,39 @@ test('a tap presses a button, and two fingers hold two controls at once', async 
   await ctx.close();
 });
 
+// A thumb slid from Left onto Right on the sample scene's controls (bottom left, 160 px apart)
+// steers right without lifting, and slid off every control it lets go.
+async function slidingFinger() {
+  const { ctx, page } = await open();
+  const cdp = await page.createCDPSession();
+  const at = (x) => ({ x, y: 630, id: 3 });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(100)] });
+  await eventually(page, 'expect Car:CarController.steerInput < -0.1', 5000);
+  for (const x of [140, 180, 220, 260])
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(x)] });
+  await eventually(page, 'expect Car:CarController.steerInput > 0.1', 5000);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 640, y: 300, id: 3 }] });
+  await eventually(page, 'expect Car:CarController.steerInput > -0.05', 5000);
+  await expectHolds(page, 'expect Car:CarController.steerInput < 0.05');
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await ctx.close();
+}
+test('a finger slid from one control onto the next holds the one it is on', slidingFinger);
+
+// A page has no app to quit: the main menu offers no Exit, so no "Leave the game?" can stay on
+// screen over a game that stopped.
+async function noExitInThePage() {
+  const { ctx, page } = await open({ query: '?scene=MainMenu' });
+  await eventually(page, 'expect active Canvas/MainPanel/PlayBtn true');
+  await expectHolds(page, 'expect active Canvas/MainPanel/ExitBtn false');
+  await run(page, 'call Canvas:MainMenuController.ExitYes');
+  await nextFrames(page, 5);
+  await expectHolds(page, 'expect active Canvas/ExitPanel false');
+  await expectHolds(page, 'expect scene MainMenu');
+  await ctx.close();
+}
+test('the main menu in a page offers no Exit', noExitInThePage);
+
 test('a stored value survives a reload', async () => {
   const { ctx, page } = await open();
   await expectHolds(page, 'expect pref PageCoins == 0');

@@ -1,6 +1,8 @@
 #include "engine/platform/device.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,9 +32,15 @@ TEST_F(DeviceTest, AFakeIsWhatTheGameSees) {
     EXPECT_EQ(d.ScreenHeight(), 1080);
     EXPECT_EQ(d.Dpi(), 420.0f);
     EXPECT_EQ(d.Platform(), "Android");
+    EXPECT_FALSE(Device::InPage());
+    auto page = std::make_unique<FakeDeviceInfo>();
+    page->platform = "WebGL";
+    Device::Use(std::move(page));
+    EXPECT_TRUE(Device::InPage()) << "the browser build reports itself as a page";
 
     Device::UseDesktop();
     EXPECT_EQ(Device::Info().Platform(), "Linux");
+    EXPECT_FALSE(Device::InPage());
     EXPECT_NE(Device::Info().SystemMemoryMB(), 1536);
 }
 
@@ -54,17 +62,22 @@ TEST_F(DeviceTest, DesktopScreenIsWhatTheWindowReported) {
     EXPECT_EQ(desktop->ScreenHeight(), 720);
     EXPECT_EQ(desktop->Dpi(), 96.0f);
 
-    struct Report { int width, height; float dpi; int wantWidth, wantHeight; float wantDpi; };
+    EXPECT_EQ(desktop->PixelRatio(), 1.0f);
+
+    struct Report { int width, height; float dpi, ratio; int wantWidth, wantHeight; float wantDpi, wantRatio; };
     const Report kReports[] = {
-        {1920, 1080, 144.0f, 1920, 1080, 144.0f},
-        {0, 0, 144.0f, 1920, 1080, 144.0f},     // minimised: the last real size stands
-        {800, 600, 0.0f, 800, 600, 144.0f},     // no density known: the last one stands
+        {1920, 1080, 144.0f, 3.0f, 1920, 1080, 144.0f, 3.0f},   // a phone-sized page at pixel ratio 3
+        {0, 0, 144.0f, 2.0f, 1920, 1080, 144.0f, 3.0f},         // minimised: the last real size stands
+        {800, 600, 0.0f, 0.0f, 800, 600, 144.0f, 3.0f},         // no density known: the last one stands
+        {800, 600, 96.0f, std::nanf(""), 800, 600, 96.0f, 3.0f},  // nor a ratio that is no number
+        {800, 600, 96.0f, 1.0f, 800, 600, 96.0f, 1.0f},
     };
     for (const Report& r : kReports) {
-        Device::SetScreen(r.width, r.height, r.dpi);
+        Device::SetScreen(r.width, r.height, r.dpi, r.ratio);
         EXPECT_EQ(desktop->ScreenWidth(), r.wantWidth);
         EXPECT_EQ(desktop->ScreenHeight(), r.wantHeight);
         EXPECT_EQ(desktop->Dpi(), r.wantDpi);
+        EXPECT_EQ(desktop->PixelRatio(), r.wantRatio);
         EXPECT_EQ(Device::Info().ScreenWidth(), r.wantWidth);
     }
 }

@@ -245,6 +245,85 @@ TEST_F(UiTest, EachFingerPressesTheControlUnderIt) {
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
 }
 
+// A thumb slid across the on-screen controls holds the one it is on: from Left onto Right it
+// steers right, off every control it lets go, and a plain button keeps its press as before.
+TEST_F(UiTest, ASlidingFingerHoldsTheControlUnderIt) {
+    GameObject* canvas = MakeCanvas();
+    auto axis = [&](const char* name, Vector2 at, const char* axisName, float value) {
+        GameObject* g = MakeRect(canvas, name, at, {120, 120});
+        g->AddComponent<Image>();
+        auto* a = g->AddComponent<AxisButton>();
+        a->axisName = axisName;
+        a->axisValue = value;
+    };
+    axis("Left", {-500, -250}, "Horizontal", -1.0f);   // x 80..200, y 50..170
+    axis("Right", {-360, -250}, "Horizontal", 1.0f);   // x 220..340: a gap of 20 between them
+    axis("Gas", {500, -250}, "Vertical", 1.0f);        // around (1140, 110)
+    GameObject* fly = MakeRect(canvas, "Fly", {500, 0}, {120, 120});  // around (1140, 360)
+    fly->AddComponent<Image>();
+    fly->AddComponent<KeyButton>()->key = KeyCode::T;
+    int clicks = 0;
+    MakeButton(canvas, "Pause", {0, 250}, {160, 60}, &clicks);  // around (640, 610)
+    world.Frames(2);
+
+    const Vector2 left{140, 110}, right{280, 110}, gap{210, 110}, gas{1140, 110}, flyAt{1140, 360},
+        pause{640, 610}, empty{640, 360};
+    struct Step {
+        Vector2 at;
+        float horizontal, vertical;
+        bool key;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;  // the first lands, the others slide; the finger lifts at the last
+        int clicks;
+    };
+    const Case cases[] = {
+        {"from Left straight onto Right", {{left, -1, 0, false}, {right, 1, 0, false}}, 0},
+        {"from Left over the gap onto Right", {{left, -1, 0, false}, {gap, 0, 0, false}, {right, 1, 0, false}}, 0},
+        {"off Left and back on", {{left, -1, 0, false}, {empty, 0, 0, false}, {left, -1, 0, false}}, 0},
+        {"landing beside a control and sliding on", {{gap, 0, 0, false}, {left, -1, 0, false}}, 0},
+        {"from the gas onto a key button", {{gas, 0, 1, false}, {flyAt, 0, 0, true}, {gas, 0, 1, false}}, 0},
+        {"from the gas onto Pause, which a slide does not press", {{gas, 0, 1, false}, {pause, 0, 0, false}}, 0},
+        {"from Pause over the gas, which a button's press does not reach", {{pause, 0, 0, false}, {gas, 0, 0, false}}, 0},
+        {"from Pause out and back: still its click", {{pause, 0, 0, false}, {empty, 0, 0, false}, {pause, 0, 0, false}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks = 0;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            Input::SetTouch(5, s.at, true);
+            world.Frames(1);
+            EXPECT_EQ(Input::GetAxisRaw("Horizontal"), s.horizontal) << "step " << i;
+            EXPECT_EQ(Input::GetAxisRaw("Vertical"), s.vertical) << "step " << i;
+            EXPECT_EQ(Input::GetKey(KeyCode::T), s.key) << "step " << i;
+        }
+        Input::SetTouch(5, c.steps.back().at, false);
+        world.Frames(1);
+        EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f) << "the lifted finger holds nothing";
+        EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f);
+        EXPECT_FALSE(Input::GetKey(KeyCode::T));
+        EXPECT_EQ(clicks, c.clicks);
+    }
+
+    // Two thumbs on one control: it holds until the second lifts, not when the first slides off.
+    Input::SetTouch(1, left, true);
+    world.Frames(1);
+    Input::SetTouch(2, right, true);
+    world.Frames(1);
+    Input::SetTouch(2, left, true);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+    Input::SetTouch(1, empty, true);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f) << "the second thumb still holds Left";
+    Input::SetTouch(2, empty, false);
+    Input::SetTouch(1, empty, false);
+    world.Frames(1);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+}
+
 TEST_F(UiTest, SliderFollowsAPressAndDragAcrossIt) {
     GameObject* canvas = MakeCanvas();
     GameObject* g = MakeRect(canvas, "Slider", {0, 0}, {400, 40});  // x 440..840

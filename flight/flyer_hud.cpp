@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "engine/input/bindings.h"
+#include "engine/input/input_system.h"
 #include "engine/ui/widgets.h"
 #include "flight/flyer_controller.h"
 #include "flight/manager.h"
@@ -26,8 +28,14 @@ template <class C>
 void Show(const Ref<C>& widget, bool on) {
     if (widget && widget->gameObject()) widget->gameObject()->SetActive(on);
 }
-void Write(const Ref<Text>& label, const char* text) {
+void Write(const Ref<Text>& label, const std::string& text) {
     if (label) label->text = text;
+}
+
+// "[W]": the key bound to what the flyer reads as W, or W when no action owns it.
+std::string Caption(KeyCode query) {
+    const BoundAction* a = World::Current().GetSystem<InputSystem>().bindings.ForQuery(query);
+    return "[" + Bindings::KeyLabel(a ? a->key : query) + "]";
 }
 
 // A speed as the read-out shows it: truncated toward zero to a whole number.
@@ -112,18 +120,19 @@ void Manager::InitializeUI() {
     Show(powerProgressBar, id < kFirstGlider);
     Show(dropButton, id == 2);
 
-    // The drone climbs and sinks on the helicopter's keys.
+    // The keys the player's controls put on what the flyers read. The drone climbs and sinks on
+    // the helicopter's keys.
     if (id == 6 || id == 7) {
-        Write(upButtonText, "[W]");
-        Write(downButtonText, "[S]");
-        Write(takeOffOrLandText, "[Space]");
+        Write(upButtonText, Caption(KeyCode::W));
+        Write(downButtonText, Caption(KeyCode::S));
+        Write(takeOffOrLandText, Caption(KeyCode::Space));
     } else if (id == 9) {
-        Write(upButtonText, "[Space]");
-        Write(takeOffOrLandText, "[C]");
+        Write(upButtonText, Caption(KeyCode::Space));
+        Write(takeOffOrLandText, Caption(KeyCode::C));
     } else {
-        Write(upButtonText, "[Q]");
-        Write(downButtonText, "[E]");
-        Write(takeOffOrLandText, "[Space]");
+        Write(upButtonText, Caption(KeyCode::Q));
+        Write(downButtonText, Caption(KeyCode::E));
+        Write(takeOffOrLandText, Caption(KeyCode::Space));
     }
     Write(powerProgressBarText, id >= 1 && id <= 3 ? "STAMINA" : "POWER");
 }

@@ -5,6 +5,7 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/event_system.h"
@@ -67,10 +68,13 @@ void Autopilot::LetGo() {
     pressed_ = nullptr;
 }
 
-void Autopilot::Tap(int key) {
+void Autopilot::Tap(int query) {
     if (tapKey_) return;
-    tapKey_ = key;
-    Input::SetKeyState(static_cast<KeyCode>(key), true);
+    // The key the player's controls put on that action, pressed as the player would press it.
+    const KeyCode key = InputBindings().PhysicalFor(static_cast<KeyCode>(query));
+    if (key == KeyCode::None) return;
+    tapKey_ = static_cast<int>(key);
+    Input::SetKeyState(key, true);
 }
 
 bool Autopilot::PressTutorial() {

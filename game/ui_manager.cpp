@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/bindings.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
@@ -50,6 +51,8 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Field("FlyControls", &UI_manager::FlyControls)
         .Field("ExtraUI", &UI_manager::ExtraUI)
         .Field("GrabBtn", &UI_manager::GrabBtn)
+        .Field("PauseBtn", &UI_manager::PauseBtn)
+        .Field("GarageBtn", &UI_manager::GarageBtn)
         .Field("ObjectivePanel", &UI_manager::ObjectivePanel)
         .Field("objectiveTxt", &UI_manager::objectiveTxt)
         .Field("LevelHud", &UI_manager::LevelHud)
@@ -100,6 +103,10 @@ bool UI_manager::PanelShown() const {
 
 void UI_manager::Update() {
     if (shopOpen) Time::timeScale = 0.0f;
+    if (shopOpen || PanelShown() || closedFrame_ == Time::frameCount) return;
+    const Bindings& b = InputBindings();
+    if (PauseBtn && b.Down("Pause")) PauseBtn->Press();
+    else if (GarageBtn && b.Down("Garage")) GarageBtn->Press();
 }
 
 void UI_manager::EndLevel() {
@@ -182,6 +189,7 @@ void UI_manager::UnPauseGame() {
     if (shopOpen) return;
     Time::timeScale = 1.0f;
     Show(PausePanel, false);
+    closedFrame_ = Time::frameCount;
     MenuHook::ClickSound();
 }
 
@@ -214,6 +222,7 @@ void UI_manager::ShopClosed() {
         return;
     }
     shopOpen = false;
+    closedFrame_ = Time::frameCount;
     size_t i = 0;
     auto restore = [this, &i](const Ref<GameObject>& g) {
         if (i < shownBeforeShop_.size() && shownBeforeShop_[i]) Show(g, true);

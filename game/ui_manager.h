@@ -13,6 +13,7 @@
 namespace zk {
 template <class T> class Schema;
 class GameObject;
+class Button;
 class Image;
 class Slider;
 class Text;
@@ -34,6 +35,10 @@ public:
     Ref<GameObject> CarControls, FlyControls;
     Ref<GameObject> ExtraUI;
     Ref<GameObject> GrabBtn;
+    // The on-screen pause and garage buttons, which the player's "Pause" and "Garage" controls
+    // (Escape and Start, G and Back unless moved) press while the level is in play, as a click
+    // would.
+    Ref<Button> PauseBtn, GarageBtn;
     Ref<GameObject> ObjectivePanel;
     Ref<Text> objectiveTxt;
     // The rest of the level's screen outside CarControls and ExtraUI (fuel gauge, countdown,
@@ -95,6 +100,9 @@ private:
     // What the garage hid, as it was: CarControls, ExtraUI, FlyControls, then LevelHud in order.
     std::vector<bool> shownBeforeShop_;
     float timeScaleBeforeShop_ = 1.0f;
+    // The frame a panel of the level or the garage went away: the key that closed it (Escape is
+    // also the menus' back) must not open the pause panel again in that frame.
+    int closedFrame_ = -1;
     Task NoticeTask();
     TaskId notice_ = 0;
     // Stops the countdown and hides the level and the car: what both ends share.

@@ -21,6 +21,11 @@ inline std::string TutorialPassed(int n) { return "Tutorial_" + std::to_string(n
 // The sound and the music volumes, 0 to 1 (1 when never set).
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Music = "Music";
+// The player's controls, one pair per action of the controls screen (`action` is its stored
+// name, "Gas", "FlyUp"...): the key's name as scripts write it ("W", "LeftShift") and the pad
+// control's ("RightTrigger", "None" for none). Never set: the action's default.
+inline std::string ControlKey(std::string_view action) { return "Key_" + std::string(action); }
+inline std::string ControlPad(std::string_view action) { return "Pad_" + std::string(action); }
 
 // --- ads -----------------------------------------------------------------------------------------
 // 1 when the region lookup (services) found the player in Russia: the ads then go through the

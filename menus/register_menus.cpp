@@ -1,6 +1,8 @@
 // The menus' component types, under the names scene files and scripts use; each one's fields
 // and operations are described beside the class.
 #include "engine/scene/describe.h"
+#include "menus/controls_screen.h"
+#include "menus/controls_table.h"
 #include "menus/debug_components.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu_controller.h"
@@ -23,6 +25,8 @@ void RegisterMenusTypes(TypeRegistry& r) {
     r.Register<PEDestoryTimed>("PEDestoryTimed");
     r.Register<LevelSelection>("LevelSelection");
     r.Register<ShopManager>("ShopManager");
+    r.Register<ControlsTable>("ControlsTable");
+    r.Register<ControlsScreen>("ControlsScreen");
 }
 
 }  // namespace zk

@@ -35,6 +35,9 @@ constexpr KeyNameEntry kNamed[] = {
     {KeyCode::Return, "Enter"},
 };
 
+constexpr size_t kKeyCount = static_cast<size_t>(KeyCode::Count);
+constexpr size_t kPadControls = static_cast<size_t>(PadControl::Count);
+
 // Feeding makes the world's input system; reading does not (a renderer asking about the cursor
 // from inside a frame hook must not add a system while the hooks run).
 InputSystem* Sys() { return World::Exists() ? &World::Current().GetSystem<InputSystem>() : nullptr; }
@@ -124,6 +127,7 @@ const std::vector<std::pair<PadControl, const char*>>& EnumNames<PadControl>::Li
         std::vector<std::pair<PadControl, const char*>> l;
         for (size_t i = 0; i < std::size(kPadControlNames); ++i)
             l.emplace_back(static_cast<PadControl>(i), kPadControlNames[i]);
+        l.emplace_back(PadControl::Count, "None");
         return l;
     }();
     return list;
@@ -184,14 +188,25 @@ void InputSystem::Sample() {
     dispatching_.clear();
 
     SamplePads();
+    // The devices as they stand (a key that went down and up again between two frames counts as
+    // down for one frame), then through the player's controls to what the queries see.
+    std::array<bool, kKeyCount> device{};
+    for (size_t i = 0; i < kKeyCount; ++i) device[i] = keys_[i].physicalPending || keys_[i].physicalWentDown;
+    std::array<bool, kPadControls> padPushed{};
+    for (size_t i = 0; i < kPadControls; ++i)
+        padPushed[i] = PadControlValue(static_cast<PadControl>(i)) >= kBindingPressPoint;
+    CaptureAndMask(device, padPushed);
+    std::array<bool, kKeyCount> mapped = device;
+    if (bindings.installed()) bindings.Apply(device.data(), padPushed.data(), mapped.data());
+
     for (auto& k : keys_) k.padHolders = 0;
     for (const GamepadKey* b : padBindings_)
         if (Valid(b->key) && b->Pushed(PadControlValue(b->control))) ++keys_[Index(b->key)].padHolders;
 
-    for (auto& k : keys_) {
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        Key& k = keys_[i];
         bool wasHeld = k.held;
-        // A key that went down and up again between two frames is held for one frame.
-        const bool physical = k.physicalPending || k.physicalWentDown || k.padHolders > 0;
+        const bool physical = mapped[i] || k.padHolders > 0;
         k.held = physical || k.virtualHolders > 0 || k.virtualWentDown;
         k.physicalHeld = physical;
         k.down = k.held && !wasHeld;
@@ -243,6 +258,49 @@ float InputSystem::Axis(std::string_view name, bool raw) {
     }
     // A stick is read as it stands, unsmoothed; the keys' reading when they push further.
     return Further(raw ? it->second.raw : it->second.value, it->second.pad);
+}
+
+void InputSystem::CaptureAndMask(std::array<bool, kKeyCount>& device, std::array<bool, kPadControls>& padPushed) {
+    if (bindings.capturing()) {
+        // The first key or pad control to go down since the last sample; the mouse buttons are
+        // how the player points at the screen, not a binding.
+        CapturedInput c;
+        for (size_t i = 0; i < kKeyCount && c.kind == CapturedInput::Kind::None; ++i)
+            if (device[i] && !rawBefore_[i] && Bindings::Bindable(static_cast<KeyCode>(i)))
+                c = {CapturedInput::Kind::Key, static_cast<KeyCode>(i), PadControl::Count};
+        for (size_t i = 0; i < kPadControls && c.kind == CapturedInput::Kind::None; ++i)
+            if (padPushed[i] && !padBefore_[i]) c = {CapturedInput::Kind::Pad, KeyCode::None, static_cast<PadControl>(i)};
+        // Everything down now stays away from the game until it is let go, the caught press too.
+        for (size_t i = 0; i < kKeyCount; ++i) keyMasked_[i] = keyMasked_[i] || device[i];
+        for (size_t i = 0; i < kPadControls; ++i) padMasked_[i] = padMasked_[i] || padPushed[i];
+        bindings.Caught(c);
+    }
+    rawBefore_ = device;
+    padBefore_ = padPushed;
+    for (size_t i = 0; i < kKeyCount; ++i) {
+        keyMasked_[i] = keyMasked_[i] && device[i];
+        if (keyMasked_[i] || bindings.capturing()) device[i] = false;
+    }
+    for (size_t i = 0; i < kPadControls; ++i) {
+        padMasked_[i] = padMasked_[i] && padPushed[i];
+        if (!padMasked_[i] && !bindings.capturing()) continue;
+        padPushed[i] = false;
+        // The menus read buttons and sticks directly: a held-back control reads idle there too.
+        const auto c = static_cast<PadControl>(i);
+        if (c <= PadControl::DPadRight) {
+            padButtons_[i] = PadButtonState{};
+        } else {
+            static constexpr PadAxis kAxisOf[] = {PadAxis::LeftX,  PadAxis::LeftX,  PadAxis::LeftY,
+                                                  PadAxis::LeftY,  PadAxis::RightX, PadAxis::RightX,
+                                                  PadAxis::RightY, PadAxis::RightY, PadAxis::LeftTrigger,
+                                                  PadAxis::RightTrigger};
+            padAxes_[static_cast<size_t>(kAxisOf[i - static_cast<size_t>(PadControl::LeftStickLeft)])] = 0.0f;
+        }
+    }
+    if (bindings.capturing()) {
+        padButtons_.fill(PadButtonState{});
+        padAxes_.fill(0.0f);
+    }
 }
 
 // --- game controllers -------------------------------------------------------------------------

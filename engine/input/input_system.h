@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/input/bindings.h"
 #include "engine/input/input.h"
 
 namespace zk {
@@ -89,6 +90,11 @@ public:
     CursorLockMode lockState = CursorLockMode::None;
     bool cursorVisible = true;
 
+    // The player's controls, applied at each sample between the devices and the queries.
+    Bindings bindings;
+    // How far a stick half or trigger bound in the table must be pushed to press its action.
+    static constexpr float kBindingPressPoint = 0.5f;
+
 private:
     struct Key {
         bool physicalPending = false;  // as last fed
@@ -121,6 +127,10 @@ private:
     Pad* FindPad(int id);
     const Pad* FindPad(int id) const;
     void SamplePads();
+    // Watches for the controls screen's capture, and holds back from the queries whatever was
+    // down when one began or ended until it is let go.
+    void CaptureAndMask(std::array<bool, static_cast<size_t>(KeyCode::Count)>& physical,
+                        std::array<bool, static_cast<size_t>(PadControl::Count)>& padPushed);
     static bool Valid(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
     void QueuePointer(PointerEvent::Kind kind, int id);
@@ -131,6 +141,8 @@ private:
     std::array<float, kPadAxes> padAxes_{};
     std::array<PadButtonState, kPadButtons> padButtons_{};
     std::vector<const GamepadKey*> padBindings_;
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> rawBefore_{}, keyMasked_{};
+    std::array<bool, static_cast<size_t>(PadControl::Count)> padBefore_{}, padMasked_{};
     std::map<std::string, SmoothAxis, std::less<>> axes_;
     std::map<std::string, float, std::less<>> held_;
     std::vector<std::string> warnedAxes_;

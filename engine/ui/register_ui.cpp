@@ -2,6 +2,7 @@
 
 #include "engine/scene/describe.h"
 #include "engine/ui/dialog_screen.h"
+#include "engine/ui/key_caption.h"
 
 namespace zk {
 
@@ -19,6 +20,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<NavigationHud>("NavigationHud");
     r.Register<MenuPanel>("MenuPanel");
     r.Register<DialogScreen>("DialogScreen");
+    r.Register<KeyCaption>("KeyCaption");
 }
 
 }  // namespace zk

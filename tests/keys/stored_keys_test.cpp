@@ -26,6 +26,8 @@ const KeyCase kKeys[] = {
     {"TutorialPassed(2)", StoredKey::TutorialPassed(2), "Tutorial_2"},
     {"Sound", std::string(StoredKey::Sound), "Sound"},
     {"Music", std::string(StoredKey::Music), "Music"},
+    {"ControlKey(Gas)", StoredKey::ControlKey("Gas"), "Key_Gas"},
+    {"ControlPad(FlyUp)", StoredKey::ControlPad("FlyUp"), "Pad_FlyUp"},
     {"IsRussia", std::string(StoredKey::IsRussia), "IsRussia"},
     {"ShowAds", std::string(StoredKey::ShowAds), "Show_Ads"},
     {"MissSecondAd", std::string(StoredKey::MissSecondAd), "Miss_Second_Ad"},

@@ -1,6 +1,7 @@
 // The view handed between the walker and a flyer: the walker's camera glides to the flyer's
 // camera and switches off as the flyer takes over, and glides back to its place behind the
 // walker when the player leaves the flyer.
+#include "engine/audio/audio.h"
 #include "engine/core/camera.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -72,6 +73,7 @@ void Manager::ResetCamera() {
         flyer->Deactivate();
     }
     if (walker) walker->Activate();
+    world().GetSystem<AudioSystem>().PlayCue("leave");
     resetCameraLogic = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -262,6 +263,7 @@ void Manager::UseFlyer() {
         return;
     }
     walker->Deactivate();
+    world().GetSystem<AudioSystem>().PlayCue("board");
     if (Vector3 at; UsePosition(possessedControllerId, at)) flyer->transform()->SetPosition(at);
     // The flyer starts in the HUD's mode: the shared flag went back to PC mode on the last
     // reset, while the flyer's own flag may still be in the mode it was left in.

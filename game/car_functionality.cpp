@@ -19,6 +19,8 @@ void CarFunctionality::Describe(Schema<CarFunctionality>& s) {
         .Field("currFuel", &CarFunctionality::currFuel)
         .Field("FuelIndicator", &CarFunctionality::FuelIndicator)
         .Field("boostParticle", &CarFunctionality::boostParticle)
+        .Field("dustParticles", &CarFunctionality::dustParticles)
+        .Field("dustSpeed", &CarFunctionality::dustSpeed)
         .Field("carController", &CarFunctionality::carController)
         .Field("hoverController", &CarFunctionality::hoverController)
         .Field("flyingComponent", &CarFunctionality::flyingComponent);
@@ -30,7 +32,11 @@ void CarFunctionality::Update() {
     const float dt = Time::deltaTime;
     bool boosting = false;
     float throttle = 0.0f;
-    if (flyingComponent && flyingComponent->isFlying) {
+    const bool flying = flyingComponent && flyingComponent->isFlying;
+    const bool dusty = !flying && carController && carController->groundedWheels >= 2 && carController->speed > dustSpeed;
+    for (const Ref<GameObject>& d : dustParticles)
+        if (d && d->activeSelf() != dusty) d->SetActive(dusty);
+    if (flying) {
         if (hoverController) {
             boosting = hoverController->boosting;
             throttle = hoverController->VerticalVal;

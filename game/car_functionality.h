@@ -2,6 +2,7 @@
 // driven or flown (twice as fast while boosting), shows the gauge and the boost effect, and
 // opens the refuel panel when the tank is empty.
 #pragma once
+#include <vector>
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -21,6 +22,10 @@ public:
     float currFuel = 0.0f;
     Ref<Image> FuelIndicator;
     Ref<GameObject> boostParticle;
+    // Dust thrown up behind the wheels, shown while the car drives on the ground faster than
+    // dustSpeed km/h.
+    std::vector<Ref<GameObject>> dustParticles;
+    float dustSpeed = 35.0f;
     Ref<CarController> carController;
     Ref<ActualHoverController> hoverController;
     Ref<Flying> flyingComponent;

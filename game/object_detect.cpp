@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "game/feedback.h"
 #include "game/game_controller.h"
 #include "game/ui_manager.h"
 
@@ -73,6 +74,7 @@ void ObjectDetect::Grab() {
         flyToggleWasShown = ui && ui->FlyToggleBtn && ui->FlyToggleBtn->activeSelf();
         if (ui) Show(ui->FlyToggleBtn, false);
         itemPicked = true;
+        Feedback::PickUp(item->transform()->position());
         item->transform()->SetParent(transform());
         rb = item->GetComponent<Rigidbody>();
         if (rb) rb->isKinematic = true;

@@ -15,6 +15,7 @@
 #include "engine/ui/widgets.h"
 #include "game/ads_hook.h"
 #include "game/car_functionality.h"
+#include "game/feedback.h"
 #include "game/game_controller.h"
 #include "game/level_detail.h"
 #include "game/level_manager.h"
@@ -67,6 +68,8 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Field("rateUsId", &UI_manager::rateUsId)
         .Field("levelEnded", &UI_manager::levelEnded)
         .Field("shopOpen", &UI_manager::shopOpen)
+        .Property<int>("coinsShown", [](const UI_manager& u) { return u.coinCount.shown; }, nullptr)
+        .Property<bool>("countingCoins", [](const UI_manager& u) { return u.coinCount.running; }, nullptr)
         .Op("LevelComplete", &UI_manager::LevelComplete)
         .Op("LevelFailed", &UI_manager::LevelFailed)
         .Op("OutofFuel", &UI_manager::OutofFuel)
@@ -87,7 +90,10 @@ void UI_manager::Describe(Schema<UI_manager>& s) {
         .Op("LoadNextScene", &UI_manager::LoadNextScene);
 }
 
-void UI_manager::Awake() { instance.Register(this); }
+void UI_manager::Awake() {
+    instance.Register(this);
+    Feedback::Prepare();
+}
 void UI_manager::OnDestroy() { instance.Clear(this); }
 
 void UI_manager::Start() {
@@ -103,10 +109,20 @@ bool UI_manager::PanelShown() const {
 
 void UI_manager::Update() {
     if (shopOpen) Time::timeScale = 0.0f;
+    if (coinCount.running) {
+        const int ticks = Advance(coinCount, Time::unscaledDeltaTime);
+        if (ticks >= 0) ShowCoins();
+        if (ticks > 0) Feedback::Sound("coin");
+    }
     if (shopOpen || PanelShown() || closedFrame_ == Time::frameCount) return;
     const Bindings& b = InputBindings();
     if (PauseBtn && b.Down("Pause")) PauseBtn->Press();
     else if (GarageBtn && b.Down("Garage")) GarageBtn->Press();
+}
+
+void UI_manager::ShowCoins() {
+    SetText(CompleteCoinsTxt, std::to_string(coinCount.shown));
+    SetText(CompleteTotalTxt, std::to_string(coinCount.totalShown()));
 }
 
 void UI_manager::EndLevel() {
@@ -126,10 +142,11 @@ void UI_manager::LevelComplete() {
     if (static_cast<unsigned>(level) <= 1u) Prefs::SetInt(StoredKey::TutorialPassed(level + 1), 1);
     // The last entry is reached only with -1, and the one before it unlocks nothing.
     if (level < LevelCount() - 2) Prefs::SetInt(StoredKey::LevelOpen(level + 1), 1);
-    SetText(CompleteCoinsTxt, "200");
-    const int coins = Prefs::GetInt(StoredKey::Coins, 0) + 200;
-    Prefs::SetInt(StoredKey::Coins, coins);
-    SetText(CompleteTotalTxt, std::to_string(coins));
+    const int before = Prefs::GetInt(StoredKey::Coins, 0);
+    Prefs::SetInt(StoredKey::Coins, before + 200);
+    Begin(coinCount, 200, before);
+    ShowCoins();
+    Feedback::Sound("complete");
 
     GameController* gc = GameController::instance;
     if (gc && gc->currentLevel) gc->currentLevel->gameObject()->SetActive(false);
@@ -147,6 +164,7 @@ void UI_manager::LevelFailed() {
     Show(LevelFailedPanel, true);
     if (gc && gc->Player) gc->Player->gameObject()->SetActive(false);
     SetText(FailTotalTxt, std::to_string(Prefs::GetInt(StoredKey::Coins, 0)));
+    Feedback::Sound("failed");
     Time::timeScale = 0.0f;
 }
 
@@ -154,6 +172,7 @@ void UI_manager::OutofFuel() {
     if (!fuelAvailable) return;
     Time::timeScale = 0.0f;
     fuelAvailable = false;
+    Feedback::Sound("fuel");
     Show(outofFuelPanel, true);
     Show(continueBtn, false);
     if (!FuelFillSlider) {

@@ -9,6 +9,7 @@
 #include "engine/core/instance.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "game/coin_count_up.h"
 
 namespace zk {
 template <class T> class Schema;
@@ -51,6 +52,8 @@ public:
     Ref<Text> noticeTxt;
     float noticeSeconds = 2.0f;  // real seconds it stays
     Ref<Text> CompleteCoinsTxt, CompleteTotalTxt;
+    // The complete panel's coins count up to the award and the new total (stored at once).
+    CoinCountUp coinCount;
     Ref<Text> FailTotalTxt;
     // The loading panel's bar: the progress of the scene load (optional).
     Ref<Image> LoadingFill;
@@ -104,6 +107,7 @@ private:
     // also the menus' back) must not open the pause panel again in that frame.
     int closedFrame_ = -1;
     Task NoticeTask();
+    void ShowCoins();
     TaskId notice_ = 0;
     // Stops the countdown and hides the level and the car: what both ends share.
     void EndLevel();

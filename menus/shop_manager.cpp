@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -92,6 +93,7 @@ void ShopManager::SetStats(int i) {
 }
 
 void ShopManager::Step(int i) {
+    world().GetSystem<AudioSystem>().PlayCue("swap");
     ShowModel(currentVehicle, false);
     currentVehicle = i;
     ShowModel(currentVehicle, true);

@@ -1,7 +1,9 @@
 #include "engine/audio/audio.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -103,6 +105,145 @@ ClipRef MakeJet() {
         for (float& x : samples) x *= 0.7f / peak;
     return std::make_shared<AudioClip>("jet", true, std::move(samples));
 }
+
+// --- the cues: short sounds of what happens ----------------------------------------------------
+
+struct Noise {
+    uint32_t seed;
+    float operator()() {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return static_cast<float>(seed) / 4294967296.0f * 2.0f - 1.0f;
+    }
+};
+
+// A cue made whole from `wave(i, t)` (t in seconds), faded in over 2 ms so it starts without a
+// click and scaled so its loudest sample is `level`.
+template <class Wave>
+ClipRef MakeCue(const char* name, float seconds, float level, Wave wave) {
+    const int n = FramesOf(seconds);
+    const int fadeIn = FramesOf(0.002f);
+    std::vector<float> samples(static_cast<size_t>(n));
+    float peak = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kAudioSampleRate;
+        float x = wave(i, t);
+        if (i < fadeIn) x *= static_cast<float>(i) / static_cast<float>(fadeIn);
+        // The last 5 ms close to silence, whatever the wave does there.
+        const float tail = static_cast<float>(n - i) / static_cast<float>(FramesOf(0.005f));
+        if (tail < 1.0f) x *= tail;
+        samples[static_cast<size_t>(i)] = x;
+        peak = std::max(peak, std::fabs(x));
+    }
+    if (peak > 0.0f)
+        for (float& x : samples) x *= level / peak;
+    return std::make_shared<AudioClip>(name, false, std::move(samples));
+}
+
+float Decay(float t, float seconds) { return std::exp(-t / seconds); }
+// A bell-ish note: a sine with a soft octave, dying away.
+float Note(float hz, float t, float decay) {
+    return Decay(t, decay) * (std::sin(2.0f * kPi * hz * t) + 0.3f * std::sin(4.0f * kPi * hz * t));
+}
+// Notes one after another, each `step` seconds after the last.
+template <size_t N>
+float Tune(const float (&hz)[N], float step, float t, float decay) {
+    float x = 0.0f;
+    for (size_t k = 0; k < N; ++k) {
+        const float start = step * static_cast<float>(k);
+        if (t >= start) x += Note(hz[k], t - start, decay);
+    }
+    return x;
+}
+
+// A car hit: a dull thump under a short crunch.
+ClipRef MakeHit() {
+    Noise noise{0x1234567u};
+    float low = 0.0f;
+    return MakeCue("hit", 0.3f, 0.9f, [&](int, float t) {
+        low += 0.25f * (noise() - low);
+        const float thump = std::sin(2.0f * kPi * (90.0f - 120.0f * t) * t) * Decay(t, 0.07f);
+        return thump + 0.8f * low * Decay(t, 0.045f);
+    });
+}
+
+// A wreck: a longer crash, a rumble and a ring of bent metal.
+ClipRef MakeWreck() {
+    Noise noise{0x9E3779B9u};
+    float low = 0.0f;
+    return MakeCue("wreck", 1.1f, 0.95f, [&](int, float t) {
+        low += 0.15f * (noise() - low);
+        const float crash = low * (Decay(t, 0.18f) + 0.3f * Decay(t, 0.6f));
+        const float rumble = std::sin(2.0f * kPi * (60.0f - 20.0f * t) * t) * Decay(t, 0.3f);
+        const float metal = 0.25f * Decay(t, 0.35f) *
+                            (std::sin(2.0f * kPi * 523.0f * t) + std::sin(2.0f * kPi * 1187.0f * t) +
+                             std::sin(2.0f * kPi * 1931.0f * t));
+        return crash + rumble + metal;
+    });
+}
+
+ClipRef MakeCheckpoint() {
+    static const float tune[] = {880.0f, 1318.5f};
+    return MakeCue("checkpoint", 0.45f, 0.7f, [](int, float t) { return Tune(tune, 0.08f, t, 0.12f); });
+}
+
+ClipRef MakePickup() {
+    static const float tune[] = {659.3f, 987.8f};
+    return MakeCue("pickup", 0.25f, 0.6f, [](int, float t) { return Tune(tune, 0.05f, t, 0.06f); });
+}
+
+// One coin of the count-up: short and bright, so a run of them ticks.
+ClipRef MakeCoin() {
+    static const float tune[] = {1568.0f, 2093.0f};
+    return MakeCue("coin", 0.12f, 0.45f, [](int, float t) { return Tune(tune, 0.035f, t, 0.03f); });
+}
+
+ClipRef MakeComplete() {
+    static const float tune[] = {523.3f, 659.3f, 784.0f, 1046.5f};
+    return MakeCue("complete", 1.0f, 0.75f, [](int, float t) { return Tune(tune, 0.11f, t, 0.3f); });
+}
+
+ClipRef MakeFailed() {
+    static const float tune[] = {392.0f, 329.6f, 261.6f, 196.0f};
+    return MakeCue("failed", 1.0f, 0.7f, [](int, float t) {
+        // A little detuned: it sags.
+        return Tune(tune, 0.16f, t * (1.0f - 0.03f * t), 0.28f);
+    });
+}
+
+// Out of fuel: the engine coughs and dies, its beats slowing.
+ClipRef MakeFuel() {
+    return MakeCue("fuel", 0.8f, 0.75f, [](int, float t) {
+        const float rate = 14.0f - 12.0f * t;  // coughs a second
+        const float phase = std::fmod(t * rate, 1.0f);
+        const float cough = Decay(phase, 0.12f);
+        return cough * (std::sin(2.0f * kPi * 70.0f * t) + 0.4f * std::sin(2.0f * kPi * 140.0f * t)) *
+               std::min(1.0f, 1.6f - 1.4f * t);
+    });
+}
+
+// Taking a flyer rises, leaving it falls.
+ClipRef MakeSweep(const char* name, float fromHz, float toHz) {
+    return MakeCue(name, 0.32f, 0.55f, [=](int, float t) {
+        const float d = 0.32f;
+        const float hz = fromHz + (toHz - fromHz) * (t / d) * 0.5f;  // the phase of a linear sweep
+        return std::sin(2.0f * kPi * hz * t) * std::sin(kPi * t / d);
+    });
+}
+
+// The garage's next car: a quick whoosh.
+ClipRef MakeSwap() {
+    Noise noise{0x5EEDu};
+    float band = 0.0f, low = 0.0f;
+    return MakeCue("swap", 0.28f, 0.5f, [&](int, float t) {
+        const float w = noise();
+        const float cut = 0.05f + 0.5f * (t / 0.28f);
+        low += cut * (w - low);
+        band += 0.3f * (low - band);
+        return (low - band) * std::sin(kPi * t / 0.28f);
+    });
+}
 }  // namespace
 
 AudioClip::AudioClip(std::string clipName, bool loops, std::vector<float> whole)
@@ -137,8 +278,34 @@ ClipRef AudioClips::Get(std::string_view name) {
         static const ClipRef jet = MakeJet();
         return jet;
     }
+    // The cues, each made the first time it is asked for.
+    struct Made {
+        const char* name;
+        ClipRef (*make)();
+    };
+    static const Made cues[] = {
+        {"hit", MakeHit},
+        {"wreck", MakeWreck},
+        {"checkpoint", MakeCheckpoint},
+        {"pickup", MakePickup},
+        {"coin", MakeCoin},
+        {"complete", MakeComplete},
+        {"failed", MakeFailed},
+        {"fuel", MakeFuel},
+        {"board", [] { return MakeSweep("board", 330.0f, 880.0f); }},
+        {"leave", [] { return MakeSweep("leave", 880.0f, 330.0f); }},
+        {"swap", MakeSwap},
+    };
+    static std::array<ClipRef, std::size(cues)> made;
+    for (size_t i = 0; i < std::size(cues); ++i)
+        if (name == cues[i].name || (name.empty() && !made[i])) {
+            if (!made[i]) made[i] = cues[i].make();
+            if (!name.empty()) return made[i];
+        }
     return nullptr;
 }
+
+void AudioClips::MakeCues() { Get(""); }
 
 int SilentAudioOutput::FramesWanted(double realSeconds) {
     owed_ += std::max(0.0, realSeconds) * kAudioSampleRate;
@@ -169,6 +336,7 @@ void AudioSystem::EndFrame() {
             if (paused && !s->ignoreListenerPause) continue;
             s->MixInto(nullptr, frames, master, s->mute, &owed_);
         }
+        MixCues(nullptr, frames, master, &owed_);
         return;
     }
     peakOwed_ = false;
@@ -181,6 +349,7 @@ void AudioSystem::EndFrame() {
         if (held) continue;
         s->MixInto(mono_.data(), frames, master, s->mute, nullptr);
     }
+    MixCues(mono_.data(), frames, master, nullptr);
     lastPeak_ = PeakOf(mono_);
     buffer_.resize(static_cast<size_t>(frames) * 2);
     float* out = buffer_.data();
@@ -198,6 +367,21 @@ float AudioSystem::PeakOf(std::vector<float>& mono) {
     return peak;
 }
 
+void AudioSystem::MixCues(float* out, int frames, float master, std::vector<OwedVoice>* owed) {
+    if (paused) return;
+    const float cueGain = master * Clamp01(cueVolume);
+    for (CueVoice& c : cues_) {
+        if (!c.clip) continue;
+        const float g = cueGain * c.gain;
+        if (owed && g > 0.0f) owed->push_back(OwedVoice{c.clip, c.position, g, 1.0f, false});
+        AudioSource::Voice v{c.clip, c.position, c.gain};
+        if (AudioSource::Advance(v, out, frames, g, 1.0f, false, g <= 0.0f))
+            c.position = v.position;
+        else
+            c.clip = nullptr;
+    }
+}
+
 void AudioSystem::MixOwed() const {
     peakOwed_ = false;
     mono_.assign(static_cast<size_t>(owedFrames_), 0.0f);
@@ -208,6 +392,42 @@ void AudioSystem::MixOwed() const {
     }
     owed_.clear();
     lastPeak_ = PeakOf(mono_);
+}
+
+void AudioSystem::PlayCue(std::string_view clipName, float gain) { PlayCue(AudioClips::Get(clipName), gain); }
+
+void AudioSystem::PlayCue(ClipRef clip, float gain) {
+    if (!clip) return;
+    // A free voice, or else the one furthest into its sound.
+    CueVoice* slot = &cues_[0];
+    for (CueVoice& c : cues_) {
+        if (!c.clip) {
+            slot = &c;
+            break;
+        }
+        if (c.position > slot->position) slot = &c;
+    }
+    history_[static_cast<size_t>(cuesPlayed_ % kCueHistory)] = clip;
+    ++cuesPlayed_;
+    *slot = CueVoice{std::move(clip), 0.0, Clamp01(gain)};
+}
+
+const std::string& AudioSystem::lastCue() const {
+    static const std::string none;
+    if (cuesPlayed_ == 0) return none;
+    return history_[static_cast<size_t>((cuesPlayed_ - 1) % kCueHistory)]->name;
+}
+
+int AudioSystem::RecentCues(std::string_view clipName) const {
+    int n = 0;
+    for (const ClipRef& c : history_) n += (c && c->name == clipName) ? 1 : 0;
+    return n;
+}
+
+int AudioSystem::activeCues() const {
+    int n = 0;
+    for (const CueVoice& c : cues_) n += c.clip ? 1 : 0;
+    return n;
 }
 
 void AudioSystem::Add(AudioSource* s) {
@@ -229,7 +449,16 @@ void AudioListener::Describe(Schema<AudioListener>& s) {
         .Property<bool>("pause", [](const AudioListener&) { return AudioListener::pause(); },
                         [](AudioListener&, bool p) { AudioListener::SetPause(p); })
         .Property<float>("peak", [](const AudioListener& l) { return l.world().GetSystem<AudioSystem>().lastPeak(); },
-                         nullptr);
+                         nullptr)
+        .Property<std::string>("lastSound", [](const AudioListener& l) { return l.world().GetSystem<AudioSystem>().lastCue(); },
+                               nullptr)
+        .Property<int>("soundsPlayed",
+                       [](const AudioListener& l) { return static_cast<int>(l.world().GetSystem<AudioSystem>().cuesPlayed()); },
+                       nullptr)
+        .Op("PlaySound", ArgKind::String, [](AudioListener& l, const Json& j) {
+            l.world().GetSystem<AudioSystem>().PlayCue(j.get<std::string>());
+            return Json();
+        });
 }
 
 float AudioListener::volume() { return World::Current().GetSystem<AudioSystem>().volume; }

@@ -5,6 +5,7 @@
 // the player's own car and the menus.
 #pragma once
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,10 +55,14 @@ private:
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 // The game's sounds, made in code on first use: "click" (a button), "music" (a loop),
-// "engine" (a car engine loop) and "jet" (the flight mode's thrust loop). Null for any other
-// name.
+// "engine" (a car engine loop) and "jet" (the flight mode's thrust loop), and the short sounds
+// of what happens (cues): "hit", "wreck", "checkpoint", "pickup", "coin", "complete",
+// "failed", "fuel" (out of fuel), "board" and "leave" (a flyer taken and left) and "swap"
+// (the garage's next car). Null for any other name.
 namespace AudioClips {
 ClipRef Get(std::string_view name);
+// Makes every cue now (a few milliseconds), so that the first of each, in play, makes nothing.
+void MakeCues();
 }
 
 // Where mixed sound goes. The mixer asks how many frames the device wants this frame and
@@ -86,6 +91,14 @@ private:
 class AudioSource;
 class AudioListener;
 
+// A sound of what happens, played by the mixer itself: a fixed set of voices, so a cue needs
+// no object of its own and a busy moment replaces the oldest cue instead of allocating.
+struct CueVoice {
+    ClipRef clip;
+    double position = 0.0;  // in samples
+    float gain = 1.0f;
+};
+
 // The mixer of one world, stepped at the end of each frame.
 class AudioSystem final : public EngineSystem {
 public:
@@ -102,6 +115,22 @@ public:
         if (peakOwed_) MixOwed();
         return lastPeak_;
     }
+
+    // Cues sit under the music and the engine: this share of the global volume.
+    float cueVolume = 0.7f;
+    static constexpr int kCueVoices = 12;
+    static constexpr int kCueHistory = 32;
+    // Plays a cue (a clip of AudioClips by name; an unknown name plays nothing and is not
+    // recorded) at `gain` of cueVolume. It is heard like any source, held by the pause.
+    void PlayCue(std::string_view clipName, float gain = 1.0f);
+    void PlayCue(ClipRef clip, float gain = 1.0f);
+    // What the cues played, heard or not (headless runs hear nothing): every cue since the
+    // world began, the last one's name ("" before any), and how many of the last kCueHistory
+    // were `clipName`.
+    std::uint64_t cuesPlayed() const { return cuesPlayed_; }
+    const std::string& lastCue() const;
+    int RecentCues(std::string_view clipName) const;
+    int activeCues() const;
 
     void Add(AudioSource* s);
     void Remove(AudioSource* s);
@@ -120,6 +149,8 @@ public:
 private:
     // The last frame's mix, made from the voices it heard (an output that takes no samples).
     void MixOwed() const;
+    // The cues' share of the frame: into `out`, or (out null) only moved on and filed in `owed`.
+    void MixCues(float* out, int frames, float master, std::vector<OwedVoice>* owed);
     static float PeakOf(std::vector<float>& mono);
 
     std::unique_ptr<AudioOutput> output_;
@@ -131,6 +162,9 @@ private:
     mutable int owedFrames_ = 0;
     mutable bool peakOwed_ = false;
     mutable float lastPeak_ = 0.0f;
+    std::array<CueVoice, kCueVoices> cues_{};
+    std::array<ClipRef, kCueHistory> history_{};
+    std::uint64_t cuesPlayed_ = 0;
 };
 
 // The ears of the scene. With no enabled listener on a shown object nothing is heard.

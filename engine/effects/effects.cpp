@@ -1,5 +1,7 @@
 #include "engine/effects/effects.h"
 
+#include "engine/effects/effect_bursts.h"
+
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
 #include "engine/scene/describe.h"
@@ -42,6 +44,16 @@ void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
     s.Field("playOnAwake", &ParticleSystem::playOnAwake)
         .Field("looping", &ParticleSystem::looping)
         .Field("duration", &ParticleSystem::duration)
+        .Field("style", &ParticleSystem::style)
+        .Property<int>("bursts",
+                       [](const ParticleSystem& p) { return static_cast<int>(p.world().GetSystem<EffectBursts>().emitted()); },
+                       nullptr)
+        .Property<std::string>("lastBurst",
+                               [](const ParticleSystem& p) {
+                                   const EffectBursts& b = p.world().GetSystem<EffectBursts>();
+                                   return b.emitted() ? std::string(BurstName(b.last().kind)) : std::string();
+                               },
+                               nullptr)
         .Property<bool>("isEmitting", [](const ParticleSystem& p) { return p.isEmitting(); }, nullptr)
         .Property<bool>("isShown", [](const ParticleSystem& p) { return p.isShown(); }, nullptr)
         .Op("Play", &ParticleSystem::Play)

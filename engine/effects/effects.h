@@ -4,9 +4,11 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/scene/describe_fwd.h"
 
 namespace zk {
 
@@ -33,10 +35,27 @@ public:
     bool HasParameter(std::string_view name) const;
 };
 
-// A particle effect: shown with its object, emitting while playing.
+// How a particle effect looks: soft puffs streaming back (jets), a short hot flame (boost),
+// dark smoke rising (a wreck), or low brown dust thrown up behind a wheel.
+enum class ParticleStyle : int { Puffs, Flame, Smoke, Dust };
+
+template <>
+struct EnumNames<ParticleStyle> {
+    static const std::vector<std::pair<ParticleStyle, const char*>>& List() {
+        static const std::vector<std::pair<ParticleStyle, const char*>> names = {
+            {ParticleStyle::Puffs, "Puffs"}, {ParticleStyle::Flame, "Flame"}, {ParticleStyle::Smoke, "Smoke"},
+            {ParticleStyle::Dust, "Dust"}};
+        return names;
+    }
+};
+
+// A particle effect: shown with its object, emitting while playing. Scripts also read the
+// world's bursts through any of them ("bursts", "lastBurst": effect_bursts.h).
 class ParticleSystem final : public Component {
 public:
     static void Describe(Schema<ParticleSystem>& s);
+
+    ParticleStyle style = ParticleStyle::Puffs;
 
     bool playOnAwake = true;  // plays each time it is shown
     bool looping = true;

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 
 #if defined(ZK_HAVE_EFFECTS)
+#include "engine/effects/effect_bursts.h"
 #include "engine/effects/effects.h"
 #endif
 
@@ -34,6 +35,44 @@ void Quad(std::vector<FxVertex>& vs, std::vector<std::uint32_t>& is, Vector3 c, 
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) is.push_back(base + i);
 }
 
+// A stretched quad along `along` (a spark's streak), as wide as `width` across the view.
+void Streak(std::vector<FxVertex>& vs, std::vector<std::uint32_t>& is, Vector3 c, Vector3 along, Vector3 toEye, float width,
+            Color col) {
+    Vector3 side = Cross(along, toEye);
+    const float len = Magnitude(side);
+    if (!(len > 1e-6f)) return;
+    Quad(vs, is, c, along, side * (width / len), col);
+}
+
+// What each style of effect does: particles a second, their life, how fast they leave
+// backwards and upwards, how much they scatter, their size from birth to death, and their
+// colour at birth and at death.
+struct StyleLook {
+    float rate, life, back, rise, scatter, size0, size1;
+    Color born, dies;
+};
+const StyleLook kStyles[] = {
+    // Puffs: jets' exhaust.
+    {EffectsDraw::kEmitRate, EffectsDraw::kParticleLife, 2.5f, 0.6f, 0.6f, 0.25f, 0.85f, {1.0f, 0.85f, 0.5f, 0.85f},
+     {0.62f, 0.62f, 0.64f, 0.0f}},
+    // Flame: a short hot tongue behind a boosting car.
+    {60.0f, 0.22f, 7.0f, 0.1f, 0.35f, 0.32f, 0.08f, {1.0f, 0.95f, 0.6f, 0.95f}, {0.95f, 0.25f, 0.05f, 0.0f}},
+    // Smoke: a wreck's dark column.
+    {22.0f, 1.8f, 0.2f, 1.6f, 0.35f, 0.45f, 1.7f, {0.22f, 0.21f, 0.2f, 0.7f}, {0.45f, 0.45f, 0.46f, 0.0f}},
+    // Dust: low and brown, thrown back by fast wheels.
+    {22.0f, 0.8f, 1.2f, 0.6f, 0.6f, 0.22f, 1.0f, {0.68f, 0.6f, 0.48f, 0.38f}, {0.75f, 0.7f, 0.62f, 0.0f}},
+};
+const StyleLook& Look(int style) {
+    return kStyles[static_cast<size_t>(style) < std::size(kStyles) ? static_cast<size_t>(style) : 0];
+}
+
+// BurstKind's sparks and smoke, which draw apart from the confetti and sparkle.
+constexpr int kSparkBurst = 0, kSmokeBurst = 1;
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return Color(Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t));
+}
+
 }  // namespace
 
 EffectsDraw::EffectsDraw() {
@@ -43,10 +82,12 @@ EffectsDraw::EffectsDraw() {
 
 #if defined(ZK_HAVE_EFFECTS)
 void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) {
+    e.style = static_cast<int>(ps.style);
+    const StyleLook& look = Look(e.style);
     for (Particle& p : e.particles) {
         if (!p.alive) continue;
         p.age += dt;
-        if (p.age >= kParticleLife) {
+        if (p.age >= look.life) {
             p.alive = false;
             continue;
         }
@@ -61,7 +102,7 @@ void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) 
     const Vector3 origin = t->position();
     // Jets and exhausts point backwards: the puffs stream out behind and drift up.
     const Vector3 back = -t->forward();
-    e.carry += kEmitRate * dt;
+    e.carry += look.rate * dt;
     while (e.carry >= 1.0f) {
         e.carry -= 1.0f;
         Particle& p = e.particles[static_cast<size_t>(e.next)];
@@ -69,8 +110,93 @@ void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) 
         p.alive = true;
         p.age = 0.0f;
         p.position = origin;
-        p.velocity = back * 2.5f + Vector3(Noise(e.seed), Noise(e.seed) + 1.0f, Noise(e.seed)) * 0.6f;
+        p.velocity = back * look.back + Vector3(0.0f, look.rise, 0.0f) +
+                     Vector3(Noise(e.seed), Noise(e.seed), Noise(e.seed)) * look.scatter;
     }
+}
+
+static_assert(kSparkBurst == static_cast<int>(BurstKind::Sparks) && kSmokeBurst == static_cast<int>(BurstKind::Smoke));
+
+void EffectsDraw::SpawnBurst(int kind, Vector3 at) {
+    // Checkpoint confetti in the gate's colours; the rest in their own.
+    static const Color kConfetti[] = {{1.0f, 0.85f, 0.2f, 1.0f}, {0.2f, 0.85f, 1.0f, 1.0f}, {1.0f, 0.35f, 0.5f, 1.0f},
+                                      {0.5f, 1.0f, 0.4f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    int count = 0;
+    switch (static_cast<BurstKind>(kind)) {
+        case BurstKind::Sparks: count = 28; break;
+        case BurstKind::Smoke: count = 24; break;
+        case BurstKind::Checkpoint: count = 96; break;
+        case BurstKind::PickUp: count = 32; break;
+        case BurstKind::Count: return;
+    }
+    std::uint32_t& s = burstSeed_;
+    for (int i = 0; i < count; ++i) {
+        BurstParticle& p = burst_[static_cast<size_t>(nextBurst_)];
+        nextBurst_ = (nextBurst_ + 1) % kBurstParticles;
+        p = BurstParticle{};
+        p.alive = true;
+        p.kind = kind;
+        const Vector3 dir = Normalized(Vector3(Noise(s), Noise(s) * 0.5f + 0.7f, Noise(s)));
+        switch (static_cast<BurstKind>(kind)) {
+            case BurstKind::Sparks:
+                p.position = at;
+                p.velocity = dir * (5.0f + 4.0f * std::fabs(Noise(s)));
+                p.life = 0.35f + 0.25f * std::fabs(Noise(s));
+                p.size = 0.05f;
+                p.gravity = 9.8f;
+                p.color = Color(1.0f, 0.8f + 0.2f * std::fabs(Noise(s)), 0.35f, 1.0f);
+                break;
+            case BurstKind::Smoke:
+                p.position = at + Vector3(Noise(s), 0.3f * std::fabs(Noise(s)), Noise(s)) * 0.8f;
+                p.velocity = Vector3(Noise(s) * 0.8f, 1.5f + std::fabs(Noise(s)), Noise(s) * 0.8f);
+                p.life = 1.4f + 0.8f * std::fabs(Noise(s));
+                p.size = 0.6f;
+                p.gravity = -0.3f;  // the hot smoke rises faster as it goes
+                p.color = Color(0.18f, 0.17f, 0.16f, 0.75f);
+                break;
+            case BurstKind::Checkpoint:
+                // Across the whole gate, thrown up and out of it.
+                p.position = at + Vector3(Noise(s) * 4.0f, std::fabs(Noise(s)) * 3.0f, Noise(s) * 0.6f);
+                p.velocity = dir * (4.0f + 5.0f * std::fabs(Noise(s)));
+                p.life = 1.2f + 0.6f * std::fabs(Noise(s));
+                p.size = 0.22f;
+                p.gravity = 6.0f;
+                p.color = kConfetti[static_cast<size_t>(i) % std::size(kConfetti)];
+                break;
+            case BurstKind::PickUp:
+                p.position = at;
+                p.velocity = dir * (2.0f + 2.0f * std::fabs(Noise(s)));
+                p.life = 0.6f + 0.3f * std::fabs(Noise(s));
+                p.size = 0.12f;
+                p.gravity = 1.5f;
+                p.color = Color(1.0f, 0.88f, 0.3f, 1.0f);
+                break;
+            case BurstKind::Count: break;
+        }
+    }
+}
+
+void EffectsDraw::UpdateBursts(World& world, float dt) {
+    for (BurstParticle& p : burst_) {
+        if (!p.alive) continue;
+        p.age += dt;
+        if (p.age >= p.life) {
+            p.alive = false;
+            continue;
+        }
+        p.velocity.y -= p.gravity * dt;
+        p.velocity *= std::max(0.0f, 1.0f - (p.kind == kSparkBurst ? 0.5f : 1.2f) * dt);
+        p.position += p.velocity * dt;
+    }
+    const EffectBursts* bursts = world.FindSystem<EffectBursts>();
+    if (!bursts) return;
+    // Another world, or a world that started again: take its bursts from the first.
+    if (burstWorld_ != &world || bursts->emitted() < burstSerial_) {
+        burstWorld_ = &world;
+        burstSerial_ = 0;
+    }
+    bursts->Since(burstSerial_, [&](const Burst& b) { SpawnBurst(static_cast<int>(b.kind), b.position); });
+    burstSerial_ = bursts->emitted();
 }
 
 void EffectsDraw::UpdateTrail(Trail& t, const TrailRenderer& tr, float dt) {
@@ -137,6 +263,7 @@ void EffectsDraw::Update([[maybe_unused]] World& world, [[maybe_unused]] float d
     // Hidden or gone: its puffs and trail go with it, as when the object is shown again.
     std::erase_if(emitters_, [](const auto& kv) { return !kv.second.seen; });
     std::erase_if(trails_, [](const auto& kv) { return !kv.second.seen; });
+    UpdateBursts(world, dt);
 #endif
 }
 
@@ -145,14 +272,40 @@ void EffectsDraw::Build(const glm::mat4& view, std::vector<FxVertex>& vs, std::v
     const Vector3 right(view[0][0], view[1][0], view[2][0]);
     const Vector3 up(view[0][1], view[1][1], view[2][1]);
     const Vector3 eye = Vector3(glm::inverse(view)[3]);
-    for (const auto& [key, e] : emitters_)
+    for (const auto& [key, e] : emitters_) {
+        const StyleLook& look = Look(e.style);
         for (const Particle& p : e.particles) {
             if (!p.alive) continue;
-            float t = p.age / kParticleLife;
-            float size = 0.25f + 0.6f * t;
-            Color c(Lerp(1.0f, 0.62f, t), Lerp(0.85f, 0.62f, t), Lerp(0.5f, 0.64f, t), 0.85f * (1.0f - t));
-            Quad(vs, is, p.position, right * size, up * size, c);
+            float t = p.age / look.life;
+            float size = Lerp(look.size0, look.size1, t);
+            Quad(vs, is, p.position, right * size, up * size, Mix(look.born, look.dies, t));
         }
+    }
+    for (const BurstParticle& p : burst_) {
+        if (!p.alive) continue;
+        const float t = p.age / p.life;
+        Color c = p.color;
+        switch (p.kind) {
+            case kSparkBurst:
+                // A streak as long as a hundredth of a second of its flight, going red as it cools.
+                c = Mix(p.color, Color(1.0f, 0.3f, 0.05f, 0.0f), t);
+                Streak(vs, is, p.position, p.velocity * 0.012f, eye - p.position, p.size, c);
+                continue;
+            case kSmokeBurst: {
+                const float size = p.size * (1.0f + 2.0f * t);
+                c = Mix(p.color, Color(0.5f, 0.5f, 0.5f, 0.0f), t);
+                Quad(vs, is, p.position, right * size, up * size, c);
+                continue;
+            }
+            default: {
+                // Confetti and sparkle twinkle as they fall, and fade at the end.
+                const float twinkle = 0.6f + 0.4f * std::sin(p.age * 25.0f + static_cast<float>(p.kind) + p.position.x * 7.0f);
+                c.a = (1.0f - t * t) * twinkle;
+                Quad(vs, is, p.position, right * p.size, up * p.size, c);
+                continue;
+            }
+        }
+    }
     for (const auto& [key, tr] : trails_) {
         if (tr.count < 2) continue;
         auto base = static_cast<std::uint32_t>(vs.size());
@@ -179,6 +332,12 @@ int EffectsDraw::liveParticles() const {
     int n = 0;
     for (const auto& [k, e] : emitters_)
         for (const Particle& p : e.particles) n += p.alive ? 1 : 0;
+    return n;
+}
+
+int EffectsDraw::burstParticles() const {
+    int n = 0;
+    for (const BurstParticle& p : burst_) n += p.alive ? 1 : 0;
     return n;
 }
 

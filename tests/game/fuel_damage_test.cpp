@@ -6,6 +6,12 @@
 #include <cmath>
 
 #include "engine/physics/rigidbody.h"
+#if defined(ZK_HAVE_AUDIO)
+#include "engine/audio/audio.h"
+#endif
+#if defined(ZK_HAVE_EFFECTS)
+#include "engine/effects/effect_bursts.h"
+#endif
 #include "engine/vehicle/car_ai.h"
 #include "game/damage_ai_car.h"
 
@@ -120,6 +126,16 @@ TEST_P(Wrecking, ATargetIsWreckedStrictlyBelowZeroAndTheLevelEndsTwoSecondsLater
     EXPECT_FALSE(target->GetComponent<CarAI>()->enabled());
     EXPECT_FALSE(target->GetComponent<CarController>()->enabled());
     EXPECT_TRUE(Shown("Levels/Level1/TargetA/Smoke"));
+#if defined(ZK_HAVE_AUDIO)
+    AudioSystem& audio = world.GetSystem<AudioSystem>();
+    EXPECT_EQ(audio.lastCue(), "wreck");
+    EXPECT_EQ(audio.RecentCues("hit"), GetParam().hitsToWreck - 1) << "every hit short of the wreck crunches";
+    EXPECT_EQ(audio.RecentCues("wreck"), 1);
+#endif
+#if defined(ZK_HAVE_EFFECTS)
+    EXPECT_EQ(world.GetSystem<EffectBursts>().Emitted(BurstKind::Smoke), 1);
+    EXPECT_EQ(world.GetSystem<EffectBursts>().Emitted(BurstKind::Sparks), GetParam().hitsToWreck);
+#endif
     world.Seconds(1.0);
     h->Damage();  // more hits in the 2 seconds change nothing
     EXPECT_FLOAT_EQ(h->Health, 0.0f);
@@ -166,6 +182,20 @@ TEST_F(LevelSceneTest, DrivingIntoATargetCarDamagesIt) {
     Obj("Car0")->GetComponent<Rigidbody>()->SetVelocity({0.0f, 0.0f, 15.0f});
     world.Seconds(1.5);
     EXPECT_LT(target->GetComponent<CarHealth>()->Health, 30.0f);
+    // The ram is heard and seen: the hit's crunch, and sparks off the target's body.
+#if defined(ZK_HAVE_AUDIO)
+    EXPECT_EQ(world.GetSystem<AudioSystem>().lastCue(), "hit");
+#endif
+#if defined(ZK_HAVE_EFFECTS)
+    const EffectBursts& bursts = world.GetSystem<EffectBursts>();
+    ASSERT_GE(bursts.Emitted(BurstKind::Sparks), 1);
+    // Where the ram landed: on the target's body, somewhere along the shove it took.
+    const Vector3 at = bursts.last().position, now = target->transform()->position();
+    EXPECT_NEAR(at.x, now.x, 1.5f);
+    EXPECT_GT(at.y, now.y + 0.5f);
+    EXPECT_GT(at.z, car->position().z - 8.0f);
+    EXPECT_LE(at.z, now.z + 0.5f);
+#endif
 }
 
 }  // namespace

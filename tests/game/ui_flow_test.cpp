@@ -69,6 +69,16 @@ TEST_F(UiFlowTest, LevelCompleteShowsThePanelHidesTheLevelAndFreezes) {
     Prefs::SetInt("Coins", 1000);
     Ui()->LevelComplete();
     EXPECT_EQ(ads, 1);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 1200) << "paid at once, whatever the panel shows";
+    // The panel's coins count up from nothing, in real time behind the frozen game.
+    EXPECT_EQ(Txt("Canvas/LevelCompletePanel/Coins"), "0");
+    EXPECT_EQ(Txt("Canvas/LevelCompletePanel/Total"), "1000");
+    world.Seconds(0.8);
+    const int midway = std::stoi(Txt("Canvas/LevelCompletePanel/Coins"));
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 200);
+    EXPECT_EQ(std::stoi(Txt("Canvas/LevelCompletePanel/Total")), 1000 + midway);
+    world.Seconds(1.5);
     EXPECT_EQ(Txt("Canvas/LevelCompletePanel/Coins"), "200");
     EXPECT_EQ(Txt("Canvas/LevelCompletePanel/Total"), "1200");
     EXPECT_TRUE(Shown("Canvas/LevelCompletePanel"));

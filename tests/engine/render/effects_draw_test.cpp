@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/effects/effect_bursts.h"
 #include "engine/effects/effects.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
@@ -97,6 +98,110 @@ TEST_F(EffectsDrawTest, PuffsFaceTheCamera) {
     EXPECT_LT(vs[1].position.y, vs[2].position.y);
     EXPECT_EQ(vs[0].u, -1.0f);
     EXPECT_EQ(vs[2].v, 1.0f);
+}
+
+// Each style lives as long as it should: a boost flame is a short tongue, a wreck's smoke a
+// long column; every one of them is drawn from the effect's own fixed pool.
+struct StyleCase {
+    ParticleStyle style;
+    float minLife, maxLife;  // seconds a particle lasts
+};
+const StyleCase kStyles[] = {
+    {ParticleStyle::Puffs, 0.5f, 0.9f},
+    {ParticleStyle::Flame, 0.1f, 0.35f},
+    {ParticleStyle::Smoke, 1.2f, 2.5f},
+    {ParticleStyle::Dust, 0.6f, 1.2f},
+};
+
+TEST_F(EffectsDrawTest, EachStyleStreamsForItsOwnLifeFromItsPool) {
+    for (const StyleCase& c : kStyles) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        EffectsDraw fresh;
+        GameObject* g = GameObject::Create("Fx");
+        auto* ps = g->AddComponent<ParticleSystem>();
+        ps->style = c.style;
+        for (int i = 0; i < 60; ++i) fresh.Update(world, 0.05f);
+        ASSERT_GT(fresh.liveParticles(), 0);
+        EXPECT_LE(fresh.liveParticles(), EffectsDraw::kParticlesPerEffect);
+        ps->Stop();
+        fresh.Update(world, c.minLife * 0.9f);
+        EXPECT_GT(fresh.liveParticles(), 0) << "still out";
+        fresh.Update(world, c.maxLife - c.minLife * 0.9f + 0.01f);
+        EXPECT_EQ(fresh.liveParticles(), 0) << "all gone";
+        Destroy(g);
+        world.Frames(1);
+    }
+}
+
+TEST_F(EffectsDrawTest, ABurstOfTheWorldShowsOnceWhereItHappenedAndDiesOut) {
+    EffectBursts& bursts = world.GetSystem<EffectBursts>();
+    Step(0.02f);
+    EXPECT_EQ(fx.burstParticles(), 0);
+    bursts.Emit(BurstKind::Checkpoint, Vector3(10, 2, 30));
+    Step(0.02f);
+    const int confetti = fx.burstParticles();
+    EXPECT_GT(confetti, 20);
+    Step(0.02f);
+    EXPECT_EQ(fx.burstParticles(), confetti) << "taken into the pool once";
+    std::vector<FxVertex> vs;
+    std::vector<std::uint32_t> is;
+    fx.Build(glm::mat4(1.0f), vs, is);
+    ASSERT_EQ(vs.size(), static_cast<size_t>(confetti) * 4);
+    for (const FxVertex& v : vs) EXPECT_LT(Distance(v.position, Vector3(10, 2, 30)), 6.0f) << "in the gate";
+    for (std::uint32_t i : is) ASSERT_LT(i, vs.size());
+
+    // A frozen game holds them; time lets them fall and go.
+    Step(0.0f, 50);
+    EXPECT_EQ(fx.burstParticles(), confetti);
+    Step(0.1f, 20);
+    EXPECT_EQ(fx.burstParticles(), 0);
+
+    // More bursts than the pool holds: the oldest particles give way, and nothing grows.
+    for (int i = 0; i < 30; ++i) bursts.Emit(BurstKind::Checkpoint, Vector3(0.0f));
+    Step(0.02f);
+    EXPECT_EQ(fx.burstParticles(), EffectsDraw::kBurstParticles);
+}
+
+struct BurstCase {
+    BurstKind kind;
+    bool rises;  // smoke and the pick-up's sparkle float up; sparks and confetti fall back
+};
+const BurstCase kBursts[] = {
+    {BurstKind::Sparks, false}, {BurstKind::Smoke, true}, {BurstKind::Checkpoint, false}, {BurstKind::PickUp, true}};
+
+TEST_F(EffectsDrawTest, SmokeAndSparkleRiseWhileSparksAndConfettiFall) {
+    for (const BurstCase& c : kBursts) {
+        SCOPED_TRACE(std::string(BurstName(c.kind)));
+        World w;
+        EffectsDraw d;
+        w.GetSystem<EffectBursts>().Emit(c.kind, Vector3(0.0f));
+        d.Update(w, 0.01f);
+        ASSERT_GT(d.burstParticles(), 0);
+        for (int i = 0; i < 12; ++i) d.Update(w, 0.025f);  // 0.3 s: most are still out
+        std::vector<FxVertex> vs;
+        std::vector<std::uint32_t> is;
+        d.Build(glm::mat4(1.0f), vs, is);
+        ASSERT_FALSE(vs.empty());
+        float y = 0.0f;
+        for (const FxVertex& v : vs) y += v.position.y;
+        y /= static_cast<float>(vs.size());
+        // After 0.3 s everything has gone up; then gravity tells them apart.
+        for (int i = 0; i < 20; ++i) d.Update(w, 0.025f);
+        vs.clear();
+        is.clear();
+        d.Build(glm::mat4(1.0f), vs, is);
+        if (vs.empty()) {
+            EXPECT_FALSE(c.rises) << "what rises lasts longer than that";
+            continue;
+        }
+        float later = 0.0f;
+        for (const FxVertex& v : vs) later += v.position.y;
+        later /= static_cast<float>(vs.size());
+        if (c.rises)
+            EXPECT_GT(later, y);
+        else
+            EXPECT_LT(later, y);
+    }
 }
 
 }  // namespace

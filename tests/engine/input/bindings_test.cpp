@@ -12,20 +12,12 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
+#include "tests/support/bound_action.h"
 
 namespace zk {
 namespace {
 
-BoundAction Action(const char* name, const char* group, KeyCode query, KeyCode key, PadControl pad) {
-    BoundAction a;
-    a.name = name;
-    a.label = name;
-    a.group = group;
-    a.query = query;
-    a.key = a.defaultKey = key;
-    a.pad = a.defaultPad = pad;
-    return a;
-}
+constexpr auto Action = testsupport::MakeAction;
 
 // A small table in the shape of the game's: driving, flight and the menus.
 std::vector<BoundAction> Table() {

@@ -13,20 +13,13 @@
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
+#include "tests/support/bound_action.h"
 #include "tests/support/register_rooms.h"
 
 namespace zk {
 namespace {
 
-BoundAction Action(const char* name, const char* group, KeyCode query, KeyCode key, PadControl pad) {
-    BoundAction a;
-    a.name = name;
-    a.group = group;
-    a.query = query;
-    a.key = a.defaultKey = key;
-    a.pad = a.defaultPad = pad;
-    return a;
-}
+constexpr auto Action = testsupport::MakeAction;
 
 class KeyCaptionTest : public ::testing::Test {
 protected:

@@ -157,6 +157,15 @@ TEST_F(ControlsTableTest, TwoStoredActionsOnOneKeyLeaveTheEarlierOnItsOldKey) {
               std::vector<std::string>{"Controls: stored Key_Gas \"S\" is taken by another action; Gas is on W"});
 }
 
+TEST_F(ControlsTableTest, ATableWithNoActionsInstallsNothingForTheNextOne) {
+    world = std::make_unique<World>();
+    GameObject::Create("Empty")->AddComponent<ControlsTable>();
+    EXPECT_FALSE(InputBindings().installed());
+    GameObject* g = InstantiateTemplate("Controls");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(InputBindings().actions().size(), 23u);
+}
+
 TEST_F(ControlsTableTest, ALaterScenesTableOnlySaysWhichGroupsAreLive) {
     Bindings& b = Start(world);
     b.BindKey("Gas", KeyCode::I);

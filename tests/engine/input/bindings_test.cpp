@@ -89,6 +89,19 @@ TEST_F(BindingsTest, EachQuerySeesWhatIsBoundToIt) {
     }
 }
 
+TEST_F(BindingsTest, PassingThroughLeavesKeysAsFedAndStillMovesTheNamedActions) {
+    B().BindKey("Gas", KeyCode::I);
+    B().passThrough = true;
+    Input::SetKeyState(KeyCode::W, true);
+    Input::SetKeyState(KeyCode::Escape, true);
+    world.Frames(1);
+    EXPECT_TRUE(Input::GetKey(KeyCode::W));
+    EXPECT_TRUE(B().Down("Pause"));
+    B().passThrough = false;
+    world.Frames(1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
 TEST_F(BindingsTest, TheNamedAxesFollowTheirKeys) {
     B().BindKey("Gas", KeyCode::I);
     Input::SetKeyState(KeyCode::W, true);

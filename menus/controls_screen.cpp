@@ -1,6 +1,6 @@
 #include "menus/controls_screen.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
@@ -19,6 +19,7 @@ const Color kHeading{1.0f, 0.85f, 0.3f, 1.0f};
 const Color kName{0.92f, 0.94f, 0.97f, 1.0f};
 const Color kKey{0.55f, 0.9f, 1.0f, 1.0f};
 const Color kWaiting{1.0f, 0.85f, 0.3f, 1.0f};
+const Color kSwapped{1.0f, 0.55f, 0.35f, 1.0f};
 
 GameObject* Child(GameObject* parent, const std::string& name) {
     GameObject* o = GameObject::Create(name);
@@ -126,9 +127,10 @@ void ControlsScreen::Refresh() {
         const BoundAction* a = b.Find(r.action);
         if (!a || !r.key || !r.pad) continue;
         const bool wait = r.action == waiting_;
+        const bool moved = std::find(swapped_.begin(), swapped_.end(), r.action) != swapped_.end();
         r.key->text = wait ? "..." : Bindings::KeyLabel(a->key);
         r.pad->text = wait ? "..." : Bindings::PadLabel(a->pad);
-        r.key->color = r.pad->color = wait ? kWaiting : kKey;
+        r.key->color = r.pad->color = wait ? kWaiting : moved ? kSwapped : kKey;
     }
     shownVersion_ = b.version();
 }
@@ -145,6 +147,7 @@ void ControlsScreen::Choose(std::string action) {
         return;
     }
     waiting_ = action;
+    swapped_.clear();
     waitLeft_ = captureSeconds;
     b.BeginCapture();
     Say("Press a key or a pad button for " + Name(action));
@@ -163,6 +166,7 @@ void ControlsScreen::RestoreDefaults() {
     Cancel();
     Bindings& b = InputBindings();
     b.RestoreDefaults();
+    swapped_.clear();
     ControlsTable::Store(b);
     Say("Every control is back on its default");
     Refresh();
@@ -187,6 +191,7 @@ void ControlsScreen::Update() {
             const std::string now = key ? Bindings::KeyLabel(c.key) : Bindings::PadLabel(c.pad);
             std::string line = Name(action) + " is on " + now;
             for (const std::string& other : swapped) line += "; " + now + " was " + Name(other) + "'s, which is on " + old + " now";
+            swapped_ = swapped;
             ControlsTable::Store(b);
             Say(line);
             Refresh();

@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/bound_action.h"
 #include "tests/support/register_rooms.h"

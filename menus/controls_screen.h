@@ -13,6 +13,7 @@
 namespace zk {
 template <class T> class Schema;
 class Text;
+class Image;
 class GameObject;
 
 class ControlsScreen final : public Component {
@@ -47,6 +48,7 @@ private:
     struct Row {
         std::string action;
         Ref<GameObject> object;
+        Ref<Image> back;
         Ref<Text> key, pad;
     };
     void Build();

@@ -1,6 +1,6 @@
 #include "menus/controls_screen.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/gameobject.h"
 #include "engine/core/time.h"
@@ -15,10 +15,12 @@ namespace zk {
 namespace {
 
 const Color kRow{0.16f, 0.22f, 0.34f, 1.0f};
+const Color kRowWaiting{0.42f, 0.34f, 0.1f, 1.0f};
 const Color kHeading{1.0f, 0.85f, 0.3f, 1.0f};
 const Color kName{0.92f, 0.94f, 0.97f, 1.0f};
 const Color kKey{0.55f, 0.9f, 1.0f, 1.0f};
-const Color kWaiting{1.0f, 0.85f, 0.3f, 1.0f};
+const Color kWaiting{1.0f, 1.0f, 1.0f, 1.0f};
+const Color kSwapped{1.0f, 0.55f, 0.35f, 1.0f};
 
 GameObject* Child(GameObject* parent, const std::string& name) {
     GameObject* o = GameObject::Create(name);
@@ -104,7 +106,8 @@ void ControlsScreen::BuildColumn(GameObject* column, const std::vector<std::stri
             if (a.group != group) continue;
             GameObject* row = Child(column, a.name);
             Strip(row, top, rowHeight - 4.0f);
-            row->AddComponent<Image>()->color = kRow;
+            auto* back = row->AddComponent<Image>();
+            back->color = kRow;
             auto* button = row->AddComponent<Button>();
             const std::string name = a.name;
             button->onClick.AddListener(this, [this, name] { Choose(name); });
@@ -112,6 +115,7 @@ void ControlsScreen::BuildColumn(GameObject* column, const std::vector<std::stri
             Row r;
             r.action = a.name;
             r.object = Ref<GameObject>(row);
+            r.back = Ref<Image>(back);
             r.key = Ref<Text>(Cell(row, "Key", 0.46f, 0.68f, "", fontSize, TextAnchor::MiddleCenter, kKey));
             r.pad = Ref<Text>(Cell(row, "Pad", 0.68f, 1.0f, "", fontSize, TextAnchor::MiddleCenter, kKey));
             rows_.push_back(std::move(r));
@@ -126,9 +130,11 @@ void ControlsScreen::Refresh() {
         const BoundAction* a = b.Find(r.action);
         if (!a || !r.key || !r.pad) continue;
         const bool wait = r.action == waiting_;
+        const bool moved = std::find(swapped_.begin(), swapped_.end(), r.action) != swapped_.end();
         r.key->text = wait ? "..." : Bindings::KeyLabel(a->key);
         r.pad->text = wait ? "..." : Bindings::PadLabel(a->pad);
-        r.key->color = r.pad->color = wait ? kWaiting : kKey;
+        r.key->color = r.pad->color = wait ? kWaiting : moved ? kSwapped : kKey;
+        if (r.back) r.back->color = wait ? kRowWaiting : kRow;
     }
     shownVersion_ = b.version();
 }
@@ -145,9 +151,10 @@ void ControlsScreen::Choose(std::string action) {
         return;
     }
     waiting_ = action;
+    swapped_.clear();
     waitLeft_ = captureSeconds;
     b.BeginCapture();
-    Say("Press a key or a pad button for " + Name(action));
+    Say("Press a key or a pad button for " + Name(action) + " (the row again: no change)");
     Refresh();
 }
 
@@ -163,6 +170,7 @@ void ControlsScreen::RestoreDefaults() {
     Cancel();
     Bindings& b = InputBindings();
     b.RestoreDefaults();
+    swapped_.clear();
     ControlsTable::Store(b);
     Say("Every control is back on its default");
     Refresh();
@@ -187,6 +195,7 @@ void ControlsScreen::Update() {
             const std::string now = key ? Bindings::KeyLabel(c.key) : Bindings::PadLabel(c.pad);
             std::string line = Name(action) + " is on " + now;
             for (const std::string& other : swapped) line += "; " + now + " was " + Name(other) + "'s, which is on " + old + " now";
+            swapped_ = swapped;
             ControlsTable::Store(b);
             Say(line);
             Refresh();

@@ -1,7 +1,7 @@
 // The controls screen of the settings: a row per action (its name, key and pad control), laid
 // out in columns by group. Pressing a row (pointer, Return or the pad's A) waits for the next key
 // or pad control, which the action then takes; one another action held is swapped onto that
-// action's old one, and the line under the table says so. "Defaults" puts every action back.
+// action's old one, and the line under the table says so while that row is marked. "Defaults" puts every action back.
 // Every change is stored at once (ControlsTable::Store).
 #pragma once
 #include <string>
@@ -13,6 +13,7 @@
 namespace zk {
 template <class T> class Schema;
 class Text;
+class Image;
 class GameObject;
 
 class ControlsScreen final : public Component {
@@ -47,6 +48,7 @@ private:
     struct Row {
         std::string action;
         Ref<GameObject> object;
+        Ref<Image> back;
         Ref<Text> key, pad;
     };
     void Build();
@@ -54,6 +56,8 @@ private:
     void Say(const std::string& text);
     std::vector<Row> rows_;
     std::string waiting_;
+    // The actions the last press moved off their key or pad control, shown marked until the next.
+    std::vector<std::string> swapped_;
     float waitLeft_ = 0.0f;
     int shownVersion_ = -1;
 };

@@ -15,7 +15,8 @@ void ControlsTable::Describe(Schema<ControlsTable>& s) {
 
 void ControlsTable::Awake() {
     Bindings& b = InputBindings();
-    if (!b.installed()) Reinstall();
+    // A table that lists no actions (a scene's that only names its groups) installs nothing.
+    if (!b.installed() && !actions.empty()) Reinstall();
     b.SetLiveGroups(groups);
 }
 

@@ -142,7 +142,7 @@ void Bindings::Apply(const bool* physical, const bool* padPushed, bool* mapped) 
         st.up = !on && st.held;
         st.held = on;
     }
-    for (size_t k = 0; k < kKeys; ++k) mapped[k] = owned[k] || taken[k] ? out[k] : physical[k];
+    for (size_t k = 0; k < kKeys; ++k) mapped[k] = !passThrough && (owned[k] || taken[k]) ? out[k] : physical[k];
 }
 
 const Bindings::State* Bindings::StateOf(std::string_view name) const {

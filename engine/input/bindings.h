@@ -85,6 +85,10 @@ public:
     // their actions; a key bound to an action that owns a query reads up as itself; the rest pass
     // through. Each action's own state (Held, Down, Up) moves on from the same reading.
     void Apply(const bool* physical, const bool* padPushed, bool* mapped);
+    // While set, keys reach the queries as fed, as if no table were installed, and the actions
+    // read by name still move: for input that is already what the queries saw (a replay of
+    // recorded key states), which must not be mapped a second time.
+    bool passThrough = false;
     // A live action pressed by its key or pad control this frame; went down, went up.
     bool Held(std::string_view action) const;
     bool Down(std::string_view action) const;

@@ -5,24 +5,13 @@
 #include <cmath>
 
 #include "engine/core/gameobject.h"
+#include "tests/engine/audio/audio_capture.h"
 
 namespace zk {
 namespace {
 
-// Keeps every frame the mixer hands over, at the pace of the game's frames.
-class Capture final : public AudioOutput {
-public:
-    std::vector<float>* samples;
-    explicit Capture(std::vector<float>* s) : samples(s) {}
-    int FramesWanted(double realSeconds) override { return static_cast<int>(std::lround(realSeconds * kAudioSampleRate)); }
-    void Submit(const float* stereo, int frames) override { samples->insert(samples->end(), stereo, stereo + 2 * frames); }
-};
-
-float Peak(const std::vector<float>& s, size_t from = 0) {
-    float p = 0.0f;
-    for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::fabs(s[i]));
-    return p;
-}
+using audiotest::Capture;
+using audiotest::Peak;
 
 class Audio : public ::testing::Test {
 protected:

@@ -125,7 +125,7 @@ void EffectsDraw::SpawnBurst(int kind, Vector3 at) {
                                       {0.5f, 1.0f, 0.4f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     int count = 0;
     switch (static_cast<BurstKind>(kind)) {
-        case BurstKind::Sparks: count = 28; break;
+        case BurstKind::Sparks: count = 40; break;
         case BurstKind::Smoke: count = 24; break;
         case BurstKind::Checkpoint: count = 96; break;
         case BurstKind::PickUp: count = 32; break;
@@ -144,7 +144,7 @@ void EffectsDraw::SpawnBurst(int kind, Vector3 at) {
                 p.position = at;
                 p.velocity = dir * (5.0f + 4.0f * std::fabs(Noise(s)));
                 p.life = 0.35f + 0.25f * std::fabs(Noise(s));
-                p.size = 0.05f;
+                p.size = 0.08f;
                 p.gravity = 9.8f;
                 p.color = Color(1.0f, 0.8f + 0.2f * std::fabs(Noise(s)), 0.35f, 1.0f);
                 break;
@@ -289,9 +289,9 @@ void EffectsDraw::Build(const glm::mat4& view, std::vector<FxVertex>& vs, std::v
         Color c = p.color;
         switch (p.kind) {
             case kSparkBurst:
-                // A streak as long as a hundredth of a second of its flight, going red as it cools.
+                // A streak as long as a fiftieth of a second of its flight, going red as it cools.
                 c = Mix(p.color, Color(1.0f, 0.3f, 0.05f, 0.0f), t);
-                Streak(vs, is, p.position, p.velocity * 0.012f, eye - p.position, p.size, c);
+                Streak(vs, is, p.position, p.velocity * 0.02f, eye - p.position, p.size, c);
                 continue;
             case kSmokeBurst: {
                 const float size = p.size * (1.0f + 2.0f * t);

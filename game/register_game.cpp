@@ -26,6 +26,7 @@
 #include "game/trigger_event.h"
 #include "game/tutorial.h"
 #include "game/ui_manager.h"
+#include "game/wing_unfold.h"
 
 namespace zk {
 
@@ -57,6 +58,7 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<CutScene>("CutScene");
     r.Register<AutopilotRoute>("AutopilotRoute");
     r.Register<Autopilot>("Autopilot");
+    r.Register<WingUnfold>("WingUnfold");
 }
 
 }  // namespace zk

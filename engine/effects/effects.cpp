@@ -45,6 +45,7 @@ void ParticleSystem::Describe(Schema<ParticleSystem>& s) {
         .Field("looping", &ParticleSystem::looping)
         .Field("duration", &ParticleSystem::duration)
         .Field("style", &ParticleSystem::style)
+        .Field("power", &ParticleSystem::power)
         .Property<int>("bursts",
                        [](const ParticleSystem& p) { return static_cast<int>(p.world().GetSystem<EffectBursts>().emitted()); },
                        nullptr)

@@ -56,6 +56,8 @@ public:
     static void Describe(Schema<ParticleSystem>& s);
 
     ParticleStyle style = ParticleStyle::Puffs;
+    // How strongly it burns or blows, 0..1.25: more and bigger particles (a jet's throttle).
+    float power = 1.0f;
 
     bool playOnAwake = true;  // plays each time it is shown
     bool looping = true;

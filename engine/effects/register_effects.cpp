@@ -2,6 +2,7 @@
 // fields beside its own code.
 #include "engine/effects/animator_swing.h"
 #include "engine/effects/effects.h"
+#include "engine/effects/stride_swing.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
 
@@ -12,6 +13,7 @@ void RegisterEffectsTypes(TypeRegistry& r) {
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<TrailRenderer>("TrailRenderer");
     r.Register<AnimatorSwing>("AnimatorSwing");
+    r.Register<StrideSwing>("StrideSwing");
 }
 
 }  // namespace zk

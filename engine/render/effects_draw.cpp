@@ -83,6 +83,7 @@ EffectsDraw::EffectsDraw() {
 #if defined(ZK_HAVE_EFFECTS)
 void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) {
     e.style = static_cast<int>(ps.style);
+    e.power = std::isfinite(ps.power) ? Clamp(ps.power, 0.0f, 1.25f) : 1.0f;
     const StyleLook& look = Look(e.style);
     for (Particle& p : e.particles) {
         if (!p.alive) continue;
@@ -102,7 +103,7 @@ void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) 
     const Vector3 origin = t->position();
     // Jets and exhausts point backwards: the puffs stream out behind and drift up.
     const Vector3 back = -t->forward();
-    e.carry += look.rate * dt;
+    e.carry += look.rate * e.power * dt;
     while (e.carry >= 1.0f) {
         e.carry -= 1.0f;
         Particle& p = e.particles[static_cast<size_t>(e.next)];
@@ -110,8 +111,9 @@ void EffectsDraw::UpdateEmitter(Emitter& e, const ParticleSystem& ps, float dt) 
         p.alive = true;
         p.age = 0.0f;
         p.position = origin;
-        p.velocity = back * look.back + Vector3(0.0f, look.rise, 0.0f) +
+        p.velocity = back * (look.back * (0.5f + 0.5f * e.power)) + Vector3(0.0f, look.rise, 0.0f) +
                      Vector3(Noise(e.seed), Noise(e.seed), Noise(e.seed)) * look.scatter;
+        p.flicker = 1.0f + 0.35f * Noise(e.seed);
     }
 }
 
@@ -123,7 +125,7 @@ void EffectsDraw::SpawnBurst(int kind, Vector3 at) {
                                       {0.5f, 1.0f, 0.4f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     int count = 0;
     switch (static_cast<BurstKind>(kind)) {
-        case BurstKind::Sparks: count = 28; break;
+        case BurstKind::Sparks: count = 40; break;
         case BurstKind::Smoke: count = 24; break;
         case BurstKind::Checkpoint: count = 96; break;
         case BurstKind::PickUp: count = 32; break;
@@ -142,7 +144,7 @@ void EffectsDraw::SpawnBurst(int kind, Vector3 at) {
                 p.position = at;
                 p.velocity = dir * (5.0f + 4.0f * std::fabs(Noise(s)));
                 p.life = 0.35f + 0.25f * std::fabs(Noise(s));
-                p.size = 0.05f;
+                p.size = 0.08f;
                 p.gravity = 9.8f;
                 p.color = Color(1.0f, 0.8f + 0.2f * std::fabs(Noise(s)), 0.35f, 1.0f);
                 break;
@@ -277,7 +279,7 @@ void EffectsDraw::Build(const glm::mat4& view, std::vector<FxVertex>& vs, std::v
         for (const Particle& p : e.particles) {
             if (!p.alive) continue;
             float t = p.age / look.life;
-            float size = Lerp(look.size0, look.size1, t);
+            float size = Lerp(look.size0, look.size1, t) * p.flicker * (0.6f + 0.4f * e.power);
             Quad(vs, is, p.position, right * size, up * size, Mix(look.born, look.dies, t));
         }
     }
@@ -287,9 +289,9 @@ void EffectsDraw::Build(const glm::mat4& view, std::vector<FxVertex>& vs, std::v
         Color c = p.color;
         switch (p.kind) {
             case kSparkBurst:
-                // A streak as long as a hundredth of a second of its flight, going red as it cools.
+                // A streak as long as a fiftieth of a second of its flight, going red as it cools.
                 c = Mix(p.color, Color(1.0f, 0.3f, 0.05f, 0.0f), t);
-                Streak(vs, is, p.position, p.velocity * 0.012f, eye - p.position, p.size, c);
+                Streak(vs, is, p.position, p.velocity * 0.02f, eye - p.position, p.size, c);
                 continue;
             case kSmokeBurst: {
                 const float size = p.size * (1.0f + 2.0f * t);

@@ -53,6 +53,7 @@ private:
         Vector3 position{0.0f};
         Vector3 velocity{0.0f};
         float age = 0.0f;
+        float flicker = 1.0f;  // a flame's own size, so the tongue flickers
         bool alive = false;
     };
     struct Emitter {
@@ -61,6 +62,7 @@ private:
         float carry = 0.0f;
         std::uint32_t seed = 1;
         int style = 0;  // the ParticleStyle it was last drawn in
+        float power = 1.0f;
         bool seen = false;
     };
     struct BurstParticle {

@@ -16,6 +16,8 @@ const std::vector<std::pair<MeshShape, const char*>>& EnumNames<MeshShape>::List
         {MeshShape::Plane, "Plane"}, {MeshShape::Ramp, "Ramp"},       {MeshShape::Wing, "Wing"},
         {MeshShape::Car, "Car"},   {MeshShape::Wings, "Wings"},       {MeshShape::Flyer, "Flyer"},
         {MeshShape::Tree, "Tree"}, {MeshShape::Building, "Building"}, {MeshShape::Road, "Road"},
+        {MeshShape::CarBody, "CarBody"}, {MeshShape::Wheel, "Wheel"}, {MeshShape::WingL, "WingL"},
+        {MeshShape::WingR, "WingR"},
     };
     return names;
 }
@@ -252,19 +254,45 @@ const Color kTyre{0.08f, 0.08f, 0.09f};
 const Color kGlass{0.14f, 0.19f, 0.27f};
 const Color kMetal{0.45f, 0.47f, 0.5f};
 
-void BuildCar(MeshData& m) {
+void BuildCarBody(MeshData& m) {
     AddBox(m, PartMatrix({0, 0.6f, 0}, {1.8f, 0.55f, 4.2f}), PartColor::Tint());
     AddBox(m, PartMatrix({0, 1.175f, -0.3f}, {1.5f, 0.65f, 2.0f}), PartColor::Tint(0.88f));
     AddBox(m, PartMatrix({0, 1.2f, 0.71f}, {1.36f, 0.46f, 0.04f}), PartColor::Fixed(kGlass));
     AddBox(m, PartMatrix({0, 1.2f, -1.31f}, {1.36f, 0.46f, 0.04f}), PartColor::Fixed(kGlass));
     for (float x : {-0.76f, 0.76f}) AddBox(m, PartMatrix({x, 1.2f, -0.3f}, {0.02f, 0.44f, 1.7f}), PartColor::Fixed(kGlass));
-    for (float x : {-0.75f, 0.75f})
-        for (float z : {-1.35f, 1.35f})
-            AddCylinder(m, PartMatrix({x, 0.36f, z}, {0.72f, 0.3f, 0.72f}, {0, 0, 90}), PartColor::Fixed(kTyre), 12);
     for (float x : {-0.6f, 0.6f}) {
         AddBox(m, PartMatrix({x, 0.72f, 2.1f}, {0.35f, 0.14f, 0.02f}), PartColor::Fixed({1.0f, 0.95f, 0.75f}));
         AddBox(m, PartMatrix({x, 0.72f, -2.1f}, {0.35f, 0.14f, 0.02f}), PartColor::Fixed({0.85f, 0.08f, 0.06f}));
     }
+}
+
+void BuildCar(MeshData& m) {
+    BuildCarBody(m);
+    for (float x : {-0.75f, 0.75f})
+        for (float z : {-1.35f, 1.35f})
+            AddCylinder(m, PartMatrix({x, 0.36f, z}, {0.72f, 0.3f, 0.72f}, {0, 0, 90}), PartColor::Fixed(kTyre), 12);
+}
+
+// A tyre with a pale hub on both faces and five dark spokes across it: a turning wheel reads as
+// turning, a still one as still.
+void BuildWheel(MeshData& m) {
+    AddCylinder(m, PartMatrix({0, 0, 0}, {1.0f, 0.3f, 1.0f}, {0, 0, 90}), PartColor::Fixed(kTyre), 16);
+    const Color rim{0.72f, 0.73f, 0.76f};
+    for (float side : {-1.0f, 1.0f}) {
+        AddCylinder(m, PartMatrix({0.15f * side, 0, 0}, {0.62f, 0.02f, 0.62f}, {0, 0, 90}), PartColor::Fixed(rim), 14);
+        for (int k = 0; k < 5; ++k)
+            AddBox(m, PartMatrix({0.165f * side, 0, 0}, {0.02f, 0.52f, 0.07f}, {36.0f * static_cast<float>(k), 0, 0}),
+                   PartColor::Fixed(kMetal));
+    }
+}
+
+// Half of the car's wings, hinged at the body's side (the origin) and reaching out along
+// `side` X: the main wing, the rear one and the jet pod under it.
+void BuildWingHalf(MeshData& m, float side) {
+    AddMoved(m, PartMatrix({0, 0, 0}, {3.4f, 1.0f, 2.4f}), [&](MeshData& local) { AddWingHalf(local, side, PartColor::Tint()); });
+    AddMoved(m, PartMatrix({0, 0.1f, -1.8f}, {1.2f, 1.0f, 1.2f}),
+             [&](MeshData& local) { AddWingHalf(local, side, PartColor::Tint(0.9f)); });
+    AddCylinder(m, PartMatrix({0.3f * side, -0.15f, -0.4f}, {0.4f, 1.4f, 0.4f}, {90, 0, 0}), PartColor::Fixed(kMetal), 10);
 }
 
 void BuildWings(MeshData& m) {
@@ -335,6 +363,10 @@ MeshData BuildShape(MeshShape shape) {
         case MeshShape::Tree: BuildTree(m); break;
         case MeshShape::Building: BuildBuilding(m); break;
         case MeshShape::Road: BuildRoad(m); break;
+        case MeshShape::CarBody: BuildCarBody(m); break;
+        case MeshShape::Wheel: BuildWheel(m); break;
+        case MeshShape::WingL: BuildWingHalf(m, -1.0f); break;
+        case MeshShape::WingR: BuildWingHalf(m, 1.0f); break;
         case MeshShape::Count: break;
     }
     return m;

@@ -31,6 +31,10 @@ enum class MeshShape : int {
     Tree,       // 4.5 m high
     Building,   // 10 x 20 x 10, window bands on each side
     Road,       // a strip 8 m wide and 10 m long along Z, with lane marks
+    CarBody,    // the car without its wheels, which turn on their own (Wheel)
+    Wheel,      // a tyre 1 m across and 0.3 m wide about X, with a hub and spokes that show it turn
+    WingL,      // the car's left flight wing, hinged at the origin and reaching out along -X
+    WingR,      // the right one, along +X
     Count
 };
 

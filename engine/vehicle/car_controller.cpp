@@ -53,7 +53,9 @@ void CarController::Describe(Schema<CarController>& s) {
         .Field("steerInput", &CarController::steerInput)
         .Field("boostInput", &CarController::boostInput)
         .Field("nitrous", &CarController::nitrous)
-        .Field("speed", &CarController::speed);
+        .Field("speed", &CarController::speed)
+        .Property<float>("steerAngle", [](const CarController& c) { return c.steerAngle; }, nullptr)
+        .Property<int>("groundedWheels", [](const CarController& c) { return c.groundedWheels; }, nullptr);
 }
 
 void CarController::Awake() {
@@ -140,6 +142,7 @@ void CarController::PhysicsStep(float dt) {
     const float brake = (!reversing && brakeInput > 0.0f) ? brakeInput * brakeDeceleration : 0.0f;
     const float rolling = (gasInput <= 0.0f && !reversing) ? rollingResistance : 0.0f;
     const float steerDeg = steerInput * Lerp(maxSteerAngle, highSpeedSteerAngle, speed / std::max(1.0f, maxSpeed));
+    steerAngle = steerDeg;
     const Quaternion steer = AngleAxis(steerDeg, up);
 
     const float mass = std::max(rb->mass, 1e-3f);
@@ -162,6 +165,8 @@ void CarController::PhysicsStep(float dt) {
         wheels[i].grounded = pw.Raycast(wheels[i].origin, -up, wheels[i].hit, reach, wheelLayers,
                                         QueryTriggerInteraction::Ignore, rb);
         if (wheels[i].grounded) groundedWheels++;
+        const float rest = std::max(0.0f, suspensionDistance);
+        wheelDrop[i] = wheels[i].grounded ? Clamp(wheels[i].hit.distance - wheelRadius, 0.0f, rest) : rest;
     }
     if (groundedWheels == 0) return;
 

@@ -61,6 +61,10 @@ public:
     float nitrous = 100.0f;
     float speed = 0.0f;       // km/h, the body's speed
     int groundedWheels = 0;
+    float steerAngle = 0.0f;  // degrees the front wheels point off the nose (positive: right)
+    // How far each wheel (front left, front right, rear left, rear right) hangs below its
+    // mount's rest, metres: 0 pressed up into the body, suspensionDistance in the air.
+    float wheelDrop[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
     // Boosting: boost held above 0.4 with more than 5 nitrous left.
     bool boosting() const { return boostInput > 0.4f && nitrous > 5.0f; }

@@ -5,6 +5,7 @@
 #include "engine/vehicle/car_camera.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/car_settings.h"
+#include "engine/vehicle/car_wheels.h"
 #include "engine/vehicle/vehicle.h"
 
 namespace zk {
@@ -14,6 +15,7 @@ void RegisterVehicleTypes(TypeRegistry& r) {
     r.Register<CarAI>("CarAI");
     r.Register<CarCamera>("CarCamera");
     r.Register<CarSettings>("CarSettings");
+    r.Register<CarWheels>("CarWheels");
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "flight/controllers/aircraft_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -20,6 +21,7 @@ void AircraftController::Describe(Schema<AircraftController>& s) {
         .Field("rootRigidbody", &C::rootRigidbody)
         .Field("aircraftFlyingSystem", &C::aircraftFlyingSystem)
         .Field("audioSource", &C::audioSource)
+        .Field("exhaustFlame", &C::exhaustFlame)
         .Field("activated", Own<C>(&FlyerController::activated))
         .Field("cameraSpeed", &C::cameraSpeed)
         .Field("takeOff", &C::takeOff)
@@ -66,17 +68,29 @@ void AircraftController::Activate() {
     FlyerController::Activate();
     if (AircraftFlyingSystem* model = aircraftFlyingSystem.get()) model->enabledFlyingLogic = true;
     if (AudioSource* sound = audioSource.get()) sound->Play();
+    if (ParticleSystem* flame = exhaustFlame.get()) flame->Play();
 }
 
 void AircraftController::Deactivate() {
     FlyerController::Deactivate();
     if (AircraftFlyingSystem* model = aircraftFlyingSystem.get()) model->enabledFlyingLogic = false;
     if (AudioSource* sound = audioSource.get()) sound->Stop();
+    if (ParticleSystem* flame = exhaustFlame.get()) flame->Stop();
 }
 
 void AircraftController::Step(const FlyerInput& in) {
     flyer::CameraThenControls(*this, in);
     RollingStep(in.dt);
+    if (ParticleSystem* flame = exhaustFlame.get()) {
+        const AircraftFlyingSystem* model = aircraftFlyingSystem.get();
+        // A small idle flame at a standstill, the whole plume at top speed (rolling down the
+        // runway or flying), more on boost.
+        const float rolling = currentGroundMovementSpeed / std::max(maximumGroundMovementSpeed, 1.0f);
+        const float flying = model && model->inAir ? model->currentFlyingSpeed / std::max(model->maximumFlyingSpeed, 1.0f) : 0.0f;
+        const float speed = std::max(std::fabs(rolling), flying);
+        const float power = 0.25f + 0.75f * Clamp01(std::isfinite(speed) ? speed : 0.0f) + (boosting ? 0.25f : 0.0f);
+        flame->power = Clamp(power, 0.0f, 1.25f);
+    }
 }
 
 void AircraftController::PCInputStep(const FlyerInput& in) {

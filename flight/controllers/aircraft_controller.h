@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/audio/audio.h"
 #include "engine/core/object.h"
+#include "engine/effects/effects.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "flight/controllers/flyer_controls.h"
@@ -25,6 +26,9 @@ public:
     Ref<Rigidbody> rootRigidbody;
     Ref<AircraftFlyingSystem> aircraftFlyingSystem;
     Ref<AudioSource> audioSource;
+    // The jet's flame (optional): burning while the aircraft is in use, as strong as its speed
+    // (and its boost) over the top speed.
+    Ref<ParticleSystem> exhaustFlame;
     float cameraSpeed = 300.0f;
     bool takeOff = false;
     bool boosting = false;

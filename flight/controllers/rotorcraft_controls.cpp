@@ -1,5 +1,8 @@
 #include "flight/controllers/rotorcraft_controls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/scene/describe.h"
 #include "flight/base_member.h"
 #include "flight/controllers/controller_common.h"
@@ -10,7 +13,14 @@ namespace zk {
 
 void RotorcraftControls::Step(const FlyerInput& in) {
     flyer::CameraThenControls(*this, in);
-    SpinRotors(in.dt);
+    float want = kRotorIdle;
+    if (const HelicopterFlyingSystem* m = helicopterFlyingSystem.get(); m && m->inAir) {
+        const float climb = std::fabs(m->currentVerticalFlyingSpeed) / std::max(m->maximumVerticalFlyingSpeed, 1.0f);
+        const float ahead = std::fabs(m->currentHorizontalFlyingSpeed) / std::max(m->maximumHorizontalFlyingSpeed, 1.0f);
+        want = Clamp01(0.7f + 0.3f * std::max(climb, ahead) + (boosting ? 0.15f : 0.0f));
+    }
+    if (std::isfinite(in.dt) && in.dt > 0.0f) rotorPower = MoveTowards(rotorPower, want, kRotorSpool * in.dt);
+    SpinRotors(in.dt * rotorPower);
 }
 
 void RotorcraftControls::Spin(const Ref<Transform>& rotor, float degrees) {
@@ -150,6 +160,7 @@ void RotorcraftControls::DescribeControls(Schema<C>& s) {
         .Op("Deactivate", Own<C>(&C::Deactivate))
         .Op("Boost", Own<C>(&C::Boost))
         .Op("GetFlyingSpeed", Own<C>(&C::GetFlyingSpeed))
+        .Field("rotorPower", Own<C>(&RotorcraftControls::rotorPower))
         .Op("GetPowerPercentage", Own<C>(&C::GetPowerPercentage))
         .Op("GetWeightPercentage", Own<C>(&C::GetWeightPercentage))
         .Op("TakeOffOrLand", Own<C>(&C::TakeOffOrLand))

@@ -51,6 +51,12 @@ public:
     void PCCameraStep(const FlyerInput& in);  // still while the mouse flies the craft
     void MobileCameraStep(const FlyerInput& in);
 
+    // How hard the rotors turn, 0..1 of their full speed: an idle on the ground, more with the
+    // climb, the speed and the boost; it spools towards that rather than jumping.
+    float rotorPower = 0.0f;
+    static constexpr float kRotorIdle = 0.3f;
+    static constexpr float kRotorSpool = 1.5f;  // of full speed a second
+
     bool TakeOffFlag() const override { return takeOff; }
     bool BoostingFlag() const override { return boosting; }
 

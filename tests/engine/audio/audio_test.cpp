@@ -5,18 +5,13 @@
 #include <cmath>
 
 #include "engine/core/gameobject.h"
+#include "tests/engine/audio/audio_capture.h"
 
 namespace zk {
 namespace {
 
-// Keeps every frame the mixer hands over, at the pace of the game's frames.
-class Capture final : public AudioOutput {
-public:
-    std::vector<float>* samples;
-    explicit Capture(std::vector<float>* s) : samples(s) {}
-    int FramesWanted(double realSeconds) override { return static_cast<int>(std::lround(realSeconds * kAudioSampleRate)); }
-    void Submit(const float* stereo, int frames) override { samples->insert(samples->end(), stereo, stereo + 2 * frames); }
-};
+using audiotest::Capture;
+using audiotest::Peak;
 
 // Takes as many frames as Capture does, and no samples, as the silent output of a headless run.
 class Deaf final : public AudioOutput {
@@ -25,12 +20,6 @@ public:
     void Submit(const float*, int) override { ADD_FAILURE() << "an output that takes no samples was handed some"; }
     bool WantsSamples() const override { return false; }
 };
-
-float Peak(const std::vector<float>& s, size_t from = 0) {
-    float p = 0.0f;
-    for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::fabs(s[i]));
-    return p;
-}
 
 class Audio : public ::testing::Test {
 protected:

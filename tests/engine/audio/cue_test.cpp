@@ -5,23 +5,13 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/gameobject.h"
+#include "tests/engine/audio/audio_capture.h"
 
 namespace zk::cuetest {
 namespace {
 
-class Capture final : public AudioOutput {
-public:
-    std::vector<float>* samples;
-    explicit Capture(std::vector<float>* s) : samples(s) {}
-    int FramesWanted(double realSeconds) override { return static_cast<int>(std::lround(realSeconds * kAudioSampleRate)); }
-    void Submit(const float* stereo, int frames) override { samples->insert(samples->end(), stereo, stereo + 2 * frames); }
-};
-
-float Peak(const std::vector<float>& s) {
-    float p = 0.0f;
-    for (float x : s) p = std::max(p, std::fabs(x));
-    return p;
-}
+using audiotest::Capture;
+using audiotest::Peak;
 
 class Cues : public ::testing::Test {
 protected:

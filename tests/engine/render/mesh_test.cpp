@@ -41,6 +41,7 @@ struct ShapeCase {
     MeshShape shape;
     Vector3 size;     // of the bounds
     float bottom;     // lowest y
+    float centreX = 0.0f;  // across: the middle, but for a wing half hinged at its root
 };
 
 const ShapeCase kShapes[] = {
@@ -56,6 +57,10 @@ const ShapeCase kShapes[] = {
     {MeshShape::Tree, {2.2f, 4.5f, 2.2f}, 0.0f},
     {MeshShape::Building, {10.0f, 20.0f, 10.0f}, 0.0f},
     {MeshShape::Road, {8.0f, 0.075f, 10.0f}, 0.0f},
+    {MeshShape::CarBody, {1.8f, 1.175f, 4.2f}, 0.325f},
+    {MeshShape::Wheel, {0.35f, 1.0f, 1.0f}, -0.5f},
+    {MeshShape::WingL, {1.7f, 0.48f, 2.7f}, -0.35f, -0.85f},
+    {MeshShape::WingR, {1.7f, 0.48f, 2.7f}, -0.35f, 0.85f},
 };
 
 class ShapeTest : public testing::TestWithParam<ShapeCase> {};
@@ -73,7 +78,7 @@ TEST_P(ShapeTest, IsWellFormedAndHasItsNaturalSize) {
     EXPECT_NEAR(b.Size().z, c.size.z, slack) << name;
     EXPECT_NEAR(b.min.y, c.bottom, slack) << name;
     // Centred across, so a scene places a shape by its middle (and a car by its axle line).
-    EXPECT_NEAR(b.Center().x, 0.0f, 1e-4f) << name;
+    EXPECT_NEAR(b.Center().x, c.centreX, 1e-4f) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShapeTest, testing::ValuesIn(kShapes),

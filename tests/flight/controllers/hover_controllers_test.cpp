@@ -280,12 +280,65 @@ TEST_F(HoverControllers, RotorsSpinAtTheirOwnRates) {
     GameObject* r1 = Node("R1", d->gameObject());
     d->rotorTransform1 = r1->transform();
     Begin();
+    // At full power, climbing as fast as they go.
+    for (RotorcraftControls* c : {static_cast<RotorcraftControls*>(h), static_cast<RotorcraftControls*>(d)}) {
+        HelicopterFlyingSystem* m = c->helicopterFlyingSystem.get();
+        ASSERT_NE(m, nullptr);
+        m->inAir = true;
+        m->currentVerticalFlyingSpeed = m->maximumVerticalFlyingSpeed;
+        c->rotorPower = 1.0f;
+    }
     FlyerInput in = Frame();
     in.dt = 0.01f;
     h->Step(in);
     d->Step(in);
     EXPECT_NEAR(top->transform()->localEulerAngles().z, 12.8f, 1e-3f);
     EXPECT_NEAR(r1->transform()->localEulerAngles().z, 10.8f, 1e-3f);
+}
+
+// The rotors turn with the power: they spool up from rest to an idle on the ground, and further
+// once the craft flies, faster the harder it climbs or the faster it goes.
+struct SpoolCase {
+    const char* name;
+    bool inAir;
+    float climbShare, aheadShare;  // of the top speeds
+    bool boost;
+    float power;                   // settled
+};
+const SpoolCase kSpools[] = {
+    {"parked", false, 0.0f, 0.0f, false, RotorcraftControls::kRotorIdle},
+    {"hovering", true, 0.0f, 0.0f, false, 0.7f},
+    {"climbing hard", true, 1.0f, 0.0f, false, 1.0f},
+    {"cruising at half speed", true, 0.0f, 0.5f, false, 0.85f},
+    {"boosting at half speed", true, 0.0f, 0.5f, true, 1.0f},
+};
+
+TEST_F(HoverControllers, RotorsTurnWithThePower) {
+    for (const SpoolCase& c : kSpools) {
+        SCOPED_TRACE(c.name);
+        auto* h = MakeRotorcraft<HelicopterController>(c.name);
+        GameObject* top = Node("Top", h->gameObject());
+        h->topRotorTransform = top->transform();
+        Begin();
+        HelicopterFlyingSystem* m = h->helicopterFlyingSystem.get();
+        ASSERT_NE(m, nullptr);
+        m->inAir = c.inAir;
+        m->currentVerticalFlyingSpeed = c.climbShare * m->maximumVerticalFlyingSpeed;
+        m->currentHorizontalFlyingSpeed = c.aheadShare * m->maximumHorizontalFlyingSpeed;
+        h->boosting = c.boost;
+        FlyerInput in = Frame();
+        in.dt = 0.1f;
+        h->Step(in);
+        EXPECT_NEAR(h->rotorPower, RotorcraftControls::kRotorSpool * 0.1f, 1e-4f) << "spooling up, not jumping";
+        for (int i = 0; i < 20; ++i) h->Step(in);
+        EXPECT_NEAR(h->rotorPower, c.power, 1e-4f);
+        // One more step turns the rotor by its share of the full rate.
+        const float before = top->transform()->localEulerAngles().z;
+        in.dt = 0.001f;
+        h->Step(in);
+        const float turned = std::fmod(top->transform()->localEulerAngles().z - before + 360.0f, 360.0f);
+        EXPECT_NEAR(turned, HelicopterController::kRotorDegreesPerSecond * 0.001f * c.power, 0.02f);
+    }
 }
 
 TEST_F(HoverControllers, TheHelicopterSoundPlaysOnlyWhileActivated) {

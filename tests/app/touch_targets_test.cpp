@@ -73,6 +73,14 @@ protected:
         return out;
     }
 
+    // A page of `width` by `height` points at `ratio` screen pixels a point.
+    static void UsePage(int width, int height, float ratio) {
+        auto device = std::make_unique<FakeDeviceInfo>();
+        device->screenWidth = static_cast<int>(static_cast<float>(width) * ratio);
+        device->screenHeight = static_cast<int>(static_cast<float>(height) * ratio);
+        device->pixelRatio = ratio;
+        Device::Use(std::move(device));
+    }
     static GameObject* Find(const std::string& path) {
         for (Scene* sc : World::Current().SearchOrder())
             if (GameObject* g = sc->FindPath(path)) return g;
@@ -98,11 +106,7 @@ TEST_F(TouchTargets, EveryControlIsAFingersSizeOnAPhonesPage) {
     const char* const scenes[] = {"Start", "MainMenu", "LevelSelection", "Controller", "FlightPlayground", "Sample"};
     bool started = false;
     for (const Screen& sc : screens) {
-        auto device = std::make_unique<FakeDeviceInfo>();
-        device->screenWidth = static_cast<int>(static_cast<float>(sc.width) * sc.ratio);
-        device->screenHeight = static_cast<int>(static_cast<float>(sc.height) * sc.ratio);
-        device->pixelRatio = sc.ratio;
-        Device::Use(std::move(device));
+        UsePage(sc.width, sc.height, sc.ratio);
         std::ostringstream small;
         size_t measured = 0;
         for (const char* scene : scenes) {
@@ -139,11 +143,7 @@ TEST_F(TouchTargets, NoInHouseAdComesUpOverAControl) {
     const char* const kinds[] = {"TopBanner", "SmartBanner", "Native"};
     for (const Screen& sc : screens) {
         SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
-        auto device = std::make_unique<FakeDeviceInfo>();
-        device->screenWidth = static_cast<int>(static_cast<float>(sc.width) * sc.ratio);
-        device->screenHeight = static_cast<int>(static_cast<float>(sc.height) * sc.ratio);
-        device->pixelRatio = sc.ratio;
-        Device::Use(std::move(device));
+        UsePage(sc.width, sc.height, sc.ratio);
         std::string error;
         if (Find("Ads") == nullptr) {
             ASSERT_TRUE(world.LoadSceneNow("Start", LoadSceneMode::Single, &error)) << error;

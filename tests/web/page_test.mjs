@@ -250,8 +250,8 @@ async function slidingFinger() {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(x)] });
   await eventually(page, 'expect Car:CarController.steerInput > 0.1', 5000);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 640, y: 300, id: 3 }] });
-  await eventually(page, 'expect Car:CarController.steerInput > -0.05', 5000);
-  await expectHolds(page, 'expect Car:CarController.steerInput < 0.05');
+  await eventually(page, 'expect Car:CarController.steerInput < 0.05', 5000);
+  await expectHolds(page, 'expect Car:CarController.steerInput > -0.05');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await ctx.close();
 }

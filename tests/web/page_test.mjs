@@ -271,6 +271,22 @@ async function noExitInThePage() {
 }
 test('the main menu in a page offers no Exit', noExitInThePage);
 
+// A phone-sized page at pixel ratio 3: the simulated interstitial's close button is a finger's
+// size in CSS pixels (48, 16 from the top right corner), and a tap in its middle closes the ad.
+async function adCloseFitsAFinger() {
+  const { ctx, page } = await open({ width: 800, height: 360, ratio: 3, query: '' });
+  await eventually(page, 'expect scene MainMenu');
+  await eventually(page, 'expect Services:DialogScreen.showing == "Consent"');
+  await run(page, 'click DialogScreen/Box/Yes');
+  await eventually(page, 'expect *:AdmobAdsManager.interstitial == true');
+  await run(page, 'click Canvas/MainPanel/PlayBtn');
+  await eventually(page, 'expect *:AdNetworkSimulator.fullScreenAds == 1', 5000);
+  await page.touchscreen.tap(800 - 16 - 24, 16 + 24);
+  await eventually(page, 'expect *:AdNetworkSimulator.fullScreenAds == 0', 5000);
+  await ctx.close();
+}
+test('the ad\'s close button fits a finger on a phone', adCloseFitsAFinger);
+
 test('a stored value survives a reload', async () => {
   const { ctx, page } = await open();
   await expectHolds(page, 'expect pref PageCoins == 0');

@@ -2,6 +2,7 @@
 
 #include "engine/scene/describe.h"
 #include "engine/ui/dialog_screen.h"
+#include "engine/ui/upright_screen.h"
 
 namespace zk {
 
@@ -19,6 +20,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<NavigationHud>("NavigationHud");
     r.Register<MenuPanel>("MenuPanel");
     r.Register<DialogScreen>("DialogScreen");
+    r.Register<UprightScreen>("UprightScreen");
 }
 
 }  // namespace zk

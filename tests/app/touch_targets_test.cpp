@@ -15,7 +15,10 @@
 #include "engine/core/gameobject.h"
 #include "engine/core/object_path.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/touch_buttons.h"
 #include "engine/input/pointer.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
@@ -26,6 +29,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
+#include "engine/vehicle/car_controller.h"
 #include "tests/support/register_rooms.h"
 
 namespace zk {
@@ -79,6 +83,7 @@ protected:
         device->screenWidth = static_cast<int>(static_cast<float>(width) * ratio);
         device->screenHeight = static_cast<int>(static_cast<float>(height) * ratio);
         device->pixelRatio = ratio;
+        device->platform = "WebGL";
         Device::Use(std::move(device));
     }
     static GameObject* Find(const std::string& path) {
@@ -188,6 +193,43 @@ TEST_F(TouchTargets, NoInHouseAdComesUpOverAControl) {
         // The panel keeps the bottom middle for the native panel, its buttons either side.
         EXPECT_EQ(shows("Native"), sc.nativeFits) << "the native panel on the level-complete panel";
     }
+}
+
+// A phone turned upright in the middle of a level: the page asks for it to be turned back and
+// holds the game still, the thumb's control let go; turned sideways again, play goes on.
+TEST_F(TouchTargets, APageHeldUprightAsksToBeTurnedAndHoldsTheGame) {
+    UsePage(800, 360, 3.0f);
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow("Start", LoadSceneMode::Single, &error)) << error;
+    world.Seconds(0.5);
+    GameObject* screen = Find("Ads/Upright/Screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->activeInHierarchy());
+    ASSERT_TRUE(world.LoadSceneNow("Controller", LoadSceneMode::Single, &error)) << error;
+    world.Seconds(1.0);
+    GameObject* gas = Find("Canvas/CarControls/GasBtn");
+    ASSERT_NE(gas, nullptr);
+    auto* car = Find("Car0")->GetComponent<CarController>();
+    ASSERT_NE(car, nullptr);
+    Input::SetTouch(1, ui::ScreenRect(gas).center(), true);
+    world.Seconds(1.0);
+    EXPECT_GT(car->gasInput, 0.9f);
+
+    UsePage(360, 800, 3.0f);
+    world.Seconds(1.0);
+    EXPECT_TRUE(screen->activeInHierarchy()) << "upright";
+    EXPECT_LT(Time::timeScale, 0.001f) << "the game holds still";
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.0f) << "the thumb's control let go";
+    EXPECT_FALSE(gas->GetComponent<AxisButton>()->held());
+    GameObject* text = Find("Ads/Upright/Screen/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<Text>()->text, "Turn your phone sideways to play");
+
+    UsePage(800, 360, 3.0f);
+    world.Frames(2);
+    EXPECT_FALSE(screen->activeInHierarchy());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    Input::SetTouch(1, ui::ScreenRect(gas).center(), false);
 }
 
 }  // namespace

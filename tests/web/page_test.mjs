@@ -287,6 +287,19 @@ async function adCloseFitsAFinger() {
 }
 test('the ad\'s close button fits a finger on a phone', adCloseFitsAFinger);
 
+// The game is laid out for a phone held sideways: held upright, the page asks to be turned and
+// holds the game; turned, it plays on.
+async function uprightAsksToBeTurned() {
+  const { ctx, page } = await open({ width: 360, height: 800, ratio: 3, query: '' });
+  await eventually(page, 'expect active Ads/Upright/Screen true');
+  await expectHolds(page, 'expect timescale < 0.001');
+  await page.setViewport({ width: 800, height: 360, deviceScaleFactor: 3 });
+  await eventually(page, 'expect active Ads/Upright/Screen false', 5000);
+  await eventually(page, 'expect scene MainMenu');
+  await ctx.close();
+}
+test('a page held upright asks to be turned sideways', uprightAsksToBeTurned);
+
 test('a stored value survives a reload', async () => {
   const { ctx, page } = await open();
   await expectHolds(page, 'expect pref PageCoins == 0');

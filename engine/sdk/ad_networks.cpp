@@ -212,11 +212,13 @@ public:
                 auto pos = positions.find(unit);
                 const bool banner = u.format == max::Format::Banner;
                 const admob::AdSize size = banner ? admob::AdSize::Banner() : admob::AdSize::MediumRectangle();
-                const admob::AdPosition at = pos != positions.end() && pos->second == max::AdViewPosition::CenterLeft
+                const max::AdViewPosition where = pos != positions.end() ? pos->second : max::AdViewPosition::TopCenter;
+                const admob::AdPosition at = where == max::AdViewPosition::BottomCenter ? admob::AdPosition::Bottom
+                                             : where == max::AdViewPosition::CenterLeft || where == max::AdViewPosition::Centered
                                                  ? admob::AdPosition::Center
                                                  : admob::AdPosition::Top;
                 AdPanel p = ViewPanel(size, at, sw, sh, banner ? "Simulated MAX banner" : "Simulated MAX medium rectangle");
-                if (at == admob::AdPosition::Center) p.x = 0;  // centre left
+                if (where == max::AdViewPosition::CenterLeft) p.x = 0;  // centre left
                 out.push_back(p);
             }
         }

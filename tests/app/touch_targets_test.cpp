@@ -20,10 +20,12 @@
 #include "engine/input/input.h"
 #include "engine/input/touch_buttons.h"
 #include "engine/input/pointer.h"
+#include "engine/platform/consent.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/path.h"
+#include "engine/sdk/ad_networks.h"
 #include "engine/scene/scene_file.h"
 #include "ads/ih_ads_manager.h"
 #include "engine/ui/canvas.h"
@@ -77,6 +79,16 @@ protected:
         return out;
     }
 
+    // A first launch: the main menu, the consent form answered, the networks started.
+    void FirstLaunch() {
+        std::string error;
+        ASSERT_TRUE(world.LoadSceneNow("Start", LoadSceneMode::Single, &error)) << error;
+        world.Seconds(5.0);
+        auto& consentForm = consent::SimulatedConsent::Of();
+        ASSERT_TRUE(consentForm.formShowing());
+        EXPECT_TRUE(consentForm.Answer(true));
+        world.Seconds(2.0);
+    }
     // A page of `width` by `height` points at `ratio` screen pixels a point.
     static void UsePage(int width, int height, float ratio) {
         auto device = std::make_unique<FakeDeviceInfo>();
@@ -150,10 +162,7 @@ TEST_F(TouchTargets, NoInHouseAdComesUpOverAControl) {
         SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
         UsePage(sc.width, sc.height, sc.ratio);
         std::string error;
-        if (Find("Ads") == nullptr) {
-            ASSERT_TRUE(world.LoadSceneNow("Start", LoadSceneMode::Single, &error)) << error;
-            world.Seconds(1.0);
-        }
+        if (Find("Ads") == nullptr) FirstLaunch();
         ASSERT_TRUE(world.LoadSceneNow("Controller", LoadSceneMode::Single, &error)) << error;
         world.Seconds(1.0);
         auto placement = [](const char* kind) {
@@ -190,8 +199,46 @@ TEST_F(TouchTargets, NoInHouseAdComesUpOverAControl) {
         world.Frames(2);
         check("on the level-complete panel");
         EXPECT_TRUE(shows("SmartBanner")) << "the band above Pause is free";
-        // The panel keeps the bottom middle for the native panel, its buttons either side.
+        // The panel keeps the bottom middle for the native panel, its buttons to the right.
         EXPECT_EQ(shows("Native"), sc.nativeFits) << "the native panel on the level-complete panel";
+    }
+}
+
+// The networks' medium rectangles come up on the level's end panels, where the in-house one
+// does: at the bottom in the middle, clear of the panel's buttons and of the thumb controls the
+// level had there a moment before.
+TEST_F(TouchTargets, NoNetworksMediumRectangleComesUpOverAControl) {
+    struct Screen { int width, height; float ratio; };
+    const Screen screens[] = {{1280, 720, 1.0f}, {800, 360, 1.0f}, {800, 360, 3.0f}};
+    FirstLaunch();
+    for (const Screen& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height) + " at " + std::to_string(sc.ratio));
+        UsePage(sc.width, sc.height, sc.ratio);
+        std::string error;
+        ASSERT_TRUE(world.LoadSceneNow("Controller", LoadSceneMode::Single, &error)) << error;
+        world.Seconds(1.0);
+        CallOp("Canvas:UI_manager.LevelComplete");
+        world.Frames(2);
+        CallOp("Ads:AdmobAdsManager.RequestNativeBanner");
+        CallOp("Ads:AppLovinAdsManager.ShowNativeBanner");
+        world.Seconds(1.0, 60);
+        const int w = Device::Info().ScreenWidth(), h = Device::Info().ScreenHeight();
+        int views = 0;
+        for (const AdPanel& p : world.GetSystem<AdNetworks>().Panels(w, h)) {
+            if (p.fullScreen) continue;
+            ++views;
+            const Rect ad{p.x, static_cast<float>(h) - p.y - p.h, p.w, p.h};  // y up, as the UI's
+            for (const GameObject* c : Controls()) {
+                if (!c->activeInHierarchy() || PathOf(c).rfind("Ads/", 0) == 0) continue;
+                const Rect r = ui::ScreenRect(c);
+                const bool apart = ad.x + ad.width <= r.x || r.x + r.width <= ad.x || ad.y + ad.height <= r.y ||
+                                   r.y + r.height <= ad.y;
+                EXPECT_TRUE(apart) << p.text << " over " << PathOf(c);
+            }
+        }
+        EXPECT_EQ(views, 2) << "each network puts its medium rectangle up";
+        CallOp("Ads:AdmobAdsManager.HideNativeBanner");
+        CallOp("Ads:AppLovinAdsManager.HideNativeBanner");
     }
 }
 

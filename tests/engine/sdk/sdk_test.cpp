@@ -322,6 +322,29 @@ TEST_F(Simulated, WhatIsOnScreenIsLaidOutForTheWindowAndTheCloseButtonEndsAFullS
     EXPECT_EQ(networks.Panels(1280, 720).size(), 1u);
 }
 
+// The second network's views at each place it offers, in pixels of the window (y down).
+TEST_F(Simulated, TheSecondNetworksMediumRectangleSitsWhereItIsPut) {
+    AdSimulationSettings s;
+    s.max.latency = 0.0;
+    networks.UseSimulated(s);
+    struct Case { max::AdViewPosition at; std::vector<float> rect; };
+    const Case cases[] = {
+        {max::AdViewPosition::BottomCenter, {490, 470, 300, 250}},
+        {max::AdViewPosition::CenterLeft, {0, 235, 300, 250}},
+        {max::AdViewPosition::Centered, {490, 235, 300, 250}},
+        {max::AdViewPosition::TopCenter, {490, 0, 300, 250}},
+    };
+    for (const Case& c : cases) {
+        networks.Max().CreateMRec("mrec", c.at);
+        networks.Max().ShowMRec("mrec");
+        world.Frames(1);
+        const std::vector<AdPanel> panels = networks.Panels(1280, 720);
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ((std::vector<float>{panels[0].x, panels[0].y, panels[0].w, panels[0].h}), c.rect);
+        networks.Max().HideMRec("mrec");
+    }
+}
+
 // A full-screen ad's close button fits a finger on a phone's page as on the desktop: 48 points
 // square (a point is the page's CSS pixel), 16 points in from the top right corner, and a tap
 // there closes it. At pixel ratio 3 that is 144 screen pixels, not 48 (16 points).

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/registration.h"
 #include "engine/core/gameobject.h"
 #include "engine/core/object_path.h"
@@ -48,7 +50,10 @@ class TouchTargets : public ::testing::Test {
 protected:
     TouchTargets() {
         testsupport::RegisterRooms({RegisterAllTypes});
-        data_ = std::filesystem::temp_directory_path() / ("zk-touch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // A folder of its own: ctest runs each test of the program at once in a process of its own.
+        data_ = std::filesystem::temp_directory_path() /
+                ("zk-touch-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                 std::to_string(::getpid()));
         std::filesystem::create_directories(data_);
         SetDataDirectory(data_.string());
         Prefs::Use(PrefStore::InMemory());

@@ -354,7 +354,9 @@ void AdmobAdsManager::RequestNativeBanner() {
     ClearMemory();
     Destroy(NativebannerView);
     const admob::AdSize size = Tablet() ? admob::AdSize{360, 300, false} : admob::AdSize::MediumRectangle();
-    NativebannerView = Sdk().CreateBannerView(id, size, admob::AdPosition::BottomLeft);
+    // At the bottom in the middle, where the end panels keep it a place: the bottom corners hold
+    // the level's thumb controls until a moment before.
+    NativebannerView = Sdk().CreateBannerView(id, size, admob::AdPosition::Bottom);
     RegisterNative(NativebannerView);
     NativebannerView->LoadAd(CreateRequest());
 }

@@ -219,7 +219,8 @@ void AppLovinAdsManager::HideBanner() {
 
 void AppLovinAdsManager::ShowNativeBanner() {
     HideNativeBanner();
-    Sdk().CreateMRec(mrecAdUnitId, max::AdViewPosition::CenterLeft);
+    // Where the first network's medium rectangle and the in-house one sit (AdmobAdsManager).
+    Sdk().CreateMRec(mrecAdUnitId, max::AdViewPosition::BottomCenter);
     max::AdEvents& e = Sdk().MRec;
     e.OnAdLoadedEvent = OnMainDropping<const std::string&, const Info&>(this, [](M& m) {
         m.Logger("Loaded MREC");

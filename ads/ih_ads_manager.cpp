@@ -15,6 +15,7 @@
 #include "engine/platform/installed_apps.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/widgets.h"
 
 namespace zk {
@@ -361,6 +362,12 @@ void CrossPromoController::ShowAd() {
     if (inHouse == InHouse::AppOpen && AppName) AppName->text = AddIds::AppName;
     std::shared_ptr<Sprite> sprite = SpriteOf(Apps[index]);
     if (!sprite) return;
+    // A banner or native panel over the game never comes up over one of its controls (a tap
+    // meant for Pause would open the store): on such a screen it stays away.
+    if (OverTheGame() && PromoWindow && !PromoWindow->activeSelf() && ui::CoversAControl(PromoWindow.get())) {
+        if (LogOn) Debug::Log("In-house " + KindName(inHouse) + " left out: it would cover a control");
+        return;
+    }
     if (PromoImage) PromoImage->sprite = std::move(sprite);
     if (PromoWindow) PromoWindow->SetActive(true);
     ++shows_;
@@ -384,6 +391,10 @@ Task CrossPromoController::Rotate() {
         if (shows_ == before) break;
     }
     rotation_ = 0;
+}
+
+bool CrossPromoController::OverTheGame() const {
+    return inHouse == InHouse::TopBanner || inHouse == InHouse::SmartBanner || inHouse == InHouse::Native;
 }
 
 void CrossPromoController::HideInhouseAd() {

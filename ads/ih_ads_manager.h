@@ -82,6 +82,9 @@ public:
     virtual void ShowAd();
     // Stops the rotation and hides the window.
     virtual void HideInhouseAd();
+    // The kinds that come up over the game's screens, beside its controls (the banners and
+    // the native panel), rather than taking the whole screen or sitting in a list.
+    bool OverTheGame() const;
     // Asks the dispatcher for the regular banner.
     void ShowBanner();
     // True when the dispatcher reports in-house ads switched off; false without a dispatcher.

@@ -28,15 +28,22 @@ void HoldButton::Update() {
     if (buttonDown && manager) Held(*manager);
 }
 
-void HoldButton::OnPointerDown(const PointerEventData&) { buttonDown = true; }
+void HoldButton::OnPointerDown(const PointerEventData&) {
+    ++fingers_;
+    buttonDown = true;
+}
 
-void HoldButton::OnPointerUp(const PointerEventData&) { Release(); }
+void HoldButton::OnPointerUp(const PointerEventData&) {
+    if (fingers_ > 0 && --fingers_ > 0) return;  // another finger still holds it
+    Release();
+}
 
 void HoldButton::OnDisable() {
     if (buttonDown) Release();
 }
 
 void HoldButton::Release() {
+    fingers_ = 0;
     buttonDown = false;
     if (manager) Released(*manager);
 }

@@ -39,6 +39,7 @@ protected:
 
 private:
     void Release();
+    int fingers_ = 0;  // the presses on it now: two fingers hold it until the last lets go
 };
 
 class Up final : public HoldButton {

@@ -32,7 +32,7 @@ void DrawAdPanels(World& world, UiBatch& batch) {
         }
         batch.Rect(r, back);
         TextLayout big = centred;
-        big.size = 28.0f;
+        big.size = 28.0f * p.pixelsPerPoint;
         batch.Text(p.text, r, big, text);
         const UiRect close{p.closeX, p.closeY, p.closeW, p.closeH};
         batch.Rect(close, Color{0.8f, 0.2f, 0.2f, 1.0f});

@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/scene/describe.h"
+#include "engine/platform/device.h"
 #include "engine/scene/describe.h"
 #include "engine/sdk/sdk_thread.h"
 
@@ -46,7 +46,8 @@ AdPanel ViewPanel(admob::AdSize size, admob::AdPosition position, int sw, int sh
     return p;
 }
 
-// A full-screen ad with its countdown (whole seconds, rounded up) and a close button.
+// A full-screen ad with its countdown (whole seconds, rounded up) and a close button of a
+// finger's size: 48 points square, 16 in from the top right corner, whatever the pixel ratio.
 AdPanel FullScreen(const std::string& what, double secondsLeft, int sw, int sh) {
     AdPanel p;
     p.fullScreen = true;
@@ -54,9 +55,11 @@ AdPanel FullScreen(const std::string& what, double secondsLeft, int sw, int sh) 
     p.h = static_cast<float>(sh);
     const int left = std::max(0, static_cast<int>(std::ceil(secondsLeft)));
     p.text = what + " - closes in " + std::to_string(left) + " s";
-    p.closeW = p.closeH = 48.0f;
-    p.closeX = p.w - p.closeW - 16.0f;
-    p.closeY = 16.0f;
+    const float ratio = Device::Info().PixelRatio();
+    p.pixelsPerPoint = std::isfinite(ratio) && ratio > 0.0f ? std::clamp(ratio, 0.5f, 8.0f) : 1.0f;
+    p.closeW = p.closeH = std::min(48.0f * p.pixelsPerPoint, std::min(p.w, p.h) / 3.0f);
+    p.closeX = p.w - p.closeW - 16.0f * p.pixelsPerPoint;
+    p.closeY = 16.0f * p.pixelsPerPoint;
     return p;
 }
 
@@ -209,11 +212,13 @@ public:
                 auto pos = positions.find(unit);
                 const bool banner = u.format == max::Format::Banner;
                 const admob::AdSize size = banner ? admob::AdSize::Banner() : admob::AdSize::MediumRectangle();
-                const admob::AdPosition at = pos != positions.end() && pos->second == max::AdViewPosition::CenterLeft
+                const max::AdViewPosition where = pos != positions.end() ? pos->second : max::AdViewPosition::TopCenter;
+                const admob::AdPosition at = where == max::AdViewPosition::BottomCenter ? admob::AdPosition::Bottom
+                                             : where == max::AdViewPosition::CenterLeft || where == max::AdViewPosition::Centered
                                                  ? admob::AdPosition::Center
                                                  : admob::AdPosition::Top;
                 AdPanel p = ViewPanel(size, at, sw, sh, banner ? "Simulated MAX banner" : "Simulated MAX medium rectangle");
-                if (at == admob::AdPosition::Center) p.x = 0;  // centre left
+                if (where == max::AdViewPosition::CenterLeft) p.x = 0;  // centre left
                 out.push_back(p);
             }
         }

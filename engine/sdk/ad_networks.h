@@ -52,6 +52,7 @@ struct AdPanel {
     float x = 0, y = 0, w = 0, h = 0;
     std::string text;
     float closeX = 0, closeY = 0, closeW = 0, closeH = 0;  // full screen only
+    float pixelsPerPoint = 1.0f;  // full screen: the screen's pixel ratio, for its text
 };
 
 class AdNetworks final : public EngineSystem {

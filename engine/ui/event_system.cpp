@@ -261,6 +261,49 @@ bool Release(GameObject* obj) {
     return true;
 }
 
+bool IsControl(const GameObject* obj) {
+    if (!obj) return false;
+    bool takes = false, hittable = false;
+    for (const auto& c : obj->components()) {
+        Component* k = c.get();
+        if (!k->enabled()) continue;
+        if (auto* b = dynamic_cast<Button*>(k); b && !b->IsInteractable()) return false;
+        if (auto* s = dynamic_cast<Slider*>(k); s && !s->IsInteractable()) return false;
+        if (dynamic_cast<IPointerDownHandler*>(k) || dynamic_cast<IPointerClickHandler*>(k) || dynamic_cast<IDragHandler*>(k))
+            takes = true;
+        if (auto* g = dynamic_cast<Graphic*>(k); g && g->raycastTarget) hittable = true;
+    }
+    return takes && hittable;
+}
+
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+    return !a.empty() && !b.empty() && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+bool AnyControlUnder(const GameObject* o, const GameObject* skip, const Rect& area) {
+    if (o == skip || !o->activeInHierarchy()) return false;
+    if (IsControl(o) && Overlap(ScreenRect(o), area)) return true;
+    for (const auto& child : o->children())
+        if (AnyControlUnder(child.get(), skip, area)) return true;
+    return false;
+}
+}  // namespace
+
+bool CoversAControl(const GameObject* obj) {
+    UiSystem* sys = System();
+    if (!sys || !obj) return false;
+    const Rect area = ScreenRect(obj);
+    if (area.empty()) return false;
+    // Its own canvas's other pieces are its fellows (the other ads of an ads screen), not the
+    // controls it must keep clear of.
+    const Canvas* own = CanvasOf(obj);
+    for (Canvas* c : sys->SortedCanvases())
+        if (c != own && c->SortsOnItsOwn() && AnyControlUnder(c->gameObject(), obj, area)) return true;
+    return false;
+}
+
 void ReleaseHeld() {
     Input::ReleaseAll();
     UiSystem* sys = World::Exists() ? World::Current().FindSystem<UiSystem>() : nullptr;

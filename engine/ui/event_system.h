@@ -100,6 +100,16 @@ bool Release(GameObject* obj);
 // A drag on the object from one screen point to another, in `steps` moves.
 bool Drag(GameObject* obj, Vector2 from, Vector2 to, int steps = 4);
 
+// A control a finger presses, drags or taps: an object with a component that takes pointer
+// events and a graphic the pointer lands on, not made inert (a button or slider that is not
+// interactable, a readout drawn as a slider). Shown or not.
+bool IsControl(const GameObject* obj);
+// Whether `obj`'s rectangle on the screen lies over a shown control of another shown canvas
+// than the one that lays it out, whether a panel covers that control now or not (Pause under the level-complete panel
+// was in reach a moment ago). Something that comes up over the game and opens a page when
+// tapped (an ad) must not: it would take the tap meant for the control.
+bool CoversAControl(const GameObject* obj);
+
 // Something takes the whole screen (an ad, a dialog, a full-screen panel): every held key,
 // touch, pad button and on-screen button lets go, the script runner's press among them, as a
 // phone's do when a window takes the focus. The on-screen buttons hear their release in the

@@ -3,6 +3,7 @@
 #include "engine/scene/describe.h"
 #include "engine/ui/dialog_screen.h"
 #include "engine/ui/key_caption.h"
+#include "engine/ui/upright_screen.h"
 
 namespace zk {
 
@@ -21,6 +22,7 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Register<MenuPanel>("MenuPanel");
     r.Register<DialogScreen>("DialogScreen");
     r.Register<KeyCaption>("KeyCaption");
+    r.Register<UprightScreen>("UprightScreen");
 }
 
 }  // namespace zk

@@ -431,7 +431,7 @@ TEST_P(BannerSizes, FollowTheDeviceClassAndTheBannerKind) {
     am->RequestNativeBanner();
     ASSERT_TRUE(am->NativebannerView);
     EXPECT_EQ(am->NativebannerView->size, c.rectangle);
-    EXPECT_EQ(am->NativebannerView->position, admob::AdPosition::BottomLeft);
+    EXPECT_EQ(am->NativebannerView->position, admob::AdPosition::Bottom);
     EXPECT_EQ(am->NativebannerView->unitId, "native");
 }
 
@@ -630,7 +630,7 @@ TEST_F(Networks, TheSecondNetworksBannerAndMediumRectangleHaveInHouseSubstitutes
     mm->ShowDebug = true;
     mm->ShowNativeBanner();
     EXPECT_TRUE(mm->NativeStatus());
-    EXPECT_EQ(maxSdk->positions["max mrec"], max::AdViewPosition::CenterLeft);
+    EXPECT_EQ(maxSdk->positions["max mrec"], max::AdViewPosition::BottomCenter);
     calls.Clear();
     maxSdk->Complete(max::Format::MRec, true);
     world.Frames(1);

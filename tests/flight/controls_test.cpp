@@ -188,6 +188,54 @@ TEST_F(HoldButtonTest, AButtonHiddenWhileHeldLetsGo) {
     EXPECT_EQ(heli->calls, (std::vector<std::string>{"Ascend", "MobileStopAscendOrDescend"}));
 }
 
+// A thumb slid from the up button onto the down button flies down without lifting; a second
+// thumb on a button keeps it held when the first slides off it.
+TEST_F(HoldButtonTest, AFingerHoldsTheButtonItIsOn) {
+    LoadScene();
+    GameObject* h = GameObject::Create("Helicopter");
+    auto* heli = h->AddComponent<RecordingFlyer>();
+    manager->helicopterController = heli;
+    manager->possessedControllerId = 6;
+    manager->InitializeUI();
+    world.Frames(1);
+    auto* up = Button<Up>("Canvas/FlyerLayer/DirectionButtons/UpButton");
+    auto* down = Button<Down>("Canvas/FlyerLayer/DirectionButtons/DownButton");
+    // Side by side, as on the HUD; the fixture's other pictures fill the screen and let the
+    // pointer through here.
+    std::vector<GameObject*> all{Obj("Canvas")};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (const auto& child : all[i]->children()) all.push_back(child.get());
+    for (GameObject* g : all)
+        if (auto* image = g->GetComponent<Image>(); image && g != up->gameObject() && g != down->gameObject())
+            image->raycastTarget = false;
+    for (auto [g, x] : {std::pair{up->gameObject(), -100.0f}, std::pair{down->gameObject(), 100.0f}}) {
+        auto* r = g->AddComponent<RectTransform>();
+        r->anchoredPosition = Vector2(x, 0.0f);
+        r->sizeDelta = Vector2(120.0f, 120.0f);
+    }
+    const Vector2 upAt = ui::ScreenRect(up->gameObject()).center();
+    const Vector2 downAt = ui::ScreenRect(down->gameObject()).center();
+    ASSERT_NE(upAt, downAt);
+    Input::SetTouch(1, upAt, true);
+    world.Frames(1);
+    EXPECT_TRUE(up->buttonDown);
+    Input::SetTouch(1, downAt, true);
+    world.Frames(1);
+    EXPECT_FALSE(up->buttonDown);
+    EXPECT_TRUE(down->buttonDown);
+    Input::SetTouch(2, downAt, true);
+    world.Frames(1);
+    Input::SetTouch(1, upAt, true);
+    world.Frames(1);
+    EXPECT_TRUE(down->buttonDown) << "the second thumb still holds it";
+    EXPECT_TRUE(up->buttonDown);
+    Input::SetTouch(1, upAt, false);
+    Input::SetTouch(2, downAt, false);
+    world.Frames(1);
+    EXPECT_FALSE(up->buttonDown);
+    EXPECT_FALSE(down->buttonDown);
+}
+
 // --- the joystick ---------------------------------------------------------------------------
 
 TEST(JoystickGeometry, FarOutsideTheRimTheKnobSitsOnItInTheTouchsDirection) {

@@ -250,8 +250,8 @@ async function slidingFinger() {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at(x)] });
   await eventually(page, 'expect Car:CarController.steerInput > 0.1', 5000);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: 640, y: 300, id: 3 }] });
-  await eventually(page, 'expect Car:CarController.steerInput > -0.05', 5000);
-  await expectHolds(page, 'expect Car:CarController.steerInput < 0.05');
+  await eventually(page, 'expect Car:CarController.steerInput < 0.05', 5000);
+  await expectHolds(page, 'expect Car:CarController.steerInput > -0.05');
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await ctx.close();
 }
@@ -270,6 +270,35 @@ async function noExitInThePage() {
   await ctx.close();
 }
 test('the main menu in a page offers no Exit', noExitInThePage);
+
+// A phone-sized page at pixel ratio 3: the simulated interstitial's close button is a finger's
+// size in CSS pixels (48, 16 from the top right corner), and a tap in its middle closes the ad.
+async function adCloseFitsAFinger() {
+  const { ctx, page } = await open({ width: 800, height: 360, ratio: 3, query: '' });
+  await eventually(page, 'expect scene MainMenu');
+  await eventually(page, 'expect Services:DialogScreen.showing == "Consent"');
+  await run(page, 'click DialogScreen/Box/Yes');
+  await eventually(page, 'expect *:AdmobAdsManager.interstitial == true');
+  await run(page, 'click Canvas/MainPanel/PlayBtn');
+  await eventually(page, 'expect *:AdNetworkSimulator.fullScreenAds == 1', 5000);
+  await page.touchscreen.tap(800 - 16 - 24, 16 + 24);
+  await eventually(page, 'expect *:AdNetworkSimulator.fullScreenAds == 0', 5000);
+  await ctx.close();
+}
+test('the ad\'s close button fits a finger on a phone', adCloseFitsAFinger);
+
+// The game is laid out for a phone held sideways: held upright, the page asks to be turned and
+// holds the game; turned, it plays on.
+async function uprightAsksToBeTurned() {
+  const { ctx, page } = await open({ width: 360, height: 800, ratio: 3, query: '' });
+  await eventually(page, 'expect active Ads/Upright/Screen true');
+  await expectHolds(page, 'expect timescale < 0.001');
+  await page.setViewport({ width: 800, height: 360, deviceScaleFactor: 3 });
+  await eventually(page, 'expect active Ads/Upright/Screen false', 5000);
+  await eventually(page, 'expect scene MainMenu');
+  await ctx.close();
+}
+test('a page held upright asks to be turned sideways', uprightAsksToBeTurned);
 
 test('a stored value survives a reload', async () => {
   const { ctx, page } = await open();

@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/device.h"
 #include "engine/sdk/ad_networks.h"
 #include "engine/sdk/main_thread_queue.h"
 
@@ -319,6 +320,71 @@ TEST_F(Simulated, WhatIsOnScreenIsLaidOutForTheWindowAndTheCloseButtonEndsAFullS
     banner->Destroy();
     networks.Max().HideMRec("mrec");
     EXPECT_EQ(networks.Panels(1280, 720).size(), 1u);
+}
+
+// The second network's views at each place it offers, in pixels of the window (y down).
+TEST_F(Simulated, TheSecondNetworksMediumRectangleSitsWhereItIsPut) {
+    AdSimulationSettings s;
+    s.max.latency = 0.0;
+    networks.UseSimulated(s);
+    struct Case { max::AdViewPosition at; std::vector<float> rect; };
+    const Case cases[] = {
+        {max::AdViewPosition::BottomCenter, {490, 470, 300, 250}},
+        {max::AdViewPosition::CenterLeft, {0, 235, 300, 250}},
+        {max::AdViewPosition::Centered, {490, 235, 300, 250}},
+        {max::AdViewPosition::TopCenter, {490, 0, 300, 250}},
+    };
+    for (const Case& c : cases) {
+        networks.Max().CreateMRec("mrec", c.at);
+        networks.Max().ShowMRec("mrec");
+        world.Frames(1);
+        const std::vector<AdPanel> panels = networks.Panels(1280, 720);
+        ASSERT_EQ(panels.size(), 1u);
+        EXPECT_EQ((std::vector<float>{panels[0].x, panels[0].y, panels[0].w, panels[0].h}), c.rect);
+        networks.Max().HideMRec("mrec");
+    }
+}
+
+// A full-screen ad's close button fits a finger on a phone's page as on the desktop: 48 points
+// square (a point is the page's CSS pixel), 16 points in from the top right corner, and a tap
+// there closes it. At pixel ratio 3 that is 144 screen pixels, not 48 (16 points).
+TEST_F(Simulated, TheCloseButtonIsAFingersSizeAtEveryPixelRatio) {
+    AdSimulationSettings s;
+    s.admob.latency = 0.0;
+    s.admob.showSeconds = 30.0;
+    networks.UseSimulated(s);
+    struct Case { int width, height; float ratio; float side, margin; };
+    const Case cases[] = {
+        {1280, 720, 1.0f, 48, 16},
+        {1600, 720, 2.0f, 96, 32},   // 800x360 points
+        {2400, 1080, 3.0f, 144, 48},
+        {1080, 2400, 3.0f, 144, 48},  // 360x800 points, held upright
+        {120, 90, 3.0f, 30, 48},      // a screen too small for it: a third of its short side
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.ratio));
+        auto device = std::make_unique<FakeDeviceInfo>();
+        device->pixelRatio = c.ratio;
+        Device::Use(std::move(device));
+        std::shared_ptr<admob::FullScreenAd> ad;
+        networks.Admob().LoadInterstitial("i", {}, [&](std::shared_ptr<admob::FullScreenAd> a, std::optional<admob::AdError>) { ad = a; });
+        world.Frames(1);
+        ASSERT_TRUE(ad);
+        ad->Show();
+        world.Frames(1);
+        const std::vector<AdPanel> panels = networks.Panels(c.width, c.height);
+        ASSERT_EQ(panels.size(), 1u);
+        const AdPanel& p = panels[0];
+        EXPECT_EQ(p.closeW, c.side);
+        EXPECT_EQ(p.closeH, c.side);
+        EXPECT_EQ(p.closeX + p.closeW, static_cast<float>(c.width) - c.margin);
+        EXPECT_EQ(p.closeY, c.margin);
+        EXPECT_EQ(p.pixelsPerPoint, c.ratio);
+        networks.CloseFullScreenAd();
+        world.Frames(1);
+        EXPECT_TRUE(networks.Panels(c.width, c.height).empty());
+    }
+    Device::UseDesktop();
 }
 
 TEST_F(Simulated, TheWindowsFocusIsTheAppState) {

@@ -324,6 +324,58 @@ TEST_F(UiTest, ASlidingFingerHoldsTheControlUnderIt) {
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
 }
 
+// What an ad placed over the game must keep clear of: the controls of the other canvases,
+// shown, whether a panel lies over them now or not; not text, not inert buttons or readouts,
+// not hidden ones, not its fellows on its own canvas.
+TEST_F(UiTest, AnAdOverTheGameKnowsTheControlsItWouldCover) {
+    GameObject* game = MakeCanvas("Game", 0);
+    MakeButton(game, "Pause", {500, 300}, {160, 80}, nullptr);  // x 1060..1220, y 620..700
+    Button* inert = MakeButton(game, "Inert", {-500, 300}, {160, 80}, nullptr);
+    inert->interactable = false;
+    GameObject* bar = MakeRect(game, "Bar", {0, 300}, {300, 30});
+    bar->AddComponent<Image>();
+    bar->AddComponent<Slider>()->interactable = false;  // a readout
+    GameObject* label = MakeRect(game, "Label", {-250, 300}, {100, 50});
+    label->AddComponent<Text>();
+    GameObject* gas = MakeRect(game, "Gas", {500, -250}, {120, 120});  // around (1140, 110)
+    gas->AddComponent<Image>();
+    gas->AddComponent<AxisButton>();
+    Button* hidden = MakeButton(game, "Hidden", {-500, -250}, {120, 120}, nullptr);
+    hidden->gameObject()->SetActive(false);
+    GameObject* panel = MakeRect(game, "Panel", {0, 0}, {1280, 720});  // over everything above
+    panel->AddComponent<Image>();
+    GameObject* ads = MakeCanvas("Ads", 100);
+    MakeButton(ads, "Fellow", {0, 0}, {1280, 720}, nullptr);  // a full-screen ad of the same screen
+    GameObject* window = MakeRect(ads, "Window", {0, 0}, {100, 100});
+    window->AddComponent<Image>();
+    window->AddComponent<Button>();
+    window->SetActive(false);  // asked before it comes up
+    EXPECT_TRUE(ui::IsControl(gas));
+    EXPECT_FALSE(ui::IsControl(inert->gameObject()));
+    EXPECT_FALSE(ui::IsControl(bar));
+    EXPECT_FALSE(ui::IsControl(label));
+
+    struct Case { const char* where; Vector2 at, size; bool covers; };
+    const Case cases[] = {
+        {"over Pause, under the panel", {500, 300}, {100, 100}, true},
+        {"over a corner of Pause", {430, 250}, {40, 40}, true},
+        {"edge to edge with Pause", {420, 240}, {40, 40}, false},
+        {"beside Pause", {360, 300}, {100, 100}, false},
+        {"over the inert button", {-500, 300}, {100, 100}, false},
+        {"over the readout and the label", {-150, 300}, {300, 40}, false},
+        {"over the gas", {450, -250}, {100, 60}, true},
+        {"over the hidden button", {-500, -250}, {100, 100}, false},
+        {"in the middle", {0, 0}, {300, 250}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto* r = window->GetComponent<RectTransform>();
+        r->anchoredPosition = c.at;
+        r->sizeDelta = c.size;
+        EXPECT_EQ(ui::CoversAControl(window), c.covers);
+    }
+}
+
 TEST_F(UiTest, SliderFollowsAPressAndDragAcrossIt) {
     GameObject* canvas = MakeCanvas();
     GameObject* g = MakeRect(canvas, "Slider", {0, 0}, {400, 40});  // x 440..840

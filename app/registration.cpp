@@ -41,6 +41,10 @@
 #include "game/ads_hook.h"
 #include "game/autopilot.h"
 #include "game/game.h"
+#include "game/level_replay.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_file.h"
+#include "keys/stored_keys.h"
 #include "game/menu_hook.h"
 #endif
 #if ZK_HAVE_MENUS
@@ -214,6 +218,39 @@ bool RequestAutopilot() {
     return true;
 #else
     return false;
+#endif
+}
+
+std::string RequestReplay(const std::string& path, bool quitWhenPlayed, std::string& scene) {
+#if ZK_HAVE_GAME
+    std::string error;
+    auto run = ReadReplayFile(path, error);
+    if (!run) return path + ": " + error;
+    if (!ReplayFitsContent(*run, LevelReplay::ContentHash(run->scene), error)) return path + ": " + error;
+    Prefs::Use(PrefStore::InMemory());
+    Prefs::SetInt(StoredKey::Level, run->level);
+    Prefs::SetInt(StoredKey::TutorialPassed(1), run->tutorial1);
+    Prefs::SetInt(StoredKey::TutorialPassed(2), run->tutorial2);
+    Prefs::SetInt(StoredKey::Coins, run->coinsAtStart);
+    scene = run->scene;
+    ReplayRequest::quitWhenPlayed = quitWhenPlayed;
+    ReplayRequest::run = std::make_shared<const ReplayRun>(std::move(*run));
+    return {};
+#else
+    (void)path;
+    (void)quitWhenPlayed;
+    (void)scene;
+    return "--replay needs the level play, which this build leaves out";
+#endif
+}
+
+int ReplayOutcome(std::string& message) {
+#if ZK_HAVE_GAME
+    message = ReplayRequest::message;
+    return ReplayRequest::outcome;
+#else
+    (void)message;
+    return -1;
 #endif
 }
 

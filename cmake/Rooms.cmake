@@ -103,7 +103,7 @@ zk_declare_room(keys DIR keys)
 # the six flight models and the rising-air volume.
 zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform scene core)
 # Level play: the level run, the in-level screens, fuel and damage.
-zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input scene prefs)
+zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input platform scene prefs)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
 # in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.

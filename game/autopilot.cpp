@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
-#include "engine/ui/event_system.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
 #include "game/car_functionality.h"
 #include "game/flying.h"
@@ -63,8 +63,16 @@ void Autopilot::LetGo() {
     Input::ReleaseAxis("Horizontal");
     if (tapKey_) Input::SetKeyState(static_cast<KeyCode>(tapKey_), false);
     tapKey_ = 0;
-    if (pressed_) ui::Release(pressed_.get());
+    if (pressed_) Input::SetTouch(kFinger, touchAt_, false);
     pressed_ = nullptr;
+}
+
+void Autopilot::TapScreen(GameObject* target) {
+    // A finger on the button's middle, as a player taps it: the press goes through the input
+    // the game reads (so a replay holds it), and up again in the next frame.
+    touchAt_ = ui::ScreenRect(target).center();
+    Input::SetTouch(kFinger, touchAt_, true);
+    pressed_ = target;
 }
 
 void Autopilot::Tap(int key) {
@@ -80,9 +88,7 @@ bool Autopilot::PressTutorial() {
     if (!step.Arrow || !step.Arrow->activeInHierarchy() || !step.TargetBtn) return false;
     GameObject* target = step.TargetBtn->gameObject();
     if (!target->activeInHierarchy()) return false;
-    // Pressed one frame, let go the next, as a finger taps.
-    ui::Press(target);
-    pressed_ = target;
+    TapScreen(target);
     return true;
 }
 
@@ -93,7 +99,7 @@ void Autopilot::Update() {
         tapKey_ = 0;
     }
     if (pressed_) {
-        ui::Release(pressed_.get());
+        Input::SetTouch(kFinger, touchAt_, false);
         pressed_ = nullptr;
         return;
     }
@@ -109,12 +115,12 @@ void Autopilot::Update() {
         // Once: the panel stays up while the next level loads.
         if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60) {
             nextPressed_ = true;
-            ui::Click(nextButton.get());
+            if (nextButton->activeInHierarchy()) TapScreen(nextButton.get());
         }
         return;
     }
     if (ui->outofFuelPanel && ui->outofFuelPanel->activeInHierarchy()) {
-        if (ui->continueBtn && ui->continueBtn->activeInHierarchy()) ui::Click(ui->continueBtn.get());
+        if (ui->continueBtn && ui->continueBtn->activeInHierarchy()) TapScreen(ui->continueBtn.get());
         return;
     }
     if (PressTutorial()) return;

@@ -134,7 +134,7 @@ void LevelReplay::Awake() {
     };
     input.recorder = [this](const InputFrame& f) { OnSampled(f); };
 
-    if (Prefs::GetInt(StoredKey::Ghost, 0) != 0) {
+    if (Prefs::GetInt(StoredKey::Ghost, 0) == 1) {
         std::string error;
         best_ = ReadReplayFile(BestPath(run_.level), error);
         if (best_ && !ReplayFitsContent(*best_, run_.contentHash, error)) best_.reset();
@@ -236,6 +236,11 @@ bool LevelReplay::NextFrame(InputFrame& f) {
                                 " coins, " + std::to_string(r.steps.size()) + " steps");
         return false;
     }
+    // Whoever watches is told it is a replay, on the notice line (no raycast target: the
+    // replayed taps land as they did).
+    if (k == 0)
+        if (UI_manager* ui = UI_manager::instance) ui->ShowNotice(r.level < 0 ? std::string("Replay of the free ride")
+                                      : "Replay of level " + std::to_string(r.level + 1));  // as the list counts
     f = r.steps[k];
     // Pointer changes land where they were made on a screen of another size.
     const int w = Device::Info().ScreenWidth(), h = Device::Info().ScreenHeight();
@@ -255,11 +260,14 @@ void LevelReplay::FinishPlaying(bool matched, std::string message) {
     ReplayRequest::message = message;
     if (matched) Debug::Log("Replay: " + message);
     else Debug::LogError("Replay: " + message);
+    if (UI_manager* ui = UI_manager::instance)
+        ui->ShowNotice(matched ? "Replay over" : "Replay stopped: " + message);
     if (ReplayRequest::quitWhenPlayed) World::Current().Quit();
 }
 
 void LevelReplay::LateUpdate() {
-    const bool show = best_ && !playing && ghost;
+    // Beside a run that goes on: once the player's run has ended the ghost leaves too.
+    const bool show = best_ && recording && ghost;
     std::optional<ReplayPose> pose;
     // The ghost drives its run from the level's load, step for step with the player's.
     if (show && static_cast<size_t>(step) < best_->steps.size()) pose = best_->PoseAt(step);

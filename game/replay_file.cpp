@@ -328,7 +328,9 @@ std::optional<ReplayRun> DecodeReplay(std::string_view bytes, std::string& error
         return bad("the path");
     run.poses.resize(poses);
     for (ReplayPose& p : run.poses) {
-        p.position = Vector3(r.F32(), r.F32(), r.F32());
+        // One read a statement: the order of a call's arguments is the compiler's to choose.
+        const float px = r.F32(), py = r.F32(), pz = r.F32();
+        p.position = Vector3(px, py, pz);
         const float qw = r.F32(), qx = r.F32(), qy = r.F32(), qz = r.F32();
         p.rotation = Quaternion(qw, qx, qy, qz);
     }

@@ -21,7 +21,8 @@ inline std::string TutorialPassed(int n) { return "Tutorial_" + std::to_string(n
 // The sound and the music volumes, 0 to 1 (1 when never set).
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Music = "Music";
-// 1: the best run of the level being played drives beside the player as a ghost (0 when never set).
+// 1: the best run of the level being played drives beside the player as a ghost; anything
+// else (0 when never set) leaves it hidden.
 inline constexpr std::string_view Ghost = "Ghost";
 
 // --- ads -----------------------------------------------------------------------------------------

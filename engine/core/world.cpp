@@ -158,9 +158,11 @@ void World::Frames(int n, double each) {
 }
 
 void World::Seconds(double seconds, double each) {
+    // The fixed step is a float (0.02 is a hair under it): a second is still 50 of them.
+    const double slack = fixedFrames_ ? 1e-4 : 1e-9;
     if (fixedFrames_) each = Time::fixedDeltaTime;
     if (each <= 0.0) return;
-    int n = static_cast<int>(std::ceil(seconds / each - 1e-9));
+    int n = static_cast<int>(std::ceil(seconds / each - slack));
     Frames(n, each);
 }
 

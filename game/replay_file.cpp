@@ -224,6 +224,8 @@ std::optional<ReplayPose> ReplayRun::PoseAt(double step) const {
                       SlerpRotation(poses[i].rotation, poses[i + 1].rotation, t)};
 }
 
+uint64_t ReplayChecksum(std::string_view bytes) { return Fnv(kFnvStart, bytes.data(), bytes.size()); }
+
 std::string EncodeReplay(const ReplayRun& run) {
     Writer w;
     w.out.append(kMagic, sizeof kMagic);
@@ -260,7 +262,7 @@ std::string EncodeReplay(const ReplayRun& run) {
                         p.rotation.z})
             w.F32(v);
     }
-    w.U64(Fnv(kFnvStart, w.out.data(), w.out.size()));
+    w.U64(ReplayChecksum(w.out));
     return std::move(w.out);
 }
 
@@ -284,7 +286,7 @@ std::optional<ReplayRun> DecodeReplay(std::string_view bytes, std::string& error
     // The checksum first: a damaged file is named as such, not as whatever its bytes now say.
     uint64_t sum = 0;
     std::memcpy(&sum, bytes.data() + bytes.size() - 8, 8);
-    if (Fnv(kFnvStart, bytes.data(), bytes.size() - 8) != sum) {
+    if (ReplayChecksum(bytes.substr(0, bytes.size() - 8)) != sum) {
         error = "damaged or cut short (its checksum does not match)";
         return std::nullopt;
     }

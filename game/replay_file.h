@@ -59,6 +59,8 @@ struct ReplayRun {
 
 // The file's bytes for a run.
 std::string EncodeReplay(const ReplayRun& run);
+// The checksum a file ends with, over the bytes before it.
+uint64_t ReplayChecksum(std::string_view bytes);
 // A run from the file's bytes, or nothing with `error` saying why: not a replay, another
 // format, damaged or cut short. The content hash is not judged here (ReplayFitsContent).
 std::optional<ReplayRun> DecodeReplay(std::string_view bytes, std::string& error);

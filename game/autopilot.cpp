@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "game/car_functionality.h"
 #include "game/flying.h"
@@ -67,12 +68,17 @@ void Autopilot::LetGo() {
     pressed_ = nullptr;
 }
 
-void Autopilot::TapScreen(GameObject* target) {
+bool Autopilot::TapScreen(GameObject* target) {
     // A finger on the button's middle, as a player taps it: the press goes through the input
-    // the game reads (so a replay holds it), and up again in the next frame.
-    touchAt_ = ui::ScreenRect(target).center();
+    // the game reads (so a replay holds it), and up again in the next frame. Something over
+    // the button (a dialog) would take the tap: then, as a player, it waits.
+    const Vector2 at = ui::ScreenRect(target).center();
+    GameObject* hit = World::Current().GetSystem<UiSystem>().Raycast(at);
+    if (!hit || !(hit == target || hit->transform()->IsChildOf(target->transform()))) return false;
+    touchAt_ = at;
     Input::SetTouch(kFinger, touchAt_, true);
     pressed_ = target;
+    return true;
 }
 
 void Autopilot::Tap(int key) {
@@ -88,8 +94,7 @@ bool Autopilot::PressTutorial() {
     if (!step.Arrow || !step.Arrow->activeInHierarchy() || !step.TargetBtn) return false;
     GameObject* target = step.TargetBtn->gameObject();
     if (!target->activeInHierarchy()) return false;
-    TapScreen(target);
-    return true;
+    return TapScreen(target);
 }
 
 void Autopilot::Update() {
@@ -112,11 +117,9 @@ void Autopilot::Update() {
         Input::ReleaseAxis("Vertical");
         Input::ReleaseAxis("Horizontal");
         // A moment on the panel, then "next", as a player would.
-        // Once: the panel stays up while the next level loads.
-        if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60) {
-            nextPressed_ = true;
-            if (nextButton->activeInHierarchy()) TapScreen(nextButton.get());
-        }
+        // Once: the panel stays up while the next level loads (an ad over it is waited out).
+        if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60)
+            nextPressed_ = nextButton->activeInHierarchy() && TapScreen(nextButton.get());
         return;
     }
     if (ui->outofFuelPanel && ui->outofFuelPanel->activeInHierarchy()) {

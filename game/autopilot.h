@@ -73,7 +73,7 @@ private:
     void LetGo();
     void Tap(int key);
     bool PressTutorial();
-    void TapScreen(GameObject* target);
+    bool TapScreen(GameObject* target);
     void Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, float dt);
     Ref<Transform> lastCar_;
     Ref<GameObject> pressed_;  // the button a finger is on (let go the next frame)

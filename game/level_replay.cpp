@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
@@ -64,21 +65,17 @@ uint64_t LevelReplay::ContentHash(const std::string& scene) {
     return ReplayContentHash(ContentDir(), {scene, "Environment"});
 }
 
-std::string LevelReplay::BestPath(int level) {
-    return DataDirectory() + "/replays/level" + std::to_string(level) + ".best.zkreplay";
-}
+std::string LevelReplay::BestPath(int level) { return DataPath("replays/level" + std::to_string(level) + ".best.zkreplay"); }
 
-std::string LevelReplay::LastPath(int level) {
-    return DataDirectory() + "/replays/level" + std::to_string(level) + ".last.zkreplay";
-}
+std::string LevelReplay::LastPath(int level) { return DataPath("replays/level" + std::to_string(level) + ".last.zkreplay"); }
 
 uint32_t LevelReplay::StateHash() {
     Hasher h;
-    std::vector<Rigidbody*> bodies;
-    for (Scene* scene : World::Current().SearchOrder())
-        for (const auto& root : scene->roots()) root->GetComponentsInChildren<Rigidbody>(bodies, false);
+    static const std::vector<Rigidbody*> kNone;
+    const PhysicsWorld* physics = World::Current().FindSystem<PhysicsWorld>();
+    const std::vector<Rigidbody*>& bodies = physics ? physics->bodies() : kNone;
     h.I(static_cast<int>(bodies.size()));
-    for (Rigidbody* b : bodies) {
+    for (const Rigidbody* b : bodies) {
         const Transform* t = b->transform();
             h.V(t->position());
         h.Q(t->rotation());
@@ -133,6 +130,11 @@ void LevelReplay::Awake() {
         return false;
     };
     input.recorder = [this](const InputFrame& f) { OnSampled(f); };
+    // A minute of play before the record grows: a step of play allocates nothing.
+    constexpr size_t kMinute = 3000;
+    run_.steps.reserve(kMinute);
+    run_.checks.reserve(kMinute + 1);
+    run_.poses.reserve(kMinute / ReplayRun::kPoseEvery + 1);
 
     if (Prefs::GetInt(StoredKey::Ghost, 0) == 1) {
         std::string error;
@@ -152,11 +154,7 @@ void LevelReplay::OnDestroy() {
         world.SetFixedStepFrames(false);
     }
     // A run left before it ended is still the last run.
-    if (recording && !run_.steps.empty()) {
-        std::string error;
-        if (!WriteReplayFile(LastPath(run_.level), run_, error))
-            Debug::LogWarning("Replay: the run could not be kept: " + error);
-    }
+    if (recording && !run_.steps.empty()) Keep(LastPath(run_.level), "the run");
     instance.Clear(this);
 }
 
@@ -187,6 +185,13 @@ void LevelReplay::OnSampled(const InputFrame& f) {
     step = static_cast<int>(run_.steps.size());
 }
 
+void LevelReplay::Keep(const std::string& path, const char* what) {
+    // No data folder (a test's world): nothing is kept.
+    if (path.empty()) return;
+    std::string error;
+    if (!WriteReplayFile(path, run_, error)) Debug::LogWarning(std::string("Replay: ") + what + " could not be kept: " + error);
+}
+
 void LevelReplay::FinishRecording() {
     // The hooks stay (this runs inside one of them) and do nothing from now on.
     recording = false;
@@ -196,19 +201,17 @@ void LevelReplay::FinishRecording() {
     run_.objective = gc ? gc->currentObjective : 0;
     run_.coinsAtEnd = Prefs::GetInt(StoredKey::Coins, 0);
     run_.seconds = static_cast<float>(Time::time - startTime_);
-    std::string error;
-    if (!WriteReplayFile(LastPath(run_.level), run_, error))
-        Debug::LogWarning("Replay: the run could not be kept: " + error);
+    Keep(LastPath(run_.level), "the run");
     if (!run_.completed) return;
     std::string why;
     std::optional<ReplayRun> best = ReadReplayFile(BestPath(run_.level), why);
     // The best is the quickest completed run; one from other content no longer counts.
     const bool better = !best || !ReplayFitsContent(*best, run_.contentHash, why) || !best->completed ||
                         run_.steps.size() < best->steps.size();
-    if (better && !WriteReplayFile(BestPath(run_.level), run_, error))
-        Debug::LogWarning("Replay: the best run could not be kept: " + error);
-    if (better) Debug::Log("Replay: a best run of level " + std::to_string(run_.level) + " in " +
-                           std::to_string(run_.steps.size()) + " steps");
+    if (!better) return;
+    Keep(BestPath(run_.level), "the best run");
+    Debug::Log("Replay: a best run of level " + std::to_string(run_.level) + " in " +
+               std::to_string(run_.steps.size()) + " steps");
 }
 
 bool LevelReplay::NextFrame(InputFrame& f) {

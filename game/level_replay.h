@@ -60,6 +60,7 @@ private:
     bool NextFrame(InputFrame& f);
     bool LevelOver() const;
     void FinishRecording();
+    void Keep(const std::string& path, const char* what);
     void FinishPlaying(bool matched, std::string message);
     void RecordPose();
     ReplayRun run_;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/data_dir.h"
+
 namespace zk {
 
 namespace {
@@ -342,53 +344,26 @@ std::optional<ReplayRun> DecodeReplay(std::string_view bytes, std::string& error
 }
 
 std::optional<ReplayRun> ReadReplayFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return std::nullopt;
-    }
     // Far more than an hour's run: a bigger file is not one of ours.
-    constexpr std::streamoff kMostBytes = 64 << 20;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMostBytes) {
-        error = "too big to be a replay";
-        return std::nullopt;
-    }
-    in.seekg(0);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.read(bytes.data(), size);
-    if (!in) {
+    constexpr size_t kMostBytes = 64u << 20;
+    const std::optional<std::string> bytes = ReadDataFile(path, kMostBytes);
+    if (!bytes) {
         error = "cannot be read";
         return std::nullopt;
     }
-    return DecodeReplay(bytes, error);
+    return DecodeReplay(*bytes, error);
 }
 
 bool WriteReplayFile(const std::string& path, const ReplayRun& run, std::string& error) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const fs::path part = target.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        const std::string bytes = EncodeReplay(run);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot be written";
-            fs::remove(part, ec);
-            return false;
-        }
-    }
-    fs::rename(part, target, ec);
-    if (ec) {
-        error = "cannot be written: " + ec.message();
-        fs::remove(part, ec);
-        return false;
-    }
-    return true;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    const std::string bytes = EncodeReplay(run);
+    // Beside the target and renamed over it, and kept past a reload in the browser.
+    if (WriteDataFileAtomically(path, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &error))
+        return true;
+    error = "cannot be written: " + error;
+    return false;
 }
 
 uint64_t ReplayContentHash(const std::string& contentDir, const std::vector<std::string>& scenes) {

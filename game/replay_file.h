@@ -65,8 +65,8 @@ uint64_t ReplayChecksum(std::string_view bytes);
 // format, damaged or cut short. The content hash is not judged here (ReplayFitsContent).
 std::optional<ReplayRun> DecodeReplay(std::string_view bytes, std::string& error);
 
-// Reading and writing files; the writer goes through a file beside the target, so a run that
-// is cut off mid-write leaves the old file whole.
+// Reading and writing files (through the data directory's helpers); the writer goes through a
+// file beside the target, so a run that is cut off mid-write leaves the old file whole.
 std::optional<ReplayRun> ReadReplayFile(const std::string& path, std::string& error);
 bool WriteReplayFile(const std::string& path, const ReplayRun& run, std::string& error);
 

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# replay_refused.sh ZELKORA CONTENT GOOD_REPLAY WORK: the files --replay must refuse, each with
+# replay_refused.sh CONTENT GOOD_REPLAY WORK -- ZELKORA...: the files --replay must refuse, each with
 # exit status 2 and its reason, and never a frame played: none at all, one that is no replay,
 # one of another format, one cut short, one with a byte changed, and a good one with level
 # content that differs from what it was recorded in (a template edited). The good file itself
-# plays.
+# plays. ZELKORA is the command that runs the game (the browser build's runs it under node).
 set -u
-zk=$1; content=$2; good=$3; work=$4
+content=$1; good=$2; work=$3; shift 4
+zk=("$@")
 rm -rf "$work"; mkdir -p "$work"
 export SDL_AUDIODRIVER=dummy
 failed=0
 expect() {  # expect NAME STATUS TEXT ARGS...
   local name=$1 want=$2 text=$3; shift 3
   local out status
-  out=$("$zk" --headless --offline --data-dir "$work/data" "$@" 2>&1); status=$?
+  out=$("${zk[@]}" --headless --offline --data-dir "$work/data" "$@" 2>&1); status=$?
   if [ "$status" != "$want" ] || ! grep -qF -- "$text" <<<"$out"; then
     printf '%s: exit status %s (wanted %s), output lacks "%s" or has:\n%s\n' "$name" "$status" "$want" "$text" "$out"
     failed=1

@@ -43,8 +43,6 @@
 #include "game/game.h"
 #include "game/level_replay.h"
 #include "engine/prefs/prefs.h"
-#include "engine/scene/scene_file.h"
-#include "keys/stored_keys.h"
 #include "game/menu_hook.h"
 #endif
 #if ZK_HAVE_MENUS
@@ -227,11 +225,8 @@ std::string RequestReplay(const std::string& path, bool quitWhenPlayed, std::str
     auto run = ReadReplayFile(path, error);
     if (!run) return path + ": " + error;
     if (!ReplayFitsContent(*run, LevelReplay::ContentHash(run->scene), error)) return path + ": " + error;
+    // The level scene sets the values the run began with: in a store of the replay's own.
     Prefs::Use(PrefStore::InMemory());
-    Prefs::SetInt(StoredKey::Level, run->level);
-    Prefs::SetInt(StoredKey::TutorialPassed(1), run->tutorial1);
-    Prefs::SetInt(StoredKey::TutorialPassed(2), run->tutorial2);
-    Prefs::SetInt(StoredKey::Coins, run->coinsAtStart);
     scene = run->scene;
     ReplayRequest::quitWhenPlayed = quitWhenPlayed;
     ReplayRequest::run = std::make_shared<const ReplayRun>(std::move(*run));

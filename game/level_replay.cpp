@@ -108,6 +108,12 @@ void LevelReplay::Awake() {
         ReplayRequest::run.reset();
         ReplayRequest::outcome = -1;
         playing = true;
+        // The values the run began with, before any Start reads them (the level list's, the
+        // tutorial's, the coins the end is checked against).
+        Prefs::SetInt(StoredKey::Level, played_->level);
+        Prefs::SetInt(StoredKey::TutorialPassed(1), played_->tutorial1);
+        Prefs::SetInt(StoredKey::TutorialPassed(2), played_->tutorial2);
+        Prefs::SetInt(StoredKey::Coins, played_->coinsAtStart);
         input.player = [this](InputFrame& f) { return NextFrame(f); };
         Debug::Log("Replay: playing level " + std::to_string(played_->level) + ", " +
                    std::to_string(played_->steps.size()) + " steps");

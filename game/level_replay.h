@@ -2,8 +2,9 @@
 // step, a check of the world's state before each step, the car's path), keeps the last run and
 // the best completed one of each level in the data folder, and shows the best one's car as a
 // ghost when the player has the ghost setting on. Started with a run to play (`zelkora
-// --replay FILE`), it feeds that run's input back instead of the player's, checks each step
-// against the record, and stops where the run parts from it.
+// --replay FILE`), it sets the stored values the run began with (the level, the tutorial flags,
+// the coins: the caller gives it a store of its own), feeds that run's input back instead of
+// the player's, checks each step against the record, and stops where the run parts from it.
 #pragma once
 #include <memory>
 #include <string>

@@ -57,6 +57,7 @@ void LevelReplay::Describe(Schema<LevelReplay>& s) {
         .Field("recording", &LevelReplay::recording)
         .Field("playing", &LevelReplay::playing)
         .Field("step", &LevelReplay::step)
+        .Field("playedSteps", &LevelReplay::playedSteps)
         .Field("wentOffAt", &LevelReplay::wentOffAt)
         .Field("ghostShown", &LevelReplay::ghostShown);
 }
@@ -186,9 +187,13 @@ void LevelReplay::StepStarts() {
 
 void LevelReplay::OnSampled(const InputFrame& f) {
     if (!recording) return;
-    if (run_.steps.size() % ReplayRun::kPoseEvery == 0) RecordPose();
     run_.steps.push_back(f);
     step = static_cast<int>(run_.steps.size());
+    // The path goes by game time: while a hint or the pause holds the player, the ghost waits.
+    if (Time::deltaTime > 0.0f) {
+        if (playedSteps % ReplayRun::kPoseEvery == 0) RecordPose();
+        ++playedSteps;
+    }
 }
 
 void LevelReplay::Keep(const std::string& path, const char* what) {
@@ -278,8 +283,9 @@ void LevelReplay::LateUpdate() {
     // Beside a run that goes on: once the player's run has ended the ghost leaves too.
     const bool show = best_ && recording && ghost;
     std::optional<ReplayPose> pose;
-    // The ghost drives its run from the level's load, step for step with the player's.
-    if (show && static_cast<size_t>(step) < best_->steps.size()) pose = best_->PoseAt(step);
+    // The ghost drives its run from the level's start, played step for played step with the
+    // player's.
+    if (show && playedSteps <= best_->PlayedSteps()) pose = best_->PoseAt(playedSteps);
     ghostShown = pose.has_value();
     if (!ghost) return;
     if (ghost->gameObject()->activeSelf() != ghostShown) ghost->gameObject()->SetActive(ghostShown);

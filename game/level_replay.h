@@ -38,6 +38,7 @@ public:
     bool recording = false;          // runtime
     bool playing = false;            // runtime: a replay feeds the input
     int step = 0;                    // runtime: steps played or recorded so far
+    int playedSteps = 0;             // runtime: of those, the ones in which game time ran
     int wentOffAt = -1;              // runtime: the step where a replay parted from its record
     bool ghostShown = false;         // runtime
 

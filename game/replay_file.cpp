@@ -216,9 +216,9 @@ bool ReadFrame(Reader& r, InputFrame& f) {
 
 }  // namespace
 
-std::optional<ReplayPose> ReplayRun::PoseAt(double step) const {
-    if (poses.empty() || !(step >= 0.0)) return std::nullopt;
-    const double at = step / kPoseEvery;
+std::optional<ReplayPose> ReplayRun::PoseAt(double played) const {
+    if (poses.empty() || !(played >= 0.0)) return std::nullopt;
+    const double at = played / kPoseEvery;
     const size_t i = static_cast<size_t>(at);
     if (i + 1 >= poses.size()) return poses.back();
     const float t = static_cast<float>(at - static_cast<double>(i));

@@ -28,7 +28,8 @@ struct ReplayPose {
 struct ReplayRun {
     // The format this game writes and reads; a file with another is refused.
     static constexpr uint32_t kFormat = 1;
-    // Steps between two poses of the ghost's path.
+    // Played steps (steps in which game time ran: not paused, no hint up) between two poses of
+    // the ghost's path.
     static constexpr int kPoseEvery = 5;
     // The longest run kept: an hour of steps at 50 a second.
     static constexpr uint32_t kMaxSteps = 180000;
@@ -51,10 +52,13 @@ struct ReplayRun {
 
     std::vector<InputFrame> steps;
     std::vector<uint32_t> checks;    // the world's state before each step, and after the last
-    std::vector<ReplayPose> poses;   // the car every kPoseEvery steps from the first
+    std::vector<ReplayPose> poses;   // the car every kPoseEvery played steps from the first
 
-    // The car's pose at `step` (fractions between kept poses), for a ghost.
-    std::optional<ReplayPose> PoseAt(double step) const;
+    // The car's pose after `played` played steps (fractions between kept poses), for a ghost;
+    // the last pose past the end, nothing before the start or without poses.
+    std::optional<ReplayPose> PoseAt(double played) const;
+    // The played steps the path covers.
+    int PlayedSteps() const { return poses.empty() ? 0 : static_cast<int>(poses.size() - 1) * kPoseEvery; }
 };
 
 // The file's bytes for a run.

@@ -1,7 +1,8 @@
 // The level scene's record of a run, over the fixture level: a run driven by keys and an axis
 // plays again in a fresh world to its recorded end; a record whose input was changed parts
 // from it at that step and stops; the best completed run is kept and a slower one leaves it;
-// and with the ghost on, the best run's car shows where that run was at the same step.
+// and with the ghost on, the best run's car shows where that run was after as much play, and
+// waits while the game does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -217,9 +218,21 @@ TEST_F(LevelReplayTest, TheGhostDrivesTheBestRunOnlyWhileTheSettingIsOn) {
             ASSERT_EQ(w.recorder->ghostShown, setting == 1) << "step " << step;
             EXPECT_EQ(w.ghost->activeSelf(), setting == 1);
             if (setting == 0) continue;
-            const auto pose = best.PoseAt(w.recorder->step);
+            const auto pose = best.PoseAt(w.recorder->playedSteps);
             ASSERT_TRUE(pose);
             EXPECT_EQ(w.ghost->transform()->position(), pose->position) << "step " << step;
+        }
+        if (setting == 1) {
+            // Paused (or a hint up), the ghost waits with the player.
+            const Vector3 at = w.ghost->transform()->position();
+            const int played = w.recorder->playedSteps;
+            Time::timeScale = 0.0f;
+            w.world.Frames(20);
+            EXPECT_EQ(w.recorder->playedSteps, played);
+            EXPECT_EQ(w.ghost->transform()->position(), at);
+            Time::timeScale = 1.0f;
+            w.world.Frames(1);
+            EXPECT_NE(w.ghost->transform()->position(), at);
         }
         // The ghost leaves with the end of the player's run.
         w.Drive(40);

@@ -2,8 +2,8 @@
 // is read twice: as it is, and sealed with the checksum a file ends with, so that the reading
 // past the checksum is explored too. A file is refused with a reason, or read into a run that
 // writes and reads back to the same run.
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_files.h"

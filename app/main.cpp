@@ -58,6 +58,11 @@ const char* kUsage =
     "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n"
     "  --offline          send no request over the network: each fails at once (also when\n"
     "                     ZELKORA_OFFLINE is set to 1; the tests run so)\n"
+    "  --replay FILE      play the level run kept in FILE (the data folder's replays/ keeps\n"
+    "                     each level's best and last run) instead of the player: headless it\n"
+    "                     plays at full speed and exits 0 when the run reached its recorded\n"
+    "                     end step for step, 1 when it parted from it, 2 when the file is\n"
+    "                     refused (another format or level content, damaged or cut short)\n"
     "  --autopilot        the levels drive themselves along their routes, level after level\n"
     "                     (with a window, an attract mode to watch)\n"
     "  --ads-test-panel   Ctrl+Shift+A on the main menu opens the ads test panel, for checking\n"
@@ -70,6 +75,7 @@ struct Options {
     std::string contentDir;
     int frames = -1;
     std::string script;
+    std::string replay;
     std::string screenshot;
     bool stats = false;
     bool unpaced = false;
@@ -117,6 +123,24 @@ int RunHeadless(zk::World& world, const Options& opt) {
         std::fflush(stdout);
     }
     return 0;
+}
+
+// A replay without a window: its fixed steps as fast as they come, until it has played (or
+// --frames N of them), then its outcome as the exit status.
+int RunReplayHeadless(zk::World& world, const Options& opt) {
+    // A run of the longest kept length and then some: a replay that never ends is a fault.
+    constexpr int kMostFrames = 180000 + 600;
+    const int frames = opt.frames >= 0 ? opt.frames : kMostFrames;
+    for (int i = 0; i < frames && !world.quitRequested(); ++i) world.Frames(1);
+    std::string message;
+    const int outcome = zk::ReplayOutcome(message);
+    if (outcome < 0) {
+        if (opt.frames >= 0) return 0;
+        std::cerr << "zelkora: the replay did not finish\n";
+        return 1;
+    }
+    (outcome == 0 ? std::cout : std::cerr) << "zelkora: replay: " << message << "\n";
+    return outcome;
 }
 
 std::string DefaultDataDir() {
@@ -171,7 +195,7 @@ int main(int argc, char** argv) {
         } else if (a == "--autopilot") {
             if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
-                   a == "--screenshot" || a == "--size") {
+                   a == "--screenshot" || a == "--size" || a == "--replay") {
             auto v = value(a.c_str());
             if (!v || v->empty()) return Usage(a + " needs a value");
             // No value of these starts so (scene names, frame counts, sizes): the value was left
@@ -181,6 +205,7 @@ int main(int argc, char** argv) {
             if (a == "--data-dir") opt.dataDir = *v;
             if (a == "--content-dir") opt.contentDir = *v;
             if (a == "--script") opt.script = *v;
+            if (a == "--replay") opt.replay = *v;
             if (a == "--screenshot") opt.screenshot = *v;
             if (a == "--size") {
                 const size_t x = v->find('x');
@@ -212,6 +237,8 @@ int main(int argc, char** argv) {
         if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
             return Usage("--screenshot: the folder " + folder.string() + " does not exist");
     }
+    if (!opt.replay.empty() && (!opt.script.empty() || !opt.scene.empty()))
+        return Usage("--replay plays the level scene its run was kept in: no --script or --scene with it");
     if (!opt.script.empty() && (opt.stats || opt.unpaced))
         return Usage(std::string(opt.stats ? "--stats" : "--unpaced") +
                      " does not apply to --script: a script steps its own frames");
@@ -257,6 +284,13 @@ int main(int argc, char** argv) {
     }
 
     std::string first = opt.scene;
+    if (!opt.replay.empty()) {
+        const std::string why = zk::RequestReplay(opt.replay, opt.headless, first);
+        if (!why.empty()) {
+            std::cerr << "zelkora: --replay refused " << why << "\n";
+            return 2;
+        }
+    }
     if (first.empty()) {
         if (world.buildOrder().empty()) {
             std::cerr << "zelkora: no scenes in " << contentDir << "/scenes\n";
@@ -269,6 +303,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (opt.headless && !opt.replay.empty()) return RunReplayHeadless(world, opt);
     if (opt.headless) return RunHeadless(world, opt);
     zk::WindowOptions window;
     window.frames = opt.frames;

@@ -41,6 +41,8 @@
 #include "game/ads_hook.h"
 #include "game/autopilot.h"
 #include "game/game.h"
+#include "game/level_replay.h"
+#include "engine/prefs/prefs.h"
 #include "game/menu_hook.h"
 #endif
 #if ZK_HAVE_MENUS
@@ -214,6 +216,36 @@ bool RequestAutopilot() {
     return true;
 #else
     return false;
+#endif
+}
+
+std::string RequestReplay(const std::string& path, bool quitWhenPlayed, std::string& scene) {
+#if ZK_HAVE_GAME
+    std::string error;
+    auto run = ReadReplayFile(path, error);
+    if (!run) return path + ": " + error;
+    if (!ReplayFitsContent(*run, LevelReplay::ContentHash(run->scene), error)) return path + ": " + error;
+    // The level scene sets the values the run began with: in a store of the replay's own.
+    Prefs::Use(PrefStore::InMemory());
+    scene = run->scene;
+    ReplayRequest::quitWhenPlayed = quitWhenPlayed;
+    ReplayRequest::run = std::make_shared<const ReplayRun>(std::move(*run));
+    return {};
+#else
+    (void)path;
+    (void)quitWhenPlayed;
+    (void)scene;
+    return "--replay needs the level play, which this build leaves out";
+#endif
+}
+
+int ReplayOutcome(std::string& message) {
+#if ZK_HAVE_GAME
+    message = ReplayRequest::message;
+    return ReplayRequest::outcome;
+#else
+    (void)message;
+    return -1;
 #endif
 }
 

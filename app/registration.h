@@ -16,6 +16,14 @@ ScriptHooks MakeScriptHooks();
 // Every level's autopilot starts switched on (zelkora --autopilot); false when the game has no
 // level play to drive.
 bool RequestAutopilot();
+// The level scene plays the run kept in `path` instead of the player (zelkora --replay FILE),
+// from a store in memory set as that run began, so the player's own values stay as they are.
+// Empty when it may, else why not: a file of another format or level content, a damaged one,
+// or a build without level play. `scene` gets the scene the run was played in.
+std::string RequestReplay(const std::string& path, bool quitWhenPlayed, std::string& scene);
+// How the replay went: 0 it played to its recorded end, 1 it parted from its record, -1 it
+// did not finish; `message` says so.
+int ReplayOutcome(std::string& message);
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
 // Ctrl+Shift+A may open the ads test panel on the main menu (zelkora --ads-test-panel); false

@@ -300,6 +300,9 @@ void BM_ConsentScreenAllocations(benchmark::State& state) {
     Game game;
     if (!game.InScene("MainMenu", state)) return;
     game.world.GetSystem<DialogScreens>().drawn = true;
+    // The form takes every tap, as it does a player's: the autopilot drives behind it on a
+    // level whose hints are done (a hint would wait for its tap).
+    if (state.range(0) == 1) Prefs::SetInt("Tutorial_1", 1);
     if (state.range(0) == 1 && !game.EnterLevel(0, state)) return;
     game.world.Seconds(2.5);
     const DialogScreens& screens = game.world.GetSystem<DialogScreens>();

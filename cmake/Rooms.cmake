@@ -102,9 +102,9 @@ zk_declare_room(keys DIR keys)
 # The free-flight systems: the flyer manager, its HUD and the walker, the flyers' controllers,
 # the six flight models and the rising-air volume.
 zk_declare_room(flight DIR flight NEEDS ui input physics audio effects platform scene core)
-# Level play: the level run, the in-level screens, fuel and damage; the sounds and bursts of
-# what happens in a level go through game/feedback.h, and are left out without their rooms.
-zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input scene prefs USES audio effects)
+# Level play: the level run, the in-level screens, fuel and damage, replays; the sounds and
+# bursts of what happens in a level go through game/feedback.h, and are left out without their rooms.
+zk_declare_room(game DIR game NEEDS keys vehicle ui tween physics input platform scene prefs USES audio effects)
 # Advertising: ad configuration and policy, the dispatcher and the managers it reaches, the
 # in-house cross-promotion (downloaded pictures in widgets) and the remote ad-id file. Level
 # play reaches it only through game/ads_hook.h, which the program wires up.

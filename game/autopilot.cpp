@@ -8,6 +8,7 @@
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
 #include "engine/scene/describe.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"
 #include "game/car_functionality.h"
@@ -64,8 +65,21 @@ void Autopilot::LetGo() {
     Input::ReleaseAxis("Horizontal");
     if (tapKey_) Input::SetKeyState(static_cast<KeyCode>(tapKey_), false);
     tapKey_ = 0;
-    if (pressed_) ui::Release(pressed_.get());
+    if (pressed_) Input::SetTouch(kFinger, touchAt_, false);
     pressed_ = nullptr;
+}
+
+bool Autopilot::TapScreen(GameObject* target) {
+    // A finger on the button's middle, as a player taps it: the press goes through the input
+    // the game reads (so a replay holds it), and up again in the next frame. Something over
+    // the button (a dialog) would take the tap: then, as a player, it waits.
+    const Vector2 at = ui::ScreenRect(target).center();
+    GameObject* hit = World::Current().GetSystem<UiSystem>().Raycast(at);
+    if (!hit || !(hit == target || hit->transform()->IsChildOf(target->transform()))) return false;
+    touchAt_ = at;
+    Input::SetTouch(kFinger, touchAt_, true);
+    pressed_ = target;
+    return true;
 }
 
 void Autopilot::Tap(int query) {
@@ -84,10 +98,7 @@ bool Autopilot::PressTutorial() {
     if (!step.Arrow || !step.Arrow->activeInHierarchy() || !step.TargetBtn) return false;
     GameObject* target = step.TargetBtn->gameObject();
     if (!target->activeInHierarchy()) return false;
-    // Pressed one frame, let go the next, as a finger taps.
-    ui::Press(target);
-    pressed_ = target;
-    return true;
+    return TapScreen(target);
 }
 
 void Autopilot::Update() {
@@ -97,7 +108,7 @@ void Autopilot::Update() {
         tapKey_ = 0;
     }
     if (pressed_) {
-        ui::Release(pressed_.get());
+        Input::SetTouch(kFinger, touchAt_, false);
         pressed_ = nullptr;
         return;
     }
@@ -110,15 +121,13 @@ void Autopilot::Update() {
         Input::ReleaseAxis("Vertical");
         Input::ReleaseAxis("Horizontal");
         // A moment on the panel, then "next", as a player would.
-        // Once: the panel stays up while the next level loads.
-        if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60) {
-            nextPressed_ = true;
-            ui::Click(nextButton.get());
-        }
+        // Once: the panel stays up while the next level loads (an ad over it is waited out).
+        if (playOn && nextButton && !nextPressed_ && ++waitFrames_ > 60)
+            nextPressed_ = nextButton->activeInHierarchy() && TapScreen(nextButton.get());
         return;
     }
     if (ui->outofFuelPanel && ui->outofFuelPanel->activeInHierarchy()) {
-        if (ui->continueBtn && ui->continueBtn->activeInHierarchy()) ui::Click(ui->continueBtn.get());
+        if (ui->continueBtn && ui->continueBtn->activeInHierarchy()) TapScreen(ui->continueBtn.get());
         return;
     }
     if (PressTutorial()) return;

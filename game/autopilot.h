@@ -1,7 +1,9 @@
 // The autopilot: drives the player's car along the route its level carries, as a player with a
 // stick would (the "Horizontal" and "Vertical" axes held, T to fly, P to grab), through the same
-// input the keyboard and the pad feed. It presses the tutorial's pointed button, takes the free
-// refuel, and on the complete panel presses "next" (playOn) so that it plays level after level.
+// input the keyboard and the pad feed. It taps the tutorial's pointed button, takes the free
+// refuel, and on the complete panel taps "next" (playOn) so that it plays level after level,
+// each with a finger on the screen: everything it does is input the game reads, so a replay of
+// its run holds all of it.
 // Nothing here meets an objective: the car has to reach the triggers itself.
 #pragma once
 #include <vector>
@@ -71,9 +73,12 @@ private:
     void LetGo();
     void Tap(int key);
     bool PressTutorial();
+    bool TapScreen(GameObject* target);
     void Follow(const AutopilotPoint& p, Vector3 pos, Vector3 forward, float dt);
     Ref<Transform> lastCar_;
-    Ref<GameObject> pressed_;
+    Ref<GameObject> pressed_;  // the button a finger is on (let go the next frame)
+    static constexpr int kFinger = 41;  // a finger no other touch of the game uses
+    Vector2 touchAt_{0.0f};
     Vector3 lastPos_{0.0f};
     static constexpr float kSpeedWindow = 0.1f;  // game seconds a speed is measured over
     float window_ = 0.0f;                         // game seconds since lastPos_

@@ -16,6 +16,7 @@
 #include "game/game_controller.h"
 #include "game/level_detail.h"
 #include "game/level_manager.h"
+#include "game/level_replay.h"
 #include "game/object_detect.h"
 #include "game/pick_up_item.h"
 #include "game/speed_trap.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes(TypeRegistry& r) {
     r.Register<AutopilotRoute>("AutopilotRoute");
     r.Register<Autopilot>("Autopilot");
     r.Register<WingUnfold>("WingUnfold");
+    r.Register<LevelReplay>("LevelReplay");
 }
 
 }  // namespace zk

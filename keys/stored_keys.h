@@ -26,6 +26,9 @@ inline constexpr std::string_view Music = "Music";
 // control's ("RightTrigger", "None" for none). Never set: the action's default.
 inline std::string ControlKey(std::string_view action) { return "Key_" + std::string(action); }
 inline std::string ControlPad(std::string_view action) { return "Pad_" + std::string(action); }
+// 1: the best run of the level being played drives beside the player as a ghost; anything
+// else (0 when never set) leaves it hidden.
+inline constexpr std::string_view Ghost = "Ghost";
 
 // --- ads -----------------------------------------------------------------------------------------
 // 1 when the region lookup (services) found the player in Russia: the ads then go through the

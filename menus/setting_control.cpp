@@ -27,6 +27,8 @@ void SettingControl::Describe(Schema<SettingControl>& s) {
         .Field("MusicSlider", &SettingControl::MusicSlider)
         .Field("SoundPercentage", &SettingControl::SoundPercentage)
         .Field("MusicPercentage", &SettingControl::MusicPercentage)
+        .Field("GhostLabel", &SettingControl::GhostLabel)
+        .Op("ToggleGhost", &SettingControl::ToggleGhost)
         .Op("Init", &SettingControl::Init)
         .Op("SetSound", &SettingControl::SetSound)
         .Op("SetMusic", &SettingControl::SetMusic)
@@ -47,6 +49,17 @@ void SettingControl::Init() {
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(StoredVolume(StoredKey::Music));
     SetSound();
     SetMusic();
+    if (GhostLabel) GhostLabel->text = GhostText(Prefs::GetInt(StoredKey::Ghost, 0) == 1);
+}
+
+std::string SettingControl::GhostText(bool on) { return on ? "Ghost car: On" : "Ghost car: Off"; }
+
+void SettingControl::ToggleGhost() {
+    MusicController::Click();
+    // Any stored value but 1 (one from elsewhere) reads as off, and the switch turns it on.
+    const bool on = Prefs::GetInt(StoredKey::Ghost, 0) != 1;
+    Prefs::SetInt(StoredKey::Ghost, on ? 1 : 0);
+    if (GhostLabel) GhostLabel->text = GhostText(on);
 }
 
 void SettingControl::SetSound() {

@@ -1,5 +1,6 @@
 // The settings panel: the sound and music sliders, their percentage labels, the stored values
-// and the volumes they set; and the privacy entry, which shows the consent form again.
+// and the volumes they set; the ghost car's switch (the best run of a level driving beside the
+// player); and the privacy entry, which shows the consent form again.
 #pragma once
 #include <string>
 
@@ -17,6 +18,7 @@ public:
 
     Ref<Slider> SoundSlider, MusicSlider;        // 0..1
     Ref<Text> SoundPercentage, MusicPercentage;  // "33%"
+    Ref<Text> GhostLabel;                        // "Ghost car: Off"
 
     // The stored "Sound" and "Music" (1 when absent) onto the sliders, then SetSound and SetMusic.
     void Init();
@@ -24,6 +26,10 @@ public:
     void SetSound();
     // Stores the music slider's value and sets the music's volume and its label.
     void SetMusic();
+
+    // Switches the stored "Ghost" between off (0, the default) and on (1), and its label.
+    void ToggleGhost();
+    static std::string GhostText(bool on);
 
     // The privacy entry: the consent SDK's privacy-options form, where the player changes the
     // consent choice (the SDK keeps the new one). An error is logged.

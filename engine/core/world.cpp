@@ -138,11 +138,30 @@ void World::Tick() {
     double now = clock_->Now();
     double dt = std::max(0.0, now - lastClock_);
     lastClock_ = now;
-    Step(dt);
+    if (!fixedFrames_) {
+        Step(dt);
+        return;
+    }
+    const double step = Time::fixedDeltaTime;
+    fixedFrameDebt_ = std::min(fixedFrameDebt_ + dt, step * kMaxFixedFramesPerTick);
+    // A frame that switches fixed frames on (a level's load) runs as one of them, in Step.
+    for (int i = 0; i < kMaxFixedFramesPerTick && fixedFrameDebt_ + 1e-9 >= step; ++i) {
+        fixedFrameDebt_ -= step;
+        Step(step);
+    }
+}
+
+void World::SetFixedStepFrames(bool on) {
+    if (on && !fixedFrames_) {
+        fixedAccumulator_ = 0.0;
+        fixedFrameDebt_ = 0.0;
+    }
+    fixedFrames_ = on;
 }
 
 void World::Frames(int n, double each) {
     for (int i = 0; i < n; ++i) {
+        if (fixedFrames_) each = Time::fixedDeltaTime;
         if (auto* m = dynamic_cast<ManualClock*>(clock_.get())) m->Advance(each);
         lastClock_ += each;
         Step(each);
@@ -150,7 +169,11 @@ void World::Frames(int n, double each) {
 }
 
 void World::Seconds(double seconds, double each) {
-    int n = static_cast<int>(std::ceil(seconds / each - 1e-9));
+    // The fixed step is a float (0.02 is a hair under it): a second is still 50 of them.
+    const double slack = fixedFrames_ ? 1e-4 : 1e-9;
+    if (fixedFrames_) each = Time::fixedDeltaTime;
+    if (each <= 0.0) return;
+    int n = static_cast<int>(std::ceil(seconds / each - slack));
     Frames(n, each);
 }
 
@@ -158,6 +181,8 @@ void World::Step(double realSeconds) {
     // Tasks filed for a frame before this point resume in this one; later ones in the next.
     frameMark_ = waitingFrame_.size();
     ApplyPendingLoads();
+    // A load may have switched fixed frames on: this frame is already one of them.
+    if (fixedFrames_) realSeconds = Time::fixedDeltaTime;
 
     Time::frameCount++;
     Time::realtimeSinceStartup += realSeconds;

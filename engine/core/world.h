@@ -64,6 +64,15 @@ public:
     void Seconds(double realSeconds, double realSecondsEach = 1.0 / 60.0);
     void SetFocus(bool hasFocus);
     bool hasFocus() const { return focus_; }
+    // Frames of exactly one physics step each (a level run, so that its recorded inputs play it
+    // again step for step): every frame's real step is Time::fixedDeltaTime whatever the clock
+    // or the caller says, and Tick runs as many such frames as the clock's time covers (at most
+    // kMaxFixedFramesPerTick; a longer stall is dropped, not raced through). Frames(n) is n
+    // fixed frames and Seconds(s) the fixed frames that cover s. Switching on starts the physics
+    // steps afresh, so the first fixed frame steps physics once, as every one after it does.
+    void SetFixedStepFrames(bool on);
+    bool fixedStepFrames() const { return fixedFrames_; }
+    static constexpr int kMaxFixedFramesPerTick = 4;
     // The app asked to quit (the desktop loop ends).
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -189,6 +198,8 @@ private:
     std::unique_ptr<Clock> clock_;
     double lastClock_ = 0.0;
     double fixedAccumulator_ = 0.0;
+    bool fixedFrames_ = false;
+    double fixedFrameDebt_ = 0.0;  // clock time not yet stepped by Tick in fixed frames
     bool focus_ = true;
     bool quitRequested_ = false;
 

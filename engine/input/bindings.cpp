@@ -145,6 +145,17 @@ void Bindings::Apply(const bool* physical, const bool* padPushed, bool* mapped) 
     for (size_t k = 0; k < kKeys; ++k) mapped[k] = !passThrough && (owned[k] || taken[k]) ? out[k] : physical[k];
 }
 
+uint8_t Bindings::StateFlags(size_t i) const {
+    if (i >= states_.size()) return 0;
+    const State& s = states_[i];
+    return static_cast<uint8_t>((s.held ? 1 : 0) | (s.down ? 2 : 0) | (s.up ? 4 : 0));
+}
+
+void Bindings::SetStateFlags(size_t i, uint8_t flags) {
+    if (i >= states_.size()) return;
+    states_[i] = State{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+}
+
 const Bindings::State* Bindings::StateOf(std::string_view name) const {
     for (size_t i = 0; i < actions_.size(); ++i)
         if (actions_[i].name == name) return &states_[i];

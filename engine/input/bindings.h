@@ -93,6 +93,11 @@ public:
     bool Held(std::string_view action) const;
     bool Down(std::string_view action) const;
     bool Up(std::string_view action) const;
+    // Each action's state as flags (1 held, 2 went down, 4 went up), in the table's order, for a
+    // replay to record; and set back from a record (flags beyond the table are ignored).
+    size_t actionCount() const { return states_.size(); }
+    uint8_t StateFlags(size_t i) const;
+    void SetStateFlags(size_t i, uint8_t flags);
 
     // The controls screen's wait for the next key or pad control that goes down. While one is
     // waited for the queries read nothing, so the press does not also drive or walk a menu.

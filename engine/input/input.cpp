@@ -180,11 +180,20 @@ void InputSystem::Sample() {
     if (sampledFrame_ == Time::frameCount) return;
     sampledFrame_ = Time::frameCount;
 
+    InputFrame played;
+    replaying_ = player && player(played);
     // Widgets first: what they press (on-screen key buttons) counts in this frame's keys.
-    dispatching_.swap(pendingEvents_);
-    pendingEvents_.clear();
+    if (replaying_) {
+        dispatching_ = played.pointerEvents;
+        pendingEvents_.clear();
+    } else {
+        dispatching_.swap(pendingEvents_);
+        pendingEvents_.clear();
+    }
     if (dispatcher_)
         for (const PointerEvent& e : dispatching_) dispatcher_(e);
+    std::vector<PointerEvent> handed;
+    if (recorder) handed = dispatching_;
     dispatching_.clear();
 
     SamplePads();
@@ -216,6 +225,7 @@ void InputSystem::Sample() {
 
     frameMotion_ = pendingMotion_;
     pendingMotion_ = Vector2(0.0f);
+    held_ = pendingHeld_;
 
     for (const auto& a : kKeyAxes) axes_.try_emplace(a.name);
     const float dt = std::max(0.0f, Time::unscaledDeltaTime);
@@ -238,9 +248,62 @@ void InputSystem::Sample() {
         else
             axis.value = MoveTowards(axis.value, 0.0f, Input::gravity * dt);
     }
+    if (replaying_) {
+        Apply(played);
+        replayed_ = std::move(played);
+    }
+    if (recorder) recorder(Capture(std::move(handed)));
+}
+
+InputFrame InputSystem::Capture(std::vector<PointerEvent> events) {
+    InputFrame f;
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        const Key& k = keys_[i];
+        f.keys[i] = static_cast<uint8_t>((k.held ? InputFrame::kHeld : 0) | (k.down ? InputFrame::kDown : 0) |
+                                         (k.up ? InputFrame::kUp : 0) | (k.physicalHeld ? InputFrame::kPhysical : 0));
+    }
+    for (size_t i = 0; i < InputFrame::kAxes; ++i) {
+        f.axis[i] = Axis(InputFrame::kAxisNames[i], false);
+        f.axisRaw[i] = Axis(InputFrame::kAxisNames[i], true);
+    }
+    f.pointer = pointer_;
+    f.touchCount = touchCount();
+    f.padCount = padCount();
+    f.padAxes = padAxes_;
+    for (size_t i = 0; i < kPadButtons; ++i) {
+        const PadButtonState& b = padButtons_[i];
+        f.padButtons[i] = static_cast<uint8_t>((b.held ? InputFrame::kHeld : 0) | (b.down ? InputFrame::kDown : 0) |
+                                               (b.up ? InputFrame::kUp : 0));
+    }
+    for (size_t i = 0; i < bindings.actionCount() && i < InputFrame::kActions; ++i) f.actions[i] = bindings.StateFlags(i);
+    f.pointerEvents = std::move(events);
+    return f;
+}
+
+void InputSystem::Apply(const InputFrame& f) {
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        Key& k = keys_[i];
+        k.held = f.keys[i] & InputFrame::kHeld;
+        k.down = f.keys[i] & InputFrame::kDown;
+        k.up = f.keys[i] & InputFrame::kUp;
+        k.physicalHeld = f.keys[i] & InputFrame::kPhysical;
+    }
+    for (size_t i = 0; i < bindings.actionCount() && i < InputFrame::kActions; ++i) bindings.SetStateFlags(i, f.actions[i]);
+    pointer_ = f.pointer;
+    padAxes_ = f.padAxes;
+    for (size_t i = 0; i < kPadButtons; ++i) {
+        padButtons_[i].held = f.padButtons[i] & InputFrame::kHeld;
+        padButtons_[i].down = f.padButtons[i] & InputFrame::kDown;
+        padButtons_[i].up = f.padButtons[i] & InputFrame::kUp;
+    }
 }
 
 float InputSystem::Axis(std::string_view name, bool raw) {
+    if (replaying_) {
+        for (size_t i = 0; i < InputFrame::kAxes; ++i)
+            if (name == InputFrame::kAxisNames[i]) return raw ? replayed_.axisRaw[i] : replayed_.axis[i];
+        return 0.0f;
+    }
     if (auto it = held_.find(name); it != held_.end()) return it->second;
     if (name == "Mouse X") return frameMotion_.x * Input::mouseSensitivity;
     if (name == "Mouse Y") return frameMotion_.y * Input::mouseSensitivity;
@@ -435,7 +498,7 @@ void InputSystem::ReleaseVirtualAxis(std::string_view name, float direction) {
 }
 
 void InputSystem::ReleaseAxis(std::string_view name) {
-    if (auto it = held_.find(name); it != held_.end()) held_.erase(it);
+    if (auto it = pendingHeld_.find(name); it != pendingHeld_.end()) pendingHeld_.erase(it);
 }
 
 void InputSystem::QueuePointer(PointerEvent::Kind kind, int id) { QueuePointerAt(kind, id, pointer_); }
@@ -511,7 +574,7 @@ void InputSystem::ReleaseAll() {
     }
     for (auto& [name, a] : axes_) a.positive = a.negative = 0;
     touches_.clear();
-    held_.clear();
+    pendingHeld_.clear();
     for (Pad& p : pads_) {
         p.raw.fill(0.0f);
         p.pending.fill(false);

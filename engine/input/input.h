@@ -153,7 +153,8 @@ public:
     // smoothed like the keys.
     static void PressVirtualAxis(std::string_view name, float direction);
     static void ReleaseVirtualAxis(std::string_view name, float direction);
-    // The script runner's `axis NAME VALUE`: the axis reads VALUE until held again or released.
+    // The script runner's `axis NAME VALUE`: the axis reads VALUE from the next frame on (it is
+    // sampled as a key is), until held again or released.
     static void HoldAxis(std::string_view name, float value);
     static void ReleaseAxis(std::string_view name);
     // Mouse motion in pixels (x right, y up), summed until the next frame reads it.

@@ -14,17 +14,9 @@
 #include "engine/core/world.h"
 #include "engine/input/bindings.h"
 #include "engine/input/input.h"
+#include "engine/input/input_frame.h"
 
 namespace zk {
-
-// One change of a pointer (the mouse, or a finger), in the order it was fed.
-struct PointerEvent {
-    enum class Kind { Down, Up, Move, Scroll };
-    Kind kind = Kind::Move;
-    Vector2 position{0.0f};  // screen pixels, y up
-    int pointerId = 0;       // -1 for the mouse, else the touch's finger id
-    Vector2 scroll{0.0f};    // Scroll: the wheel's turn (notches; y up is away from the player)
-};
 
 class GamepadKey;
 
@@ -38,6 +30,16 @@ public:
     // Turns what was fed into this frame's state; a second call in the same frame does nothing.
     void Sample();
 
+    // Replays: `player`, while set, is asked first in every sample, before anything of the
+    // frame is handed out, and fills in the frame's reading in place of the live devices
+    // (returning false when it has none, and the live devices count); `recorder` is handed each
+    // frame's reading once it is sampled. While a frame is played, feeding goes on and reaches
+    // nothing: the widgets get the played frame's pointer changes, the queries its answers.
+    // Neither hook may be replaced from inside a call to it.
+    std::function<void(const InputFrame&)> recorder;
+    std::function<bool(InputFrame&)> player;
+    bool replaying() const { return replaying_; }
+
     bool Held(KeyCode k) const { return Valid(k) && keys_[Index(k)].held; }
     bool Down(KeyCode k) const { return Valid(k) && keys_[Index(k)].down; }
     bool Up(KeyCode k) const { return Valid(k) && keys_[Index(k)].up; }
@@ -49,7 +51,8 @@ public:
     void ReleaseVirtualKey(KeyCode k);
     void PressVirtualAxis(std::string_view name, float direction);
     void ReleaseVirtualAxis(std::string_view name, float direction);
-    void HoldAxis(std::string_view name, float value) { held_[std::string(name)] = value; }
+    // Like a key, a held axis counts from the next sample on, whenever in a frame it is set.
+    void HoldAxis(std::string_view name, float value) { pendingHeld_[std::string(name)] = value; }
     void ReleaseAxis(std::string_view name);
     void AddMouseMotion(Vector2 d) { pendingMotion_ += d; }
     void SetPointerPosition(Vector2 p);
@@ -64,7 +67,7 @@ public:
     bool PadPlugged(int id) const { return FindPad(id) != nullptr; }
     void SetPadAxis(int id, PadAxis a, float value);
     void SetPadButton(int id, PadButton b, bool down);
-    int padCount() const { return static_cast<int>(pads_.size()); }
+    int padCount() const { return replaying_ ? replayed_.padCount : static_cast<int>(pads_.size()); }
     bool PadHeld(PadButton b) const { return ValidPad(b) && padButtons_[PadIndex(b)].held; }
     bool PadDown(PadButton b) const { return ValidPad(b) && padButtons_[PadIndex(b)].down; }
     bool PadUp(PadButton b) const { return ValidPad(b) && padButtons_[PadIndex(b)].up; }
@@ -81,7 +84,7 @@ public:
     void RemovePadBinding(const GamepadKey* b);
 
     Vector2 pointerPosition() const { return pointer_; }
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    int touchCount() const { return replaying_ ? replayed_.touchCount : static_cast<int>(touches_.size()); }
     // Who turns pointer changes into widget events (the UI's event system). Sample hands it
     // the changes fed since the last frame, oldest first, before the keys are sampled, so an
     // on-screen key button pressed by a touch reads as down in that same frame.
@@ -133,6 +136,8 @@ private:
                         std::array<bool, static_cast<size_t>(PadControl::Count)>& padPushed);
     static bool Valid(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
     static size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+    InputFrame Capture(std::vector<PointerEvent> events);
+    void Apply(const InputFrame& f);
     void QueuePointer(PointerEvent::Kind kind, int id);
     void QueuePointerAt(PointerEvent::Kind kind, int id, Vector2 at);
 
@@ -144,7 +149,8 @@ private:
     std::array<bool, static_cast<size_t>(KeyCode::Count)> rawBefore_{}, keyMasked_{};
     std::array<bool, static_cast<size_t>(PadControl::Count)> padBefore_{}, padMasked_{};
     std::map<std::string, SmoothAxis, std::less<>> axes_;
-    std::map<std::string, float, std::less<>> held_;
+    std::map<std::string, float, std::less<>> held_;         // as sampled
+    std::map<std::string, float, std::less<>> pendingHeld_;  // as last fed
     std::vector<std::string> warnedAxes_;
     Vector2 pendingMotion_{0.0f};
     Vector2 frameMotion_{0.0f};
@@ -155,6 +161,8 @@ private:
     std::vector<PointerEvent> dispatching_;
     std::function<void(const PointerEvent&)> dispatcher_;
     int sampledFrame_ = -1;
+    bool replaying_ = false;
+    InputFrame replayed_;
 };
 
 }  // namespace zk

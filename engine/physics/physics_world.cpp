@@ -782,6 +782,7 @@ void PhysicsWorld::Remove(Rigidbody* b) {
 
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+const std::vector<Rigidbody*>& PhysicsWorld::bodies() const { return impl_->bodies; }
 size_t PhysicsWorld::lastSyncLookedAt() const { return impl_->lookedAt; }
 void PhysicsWorld::SetClosedFormRays(bool on) { impl_->closedFormRays = on; }
 

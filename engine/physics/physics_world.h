@@ -51,6 +51,8 @@ public:
 
     size_t colliderCount() const;
     size_t bodyCount() const;
+    // The bodies in the world (shown and enabled), in the order they joined it.
+    const std::vector<Rigidbody*>& bodies() const;
     // Rays meet boxes and spheres in closed form (exact at the face, and cheap); off, they go
     // through Bullet's GJK convex cast like every other shape, to compare the two.
     void SetClosedFormRays(bool on);

@@ -48,8 +48,10 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vLit;
 out float vDepth;
+out float vAlpha;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
+    vAlpha = iTint.a;
     vec3 n = normalize(iNormalMat * aNormal);
     vec3 base = aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a);
     vLit = base * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
@@ -61,11 +63,12 @@ void main() {
 const char* kMeshFS = ZK_GLSL_HEADER R"(
 in vec3 vLit;
 in float vDepth;
+in float vAlpha;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(vLit, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), 1.0);
+    fragColor = vec4(mix(vLit, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), vAlpha);
 }
 )";
 
@@ -508,13 +511,20 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
         flush();
     }
 
-    DrawMoving(reg, frustum);
+    DrawMoving(reg, frustum, false);
+    // See-through objects (a ghost car) over everything solid, hiding nothing behind them.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMoving(reg, frustum, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
     DrawEffects(v);
 }
 
-void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum) {
+void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough) {
     // Each object in view becomes an instance of its shape; mirrored ones (a negative scale)
     // wind the other way and go in a draw of their own. A count per group, then each instance
     // into its group's place: grouped in two passes, in the order the objects came.
@@ -523,7 +533,7 @@ void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum) {
     looseInstances_.clear();
     looseGroups_.clear();
     for (const MeshSlot& slot : reg.slots()) {
-        if (slot.baked) continue;
+        if (slot.baked || (slot.renderer->color.a < 1.0f) != seeThrough) continue;
         const auto s = static_cast<size_t>(slot.renderer->shape);
         if (s >= ranges_.size() || ranges_[s].count == 0) continue;
         const glm::mat4& model = slot.model;

@@ -108,7 +108,7 @@ private:
     // driver cannot build it, and that part of the picture is left out.
     bool UseMeshProgram();
     bool UseFxProgram();
-    void DrawMoving(const RenderRegistry& reg, const Frustum& frustum);
+    void DrawMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough);
     void DrawEffects(const ViewSetup& view);
 
     unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0;

@@ -104,7 +104,8 @@ void RenderRegistry::Refresh() {
             }
         } else {
             s.stillFrames = same ? s.stillFrames + 1 : 0;
-            if (s.stillFrames >= s.settleFrames) {
+            // A see-through one is drawn after the solid ones, never in the batch.
+            if (s.stillFrames >= s.settleFrames && m.color.a >= 1.0f) {
                 s.baked = true;
                 batchChanged = true;
             }

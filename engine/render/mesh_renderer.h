@@ -21,7 +21,7 @@ namespace zk {
 class MeshRenderer final : public Component {
 public:
     MeshShape shape = MeshShape::Box;
-    // Opaque: alpha is not used.
+    // Alpha below 1 draws the object see-through, after every solid one (a ghost car).
     Color color = Color::White();
     // Scales the shape's natural size (a primitive is 1 m, so this is its size in metres).
     Vector3 size{1.0f, 1.0f, 1.0f};

@@ -28,6 +28,7 @@ const KeyCase kKeys[] = {
     {"Music", std::string(StoredKey::Music), "Music"},
     {"ControlKey(Gas)", StoredKey::ControlKey("Gas"), "Key_Gas"},
     {"ControlPad(FlyUp)", StoredKey::ControlPad("FlyUp"), "Pad_FlyUp"},
+    {"Ghost", std::string(StoredKey::Ghost), "Ghost"},
     {"IsRussia", std::string(StoredKey::IsRussia), "IsRussia"},
     {"ShowAds", std::string(StoredKey::ShowAds), "Show_Ads"},
     {"MissSecondAd", std::string(StoredKey::MissSecondAd), "Miss_Second_Ad"},

@@ -91,6 +91,43 @@ INSTANTIATE_TEST_SUITE_P(Values, BadStoredVolumes,
                                            BadStored{"infinite", std::numeric_limits<float>::infinity(), 1.0f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// The ghost car's switch: off until the player turns it on; a stored value from elsewhere reads
+// as off and the switch stores a clean one.
+TEST_F(SettingsTest, TheGhostSwitchShowsAndStoresOffOrOn) {
+    struct Case {
+        const char* name;
+        int stored;  // -1: never stored
+        const char* shown;
+        int afterToggle;
+        const char* shownAfter;
+    };
+    const Case cases[] = {
+        {"never stored", -1, "Ghost car: Off", 1, "Ghost car: On"},
+        {"off", 0, "Ghost car: Off", 1, "Ghost car: On"},
+        {"on", 1, "Ghost car: On", 0, "Ghost car: Off"},
+        {"a value from elsewhere", 7, "Ghost car: Off", 1, "Ghost car: On"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::Use(PrefStore::InMemory());
+        if (c.stored >= 0) Prefs::SetInt("Ghost", c.stored);
+        GameObject* panel = GameObject::Create(std::string("GhostPanel ") + c.name);
+        auto* label = panel->AddComponent<Text>();
+        auto* control = panel->AddComponent<SettingControl>();
+        control->GhostLabel = label;
+        world.Frames(1);  // its start
+        EXPECT_EQ(label->text, c.shown);
+        EXPECT_EQ(Prefs::GetInt("Ghost", -1), c.stored);
+        control->ToggleGhost();
+        EXPECT_EQ(Prefs::GetInt("Ghost", -1), c.afterToggle);
+        EXPECT_EQ(label->text, c.shownAfter);
+        control->ToggleGhost();
+        EXPECT_EQ(Prefs::GetInt("Ghost", -1), 1 - c.afterToggle);
+        Destroy(panel);
+        world.Frames(1);
+    }
+}
+
 TEST_F(SettingsTest, AVolumeStoredAsAnotherTypeReadsAsTheDefault) {
     Prefs::SetString("Music", "loud");
     Load("MainMenu");

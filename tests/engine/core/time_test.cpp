@@ -1,6 +1,7 @@
 // Frame and physics steps under the time scale, on the manual clock.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/gameobject.h"
@@ -120,6 +121,72 @@ TEST(WorldClock, ANewWorldStartsTheClocksAfresh) {
     EXPECT_EQ(Time::frameCount, 0);
     EXPECT_EQ(Time::time, 0.0);
     EXPECT_EQ(Time::realtimeSinceStartup, 0.0);
+}
+
+// A level runs in frames of one physics step each, so that the input of a step plays it again:
+// whatever the clock or the caller says, each frame is the fixed step and steps physics once.
+TEST_F(TimeTest, FixedStepFramesAreEachOnePhysicsStepWhateverTheFrameRate) {
+    auto* counter = GameObject::Create("counter")->AddComponent<StepCounter>();
+    world.Frames(1, 0.013);  // a part step left over before switching
+    world.SetFixedStepFrames(true);
+    EXPECT_TRUE(world.fixedStepFrames());
+    struct Case {
+        const char* name;
+        double each;
+        int frames;
+    };
+    const Case cases[] = {{"asked for 1/60 s", 1.0 / 60, 7}, {"asked for 1/30 s", 1.0 / 30, 5},
+                          {"asked for 1/144 s", 1.0 / 144, 9}, {"a stall", 0.5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int steps = counter->fixedSteps, updates = counter->updates;
+        world.Frames(c.frames, c.each);
+        EXPECT_EQ(counter->fixedSteps - steps, c.frames);
+        EXPECT_EQ(counter->updates - updates, c.frames);
+        EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, Time::fixedDeltaTime);
+        EXPECT_FLOAT_EQ(counter->updateDeltas.back(), Time::fixedDeltaTime);
+    }
+    // Seconds are the fixed frames that cover them.
+    const int updates = counter->updates;
+    world.Seconds(1.0);
+    EXPECT_EQ(counter->updates - updates, 50);
+    // Frozen: a frame goes on, the physics does not.
+    Time::timeScale = 0.0f;
+    const int steps = counter->fixedSteps;
+    world.Frames(3);
+    EXPECT_EQ(counter->fixedSteps, steps);
+    Time::timeScale = 1.0f;
+    world.SetFixedStepFrames(false);
+    world.Frames(6, 1.0 / 60);
+    EXPECT_EQ(counter->fixedSteps - steps, 5) << "back to steps as the real time allows";
+}
+
+TEST_F(TimeTest, TickRunsTheFixedFramesTheClockCoversAndDropsAStall) {
+    auto clock = std::make_unique<ManualClock>();
+    ManualClock* c = clock.get();
+    world.SetClock(std::move(clock));
+    auto* counter = GameObject::Create("counter")->AddComponent<StepCounter>();
+    world.SetFixedStepFrames(true);
+    struct Case {
+        const char* name;
+        double advance;
+        int frames;
+    };
+    const Case cases[] = {
+        {"a sixtieth: not yet a step", 1.0 / 60, 0},
+        {"another: the step it completes", 1.0 / 60, 1},
+        {"exactly two steps", 0.04, 2},
+        {"a long stall: no more than the most a tick runs", 2.0, World::kMaxFixedFramesPerTick},
+        {"after a stall, no catching up", 0.0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int updates = counter->updates;
+        c->Advance(k.advance);
+        world.Tick();
+        EXPECT_EQ(counter->updates - updates, k.frames);
+    }
+    EXPECT_EQ(counter->fixedSteps, counter->updates);
 }
 
 }  // namespace

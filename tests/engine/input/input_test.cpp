@@ -164,9 +164,14 @@ TEST_F(InputTest, HeldAxisOverridesUntilReleased) {
     world.Frames(30);
     EXPECT_EQ(Input::GetAxis("Vertical"), 0.25f);
     EXPECT_EQ(Input::GetAxisRaw("Vertical"), 0.25f);
+    // Sampled as a key is: game code later in the frame reads what the frame began with, so
+    // a frame's readings are the same whoever asks, and a replay of them plays the same.
     Input::HoldAxis("Vertical", -1.0f);
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.25f);
+    world.Frames(1);
     EXPECT_EQ(Input::GetAxis("Vertical"), -1.0f);
     Input::ReleaseAxis("Vertical");
+    EXPECT_EQ(Input::GetAxis("Vertical"), -1.0f);
     world.Frames(1);
     EXPECT_EQ(Input::GetAxis("Vertical"), 1.0f) << "the keyboard had it at full by now";
 }

@@ -21,6 +21,9 @@ inline std::string TutorialPassed(int n) { return "Tutorial_" + std::to_string(n
 // The sound and the music volumes, 0 to 1 (1 when never set).
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Music = "Music";
+// The most of the screen's pixels per side the page draws, 0.25 to 1 (1 when never set): the
+// cap on its render scale, which drops under it by itself to hold the frame rate.
+inline constexpr std::string_view RenderScale = "RenderScale";
 
 // --- ads -----------------------------------------------------------------------------------------
 // 1 when the region lookup (services) found the player in Russia: the ads then go through the

@@ -26,6 +26,7 @@ const KeyCase kKeys[] = {
     {"TutorialPassed(2)", StoredKey::TutorialPassed(2), "Tutorial_2"},
     {"Sound", std::string(StoredKey::Sound), "Sound"},
     {"Music", std::string(StoredKey::Music), "Music"},
+    {"RenderScale", std::string(StoredKey::RenderScale), "RenderScale"},
     {"IsRussia", std::string(StoredKey::IsRussia), "IsRussia"},
     {"ShowAds", std::string(StoredKey::ShowAds), "Show_Ads"},
     {"MissSecondAd", std::string(StoredKey::MissSecondAd), "Miss_Second_Ad"},

@@ -35,7 +35,9 @@ float RenderScale::limit() const {
     return std::max(l, kMinScale);
 }
 
-void RenderScale::Clamp() { scale_ = std::clamp(scale_, kMinScale, limit()); }
+float RenderScale::floor() const { return std::min(limit(), kMinPixelsPerCss / ratio_); }
+
+void RenderScale::Clamp() { scale_ = std::clamp(scale_, floor(), limit()); }
 
 RenderSize RenderScale::size() const {
     const auto side = [&](int css) { return std::max(1, static_cast<int>(std::lround(css * ratio_ * scale_))); };
@@ -72,17 +74,17 @@ bool RenderScale::AddFrame(float ms) {
     }
     if (median > kHigh * budgetMs_) {
         calm_ = 0;
-        if (scale_ <= std::max(kMinScale, floor_ + kStep * 0.5f)) return false;
+        if (scale_ <= std::max(floor(), floor_ + kStep * 0.5f) + 1e-4f) return false;
         // The pixels to keep, as if the whole frame were theirs: a frame's fixed part makes this
         // too little of a cut rather than too much, and the next window cuts again.
         const float keep = std::sqrt(kAim * budgetMs_ / median);
-        float next = std::floor(scale_ * keep / kStep) * kStep;
+        float next = std::floor(scale_ * keep / kStep + 1e-4f) * kStep;
         next = std::min(next, scale_ - kStep);
         ceiling_ = scale_;
         ceilingLeft_ = kCeilingFrames;
         cutFrom_ = scale_;
         cutMedian_ = median;
-        scale_ = std::max({next, kMinScale, floor_});
+        scale_ = std::max({next, floor(), floor_});
     } else if (median < kLow * budgetMs_) {
         if (++calm_ < kCalmWindows) return false;
         calm_ = 0;

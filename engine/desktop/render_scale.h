@@ -9,7 +9,7 @@
 //     that no eye at a phone's distance sees more, and each step costs the square in pixels;
 //   - it then adapts to hold the frame budget: frames whose drawing took too long (timed to the
 //     end of the GPU's work, see DesktopRun) lower it at once, in proportion to the pixels
-//     that must go; frames well inside the budget for a while raise it a step, and a step that
+//     that must go, but not under kMinPixelsPerCss; frames well inside the budget for a while raise it a step, and a step that
 //     proved too slow is not tried again for a while;
 //   - a cut that bought back under a quarter of the time its pixels promised (the frame goes
 //     elsewhere: the game's own work, the browser's compositing of the window) is undone, and
@@ -29,10 +29,13 @@ struct RenderSize {
 class RenderScale {
 public:
     // A screen whose short side is at most this many CSS pixels is small (a phone's).
-    static constexpr int kSmallScreenCss = 540;
+    static constexpr int kSmallScreenCss = 500;
     static constexpr float kSmallScreenMaxRatio = 1.5f;
-    // The scale never goes under this (a quarter of the pixels per side: text stays readable).
+    // The player's cap never goes under this share of the pixels per side.
     static constexpr float kMinScale = 0.25f;
+    // Adapting never goes under this many pixels per CSS pixel (the player's lower cap aside):
+    // under it the UI's text blurs past reading.
+    static constexpr float kMinPixelsPerCss = 0.5f;
     static constexpr float kStep = 0.05f;
     // Timed frames judged together: a decision per this many.
     static constexpr int kWindow = 6;
@@ -60,6 +63,8 @@ public:
     float scale() const { return scale_; }
     // The most the scale may be: the cap, less on a small screen.
     float limit() const;
+    // The least adapting may take it to.
+    float floor() const;
     // The drawing buffer's size at the current scale: at least 1 x 1.
     RenderSize size() const;
     float budgetMs() const { return budgetMs_; }

@@ -97,8 +97,13 @@ TEST(RenderScale, NeverUnderTheLeast) {
     RenderScale r;
     r.SetScreen(1280, 720, 1.0f);
     Simulate(r, 0.0f, 100.0f * kBudget, RenderScale::kWindow * 20);
-    EXPECT_FLOAT_EQ(r.scale(), RenderScale::kMinScale);
-    EXPECT_FALSE(Feed(r, 100.0f * kBudget / 16.0f, RenderScale::kWindow));
+    EXPECT_FLOAT_EQ(r.scale(), RenderScale::kMinPixelsPerCss);
+    EXPECT_FALSE(Feed(r, 100.0f * kBudget / 4.0f, RenderScale::kWindow));
+    // On a screen of 3 pixels per CSS pixel, half a pixel per CSS pixel is a sixth of them.
+    RenderScale phone;
+    phone.SetScreen(800, 360, 3.0f);
+    Simulate(phone, 0.0f, 100.0f * kBudget, RenderScale::kWindow * 20);
+    EXPECT_EQ(phone.size(), (RenderSize{400, 180}));
 }
 
 TEST(RenderScale, CalmFramesRaiseItAStepAtATimeUpToTheLimit) {

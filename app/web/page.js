@@ -11,8 +11,15 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   FS.syncfs(true, function (err) {
     // Without IndexedDB (a private window that refuses it) the game still plays, from memory.
     if (err) console.warn('zelkora: stored data could not be loaded: ' + err);
+    if (Module['zkStored']) Module['zkStored']();
     removeRunDependency('zk-data');
   });
+});
+
+// main has returned: with the frames started (0), or with the status of a start that failed (a
+// bad option in the address, a scene that is not there), which the page shows.
+Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+  if (Module['zkMainEnded']) Module['zkMainEnded'](EXITSTATUS || 0);
 });
 
 // Writes to IndexedDB, one at a time: a write asked for while one is under way runs when it

@@ -402,6 +402,9 @@ int RunDesktop(World& world, const DesktopOptions& opt) {
     // The browser owns the loop: it calls one frame per display refresh and has its thread back
     // in between. A loop of our own would never give it back. The run is the one heap object
     // the calls share (nothing on this stack survives the return); it lives as long as the page.
+    // The first frame is drawn here, to show as soon as main returns rather than at the next
+    // refresh after it.
+    if (!run->Frame()) return run->Finish();
     emscripten_set_main_loop_arg(
         [](void* p) {
             auto* r = static_cast<DesktopRun*>(p);

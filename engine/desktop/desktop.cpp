@@ -286,7 +286,11 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     st->over = opt.frames == 0;
     // The scene's first draws make what they need (the 3D programs, the baked scenery, the
     // driver's own variants): made here, as part of the start, instead of in the first frames.
+    // In the page the first frame follows at once (RunDesktop) and is the warm-up itself: shown
+    // sooner, and drawn once rather than twice.
+#ifndef __EMSCRIPTEN__
     if (!st->over) WarmUp(*st->renderer, world, st->screen.drawableW, st->screen.drawableH);
+#endif
     st->lastStart = Steady::now();
     *status = 0;
     return std::unique_ptr<DesktopRun>(new DesktopRun(std::move(st)));

@@ -4,7 +4,10 @@
 var ZK_DATA_DIR = '/zelkora-data';
 
 Module['arguments'] = ['--data-dir', ZK_DATA_DIR].concat(Module['arguments'] || []);
-Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+// The stored data is read from IndexedDB while the wasm downloads and compiles, not after: the
+// file system is there once this script has run (the promise's turn comes then), and the game
+// waits for the read as for its other files.
+function zkLoadStoredData() {
   FS.mkdirTree(ZK_DATA_DIR);
   FS.mount(IDBFS, {}, ZK_DATA_DIR);
   addRunDependency('zk-data');
@@ -14,7 +17,8 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     if (Module['zkStored']) Module['zkStored']();
     removeRunDependency('zk-data');
   });
-});
+}
+Promise.resolve().then(zkLoadStoredData);
 
 // main has returned: with the frames started (0), or with the status of a start that failed (a
 // bad option in the address, a scene that is not there), which the page shows.

@@ -42,16 +42,19 @@ self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys())
       if (name.startsWith('zelkora-') && name !== CACHE) await caches.delete(name);
+    // The page's request goes out while this worker starts, not after.
+    if (self.registration.navigationPreload) await self.registration.navigationPreload.enable();
     await self.clients.claim();
   })());
 });
 
 // The page: the network's answer when it comes in time, the kept one otherwise.
-async function page(request) {
+async function page(event) {
+  const request = event.request;
   const cache = await caches.open(CACHE);
   try {
     const res = await Promise.race([
-      fetch(request),
+      Promise.resolve(event.preloadResponse).then((preloaded) => preloaded || fetch(request)),
       new Promise((_, fail) => setTimeout(() => fail(new Error('no answer')), kPageWaitMs)),
     ]);
     if (res.ok) cache.put(here(PAGE), res.clone());
@@ -79,6 +82,6 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   const name = url.pathname.slice(scope.pathname.length);
-  if (request.mode === 'navigate' || name === '' || name === PAGE) event.respondWith(page(request));
+  if (request.mode === 'navigate' || name === '' || name === PAGE) event.respondWith(page(event));
   else if (VERSIONED.includes(name) || PLAIN.includes(name)) event.respondWith(file(request));
 });

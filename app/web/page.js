@@ -6,8 +6,12 @@ var ZK_DATA_DIR = '/zelkora-data';
 Module['arguments'] = ['--data-dir', ZK_DATA_DIR].concat(Module['arguments'] || []);
 // The stored data is read from IndexedDB while the wasm downloads and compiles, not after: the
 // file system is there once this script has run (the promise's turn comes then), and the game
-// waits for the read as for its other files.
+// waits for the read as for its other files. Where it is not there yet, the read comes just
+// before main (preRun); it is made once.
+var zkStoredDataAsked = false;
 function zkLoadStoredData() {
+  if (zkStoredDataAsked) return;
+  zkStoredDataAsked = true;
   FS.mkdirTree(ZK_DATA_DIR);
   FS.mount(IDBFS, {}, ZK_DATA_DIR);
   addRunDependency('zk-data');
@@ -18,7 +22,10 @@ function zkLoadStoredData() {
     removeRunDependency('zk-data');
   });
 }
-Promise.resolve().then(zkLoadStoredData);
+Promise.resolve().then(function () {
+  if (typeof IDBFS !== 'undefined' && typeof runDependencies === 'number') zkLoadStoredData();
+});
+Module['preRun'] = [].concat(Module['preRun'] || [], zkLoadStoredData);
 
 // main has returned: with the frames started (0), or with the status of a start that failed (a
 // bad option in the address, a scene that is not there), which the page shows.

@@ -53,6 +53,9 @@ const char* kUsage =
     "  --stats            print the median and 99th percentile frame time at exit\n"
     "  --read-back        with --stats: wait for each frame's drawing (a one-pixel read-back)\n"
     "                     inside its measured time, so the figure includes the rasterising\n"
+    "  --render-scale S   in the page: draw S (0.25 to 1) of the screen's pixels per side and\n"
+    "                     hold it, for measuring (default: it adapts to hold the frame rate,\n"
+    "                     under the player's setting)\n"
     "  --unpaced          frames as fast as they come (default: vsync, else 60 fps or\n"
     "                     the scene's frame rate), for measuring\n"
     "  --keep-log         keep the log on after the ad layer starts (it switches it off)\n"
@@ -80,6 +83,7 @@ struct Options {
     bool stats = false;
     bool unpaced = false;
     bool readBack = false;
+    float renderScale = 0.0f;
     bool keepLog = false;
     bool offline = false;
     bool adsTestPanel = false;
@@ -195,7 +199,7 @@ int main(int argc, char** argv) {
         } else if (a == "--autopilot") {
             if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
-                   a == "--screenshot" || a == "--size" || a == "--replay") {
+                   a == "--screenshot" || a == "--size" || a == "--replay" || a == "--render-scale") {
             auto v = value(a.c_str());
             if (!v || v->empty()) return Usage(a + " needs a value");
             // No value of these starts so (scene names, frame counts, sizes): the value was left
@@ -215,6 +219,13 @@ int main(int argc, char** argv) {
                     return Usage("--size wants WIDTHxHEIGHT in pixels, 64 to 8192 each, not \"" + *v + "\"");
                 opt.width = *w;
                 opt.height = *h;
+            }
+            if (a == "--render-scale") {
+                char* end = nullptr;
+                const float f = std::strtof(v->c_str(), &end);
+                if (end == v->c_str() || *end != '\0' || !(f >= 0.25f && f <= 1.0f))
+                    return Usage("--render-scale wants a share of the pixels from 0.25 to 1, not \"" + *v + "\"");
+                opt.renderScale = f;
             }
             if (a == "--frames") {
                 auto n = ParseCount(*v);
@@ -311,6 +322,7 @@ int main(int argc, char** argv) {
     window.stats = opt.stats;
     window.unpaced = opt.unpaced;
     window.readBack = opt.readBack;
+    window.renderScale = opt.renderScale;
     window.width = opt.width;
     window.height = opt.height;
 #ifdef __EMSCRIPTEN__

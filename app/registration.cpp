@@ -9,7 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/url_opener.h"
+#include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
+#include "keys/stored_keys.h"
 
 #if ZK_HAVE_INPUT
 #include "engine/input/input.h"
@@ -309,6 +311,8 @@ int RunWindowed(World& world, const WindowOptions& options) {
     opt.stats = options.stats;
     opt.unpaced = options.unpaced;
     opt.readBack = options.readBack;
+    opt.fixedRenderScale = options.renderScale;
+    opt.renderScaleCap = [] { return Prefs::GetFloat(StoredKey::RenderScale, 1.0f); };
     if (options.width > 0 && options.height > 0) {
         opt.width = options.width;
         opt.height = options.height;

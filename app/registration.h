@@ -42,6 +42,7 @@ struct WindowOptions {
     bool stats = false;
     bool unpaced = false;    // no vsync, no frame-rate cap
     bool readBack = false;   // each frame's drawing finished inside its measured time
+    float renderScale = 0.0f;  // the page's render scale held there; 0 adapts it
     int width = 0, height = 0;  // the window's size; 0: the default
 };
 // Opens the window and plays; exit status 2 when there is no display to open it on.

@@ -29,6 +29,9 @@ inline std::string ControlPad(std::string_view action) { return "Pad_" + std::st
 // 1: the best run of the level being played drives beside the player as a ghost; anything
 // else (0 when never set) leaves it hidden.
 inline constexpr std::string_view Ghost = "Ghost";
+// The most of the screen's pixels per side the page draws, 0.25 to 1 (1 when never set): the
+// cap on its render scale, which drops under it by itself to hold the frame rate.
+inline constexpr std::string_view RenderScale = "RenderScale";
 
 // --- ads -----------------------------------------------------------------------------------------
 // 1 when the region lookup (services) found the player in Russia: the ads then go through the

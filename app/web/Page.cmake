@@ -38,5 +38,19 @@ target_link_options(zelkora_page PRIVATE
   "SHELL:--pre-js ${_picture_js}"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${_font}@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-add_custom_command(TARGET zelkora_page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${_site}/index.html)
+# The home-screen icons, drawn at build time (make_icons.py).
+find_program(ZK_PYTHON3 python3 REQUIRED)
+set(_icons ${_site}/icon-192.png ${_site}/icon-512.png)
+add_custom_command(OUTPUT ${_icons}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_site}
+  COMMAND ${ZK_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/web/make_icons.py ${_site} 192 512
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/make_icons.py
+  COMMENT "Drawing the page's icons")
+add_custom_target(zk_page_icons DEPENDS ${_icons})
+# The page, its service worker and its manifest, with the build's size and name written in, each
+# time the site is built (a file that comes out the same is left as it was): zk_page_site is the
+# whole site, the game and these.
+add_custom_target(zk_page_site ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_CURRENT_SOURCE_DIR}/web -DSITE=${_site} -P ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake
+  COMMENT "Writing the page's own files")
+add_dependencies(zk_page_site zelkora_page zk_page_icons)

@@ -4,15 +4,33 @@
 var ZK_DATA_DIR = '/zelkora-data';
 
 Module['arguments'] = ['--data-dir', ZK_DATA_DIR].concat(Module['arguments'] || []);
-Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+// The stored data is read from IndexedDB while the wasm downloads and compiles, not after: the
+// file system is there once this script has run (the promise's turn comes then), and the game
+// waits for the read as for its other files. Where it is not there yet, the read comes just
+// before main (preRun); it is made once.
+var zkStoredDataAsked = false;
+function zkLoadStoredData() {
+  if (zkStoredDataAsked) return;
+  zkStoredDataAsked = true;
   FS.mkdirTree(ZK_DATA_DIR);
   FS.mount(IDBFS, {}, ZK_DATA_DIR);
   addRunDependency('zk-data');
   FS.syncfs(true, function (err) {
     // Without IndexedDB (a private window that refuses it) the game still plays, from memory.
     if (err) console.warn('zelkora: stored data could not be loaded: ' + err);
+    if (Module['zkStored']) Module['zkStored']();
     removeRunDependency('zk-data');
   });
+}
+Promise.resolve().then(function () {
+  if (typeof IDBFS !== 'undefined' && typeof runDependencies === 'number') zkLoadStoredData();
+});
+Module['preRun'] = [].concat(Module['preRun'] || [], zkLoadStoredData);
+
+// main has returned: with the frames started (0), or with the status of a start that failed (a
+// bad option in the address, a scene that is not there), which the page shows.
+Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+  if (Module['zkMainEnded']) Module['zkMainEnded'](EXITSTATUS || 0);
 });
 
 // Writes to IndexedDB, one at a time: a write asked for while one is under way runs when it

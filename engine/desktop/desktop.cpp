@@ -22,6 +22,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/desktop/frame_stats.h"
+#include "engine/desktop/render_scale.h"
 #include "engine/desktop/sdl_dialogs.h"
 #include "engine/desktop/sdl_input.h"
 #include "engine/input/input.h"
@@ -72,13 +73,36 @@ float DisplayDpi(SDL_Window* w) {
     return 96.0f;
 }
 
-void ReportScreen(SDL_Window* w, ScreenMapping& screen) {
+void ReportScreen(SDL_Window* w, ScreenMapping& screen, RenderScale& scale) {
     SDL_GetWindowSize(w, &screen.windowW, &screen.windowH);
     SDL_GL_GetDrawableSize(w, &screen.drawableW, &screen.drawableH);
-    // The window's points are the page's CSS pixels in the browser, the screen's on a desktop.
+    float dpi = DisplayDpi(w);
+#ifdef __EMSCRIPTEN__
+    // The page draws at its render scale: the canvas's drawing buffer gets that size and the
+    // browser stretches it over the window.
+    scale.SetScreen(screen.windowW, screen.windowH, static_cast<float>(emscripten_get_device_pixel_ratio()));
+    const RenderSize size = scale.size();
+    if (size.width != screen.drawableW || size.height != screen.drawableH) {
+        dpi *= static_cast<float>(size.width) / static_cast<float>(std::max(screen.drawableW, 1));
+        emscripten_set_canvas_element_size("#canvas", size.width, size.height);
+        screen.drawableW = size.width;
+        screen.drawableH = size.height;
+    }
+#else
+    (void)scale;
+#endif
+    // The window's points are the page's CSS pixels in the browser, the screen's on a desktop;
+    // in the page the drawing buffer's pixels per point follow the render scale.
     const float ratio = screen.windowW > 0 ? static_cast<float>(screen.drawableW) / static_cast<float>(screen.windowW) : 1.0f;
-    Device::SetScreen(screen.drawableW, screen.drawableH, DisplayDpi(w), ratio);
+    Device::SetScreen(screen.drawableW, screen.drawableH, dpi, ratio);
 }
+
+#ifdef __EMSCRIPTEN__
+// One frame in this many is timed to the end of its drawing (a one-pixel read-back) for the
+// render scale; the cap is asked again once in kCapEvery frames.
+constexpr int kScaleProbeEvery = 5;
+constexpr int kCapEvery = 60;
+#endif
 
 // Mesa's software renderer starts a thread per core of the machine, not of the process: pinned
 // to two cores, fifteen threads take turns and the frame time doubles. Two per usable core keeps
@@ -151,6 +175,7 @@ struct DesktopRun::State {
     ScreenMapping screen;
     FrameStats work, interval;
     FramePacer pacer;
+    RenderScale renderScale;
     int displayHz = 0;
     bool vsync = false;
     double firstFrameMs = -1.0;
@@ -250,7 +275,11 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     }
     if (!error.empty()) Debug::LogWarning("UI text will not show: " + error);
 
-    ReportScreen(sdl.window, st->screen);
+    if (opt.fixedRenderScale > 0.0f)
+        st->renderScale.Fix(opt.fixedRenderScale);
+    else if (opt.renderScaleCap)
+        st->renderScale.SetCap(opt.renderScaleCap());
+    ReportScreen(sdl.window, st->screen, st->renderScale);
     InstallSdlDialogs(world, sdl.window);
     world.SetClock(std::make_unique<SteadyClock>());
     const size_t expected = opt.frames > 0 ? static_cast<size_t>(opt.frames) + 1 : 1 << 16;
@@ -260,11 +289,31 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     st->over = opt.frames == 0;
     // The scene's first draws make what they need (the 3D programs, the baked scenery, the
     // driver's own variants): made here, as part of the start, instead of in the first frames.
+    // In the page the first frame follows at once (RunDesktop) and is the warm-up itself: shown
+    // sooner, and drawn once rather than twice.
+#ifndef __EMSCRIPTEN__
     if (!st->over) WarmUp(*st->renderer, world, st->screen.drawableW, st->screen.drawableH);
+#endif
     st->lastStart = Steady::now();
     *status = 0;
     return std::unique_ptr<DesktopRun>(new DesktopRun(std::move(st)));
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's render scale follows the frames timed to the end of their drawing: each with a
+// read-back, or one in kScaleProbeEvery.
+static void AdaptRenderScale(DesktopRun::State& s, Steady::time_point start) {
+    if (s.frame % kCapEvery == 0 && s.opt.renderScaleCap && s.opt.fixedRenderScale <= 0.0f) {
+        const float before = s.renderScale.scale();
+        s.renderScale.SetCap(s.opt.renderScaleCap());
+        if (s.renderScale.scale() != before) ReportScreen(s.sdl.window, s.screen, s.renderScale);
+    }
+    if (!s.opt.readBack && s.frame % kScaleProbeEvery != 0) return;
+    if (!s.opt.readBack) s.renderer->ReadOnePixel();
+    s.renderScale.SetBudgetMs(1000.0f / static_cast<float>(PacedFrameRate(Time::targetFrameRate, s.displayHz)));
+    if (s.renderScale.AddFrame(static_cast<float>(MsSince(start)))) ReportScreen(s.sdl.window, s.screen, s.renderScale);
+}
+#endif
 
 bool DesktopRun::Frame() {
     State& s = *s_;
@@ -281,7 +330,7 @@ bool DesktopRun::Frame() {
             bool full = (SDL_GetWindowFlags(s.sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(s.sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
-        if (out.resized) ReportScreen(s.sdl.window, s.screen);
+        if (out.resized) ReportScreen(s.sdl.window, s.screen, s.renderScale);
     }
     if (world.quitRequested()) {
         s.over = true;
@@ -299,6 +348,9 @@ bool DesktopRun::Frame() {
     if (last && !s.opt.screenshotPath.empty())
         s.renderer->ReadPixels(s.screen.drawableW, s.screen.drawableH, s.pixels);
     if (s.opt.readBack) s.renderer->ReadOnePixel();
+#ifdef __EMSCRIPTEN__
+    AdaptRenderScale(s, start);
+#endif
     SDL_GL_SwapWindow(s.sdl.window);
     if (s.firstFrameMs < 0.0) s.firstFrameMs = MsSince(kProcessStart);
     s.work.Add(MsSince(start));
@@ -357,6 +409,9 @@ int RunDesktop(World& world, const DesktopOptions& opt) {
     // The browser owns the loop: it calls one frame per display refresh and has its thread back
     // in between. A loop of our own would never give it back. The run is the one heap object
     // the calls share (nothing on this stack survives the return); it lives as long as the page.
+    // The first frame is drawn here, to show as soon as main returns rather than at the next
+    // refresh after it.
+    if (!run->Frame()) return run->Finish();
     emscripten_set_main_loop_arg(
         [](void* p) {
             auto* r = static_cast<DesktopRun*>(p);

@@ -26,6 +26,11 @@ struct DesktopOptions {
     bool readBack = false;
     int width = 1280, height = 720;
     std::string title = "Zelkora";
+    // In the page: the player's cap on the render scale (render_scale.h), asked now and then so
+    // that a changed setting takes hold; null for no cap.
+    float (*renderScaleCap)() = nullptr;
+    // In the page: above 0, the render scale held there (no cap, no adapting), for measuring.
+    float fixedRenderScale = 0.0f;
 };
 
 // A display to open a window on (X11 or Wayland). Asked before SDL is touched: without one

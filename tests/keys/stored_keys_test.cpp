@@ -29,6 +29,7 @@ const KeyCase kKeys[] = {
     {"ControlKey(Gas)", StoredKey::ControlKey("Gas"), "Key_Gas"},
     {"ControlPad(FlyUp)", StoredKey::ControlPad("FlyUp"), "Pad_FlyUp"},
     {"Ghost", std::string(StoredKey::Ghost), "Ghost"},
+    {"RenderScale", std::string(StoredKey::RenderScale), "RenderScale"},
     {"IsRussia", std::string(StoredKey::IsRussia), "IsRussia"},
     {"ShowAds", std::string(StoredKey::ShowAds), "Show_Ads"},
     {"MissSecondAd", std::string(StoredKey::MissSecondAd), "Miss_Second_Ad"},

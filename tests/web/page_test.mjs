@@ -11,7 +11,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -186,7 +186,8 @@ test('the browser decodes the picture test set to the pixels of the game', async
 });
 
 test('the sample scene draws as the desktop build draws it', async () => {
-  const { ctx, page } = await open({ frames: kFramesBeforePicture });
+  // At all the pixels, as the desktop draws: the render scale held (it would adapt otherwise).
+  const { ctx, page } = await open({ frames: kFramesBeforePicture, query: '?scene=Sample&render-scale=1' });
   const web = join(work, 'page.png');
   await page.screenshot({ path: web });
   await ctx.close();
@@ -316,7 +317,9 @@ test('a stored value survives a reload', async () => {
 });
 
 test('the canvas follows the window and its pixel ratio', async () => {
-  const { ctx, page } = await open({ width: 960, height: 540, ratio: 2 });
+  // The render scale held at all the pixels: the drawing buffer is then the window's size times
+  // its pixel ratio (render_scale_test.cpp has the scale's own sizes).
+  const { ctx, page } = await open({ width: 960, height: 540, ratio: 2, query: '?scene=Sample&render-scale=1' });
   const size = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   assert.deepEqual(await size(), [1920, 1080]);
   // The button sits at the top right of the window, whatever its size: the tap is mapped.
@@ -343,3 +346,193 @@ test('sound starts at the first key', async () => {
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 5000 });
   await ctx.close();
 });
+
+// --- The start and the page as an installed app: the loading bar, a bad address option, the
+// manifest, the service worker. Each in a context of its own. -----------------------------------
+
+// A fresh context's page with the console kept, at 1280x720, not yet navigated.
+async function blankPage() {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  page.zkLog = [];
+  page.on('console', (m) => page.zkLog.push(m.text()));
+  page.on('pageerror', (e) => page.zkLog.push('page error: ' + e.message));
+  await page.setViewport({ width: 1280, height: 720 });
+  return { ctx, page };
+}
+
+// On a slow link (the downloads take seconds) the bar counts the whole way to the first frame:
+// it only grows, it is not full before the first frame, and when both downloads are in it still
+// has the start's steps to go.
+async function loadingBarCountsToTheFirstFrame() {
+  const { ctx, page } = await blankPage();
+  // Every width the bar takes, with its time, recorded by the page itself from its start.
+  await page.evaluateOnNewDocument(() => {
+    window.zkBar = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const fill = document.getElementById('fill');
+      new MutationObserver(() => window.zkBar.push([performance.now(), parseFloat(fill.style.width) || 0]))
+        .observe(fill, { attributes: true, attributeFilter: ['style'] });
+    });
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  // About 1.3 MB at 8 Mbit/s: over a second of downloading.
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 40, downloadThroughput: 1024 * 1024, uploadThroughput: 1024 * 1024 });
+  await page.goto(url + '?scene=Sample');
+  await waitFrames(page, 1);
+  const { bar, times } = await page.evaluate(() => ({ bar: window.zkBar, times: Module.zkTimes }));
+  await ctx.close();
+  const downloaded = Math.max(times.wasm, times.data);
+  assert.ok(downloaded > 500, `the downloads took ${downloaded} ms: the link was not slow`);
+  assert.ok(bar.length >= 5, `the bar moved ${bar.length} times: ${JSON.stringify(bar)}`);
+  for (let i = 1; i < bar.length; ++i)
+    assert.ok(bar[i][1] >= bar[i - 1][1], `the bar went back from ${bar[i - 1][1]} to ${bar[i][1]} %`);
+  const before = bar.filter(([t]) => t < times.frame);
+  assert.ok(before.every(([, w]) => w < 100), `full before the first frame at ${times.frame} ms: ${JSON.stringify(before)}`);
+  assert.ok(before.some(([, w]) => w > 10 && w < 60), `no step along the downloads: ${JSON.stringify(before)}`);
+  const atDownloads = before.filter(([t]) => t <= downloaded).pop();
+  assert.ok(atDownloads && atDownloads[1] <= 80, `at the downloads' end (${downloaded} ms) the bar read ${atDownloads && atDownloads[1]} %`);
+  assert.equal(bar[bar.length - 1][1], 100, 'the bar ends full');
+}
+
+// A bad option in the address: the reason on the page, the bar not full, and no frame.
+async function badOptionShowsItsError(query, said) {
+  const { ctx, page } = await blankPage();
+  await page.goto(url + query);
+  try {
+    await page.waitForFunction(() => window.Module && Module.zkStartError, { timeout: 30000, polling: 20 });
+  } catch (e) {
+    throw new Error(`${query}: no error on the page: ${e.message}\n${page.zkLog.join('\n')}`);
+  }
+  // emscripten clears its status after main returns: the reason must outlast that.
+  await new Promise((r) => setTimeout(r, 300));
+  const shown = await page.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    visible: getComputedStyle(document.getElementById('loading')).display !== 'none',
+    bar: parseFloat(document.getElementById('fill').style.width) || 0,
+    frames: Module.zkFrames,
+  }));
+  await ctx.close();
+  assert.match(shown.status, /^The game could not start: /, query);
+  assert.match(shown.status, said, query);
+  assert.ok(shown.visible, `${query}: the message is hidden`);
+  assert.ok(shown.bar < 100, `${query}: the bar reads ${shown.bar} %`);
+  assert.equal(shown.frames, 0, query);
+}
+
+// The manifest a phone installs the page from: its name, landscape, full screen, and icons of
+// the sizes it says.
+async function manifestInstallsTheGame() {
+  const { ctx, page } = await blankPage();
+  await page.goto(url + '?scene=Sample');
+  await waitFrames(page, 1);
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const res = await fetch(link.href);
+    const manifest = await res.json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const img = new Image();
+      img.src = new URL(icon.src, link.href).href;
+      await img.decode();
+      icons.push({ sizes: icon.sizes, type: icon.type, got: `${img.naturalWidth}x${img.naturalHeight}` });
+    }
+    return { type: res.headers.get('content-type'), manifest, icons };
+  });
+  await ctx.close();
+  const m = found.manifest;
+  assert.match(found.type, /^application\/manifest\+json/);
+  assert.equal(m.name, 'Zelkora');
+  assert.equal(m.orientation, 'landscape');
+  assert.ok(['fullscreen', 'standalone'].includes(m.display), m.display);
+  assert.equal(m.start_url, './');
+  assert.ok(found.icons.some((i) => i.sizes === '192x192') && found.icons.some((i) => i.sizes === '512x512'),
+            JSON.stringify(found.icons));
+  for (const i of found.icons) {
+    assert.equal(i.got, i.sizes, `an icon said to be ${i.sizes} is ${i.got}`);
+    assert.equal(i.type, 'image/png');
+  }
+}
+
+// After one visit the page plays with the network cut; a new build served later is the one the
+// next visit plays, and then the one kept. The site is a copy, so that a new build can be made
+// by changing its build in place.
+async function playsOfflineAndTakesANewBuild() {
+  const dir = join(work, 'site-copy');
+  cpSync(process.env.ZK_WEB_SITE, dir, { recursive: true });
+  const copy = await serve(dir);
+  const ctx = await browser.createBrowserContext();
+  try {
+    const page = await ctx.newPage();
+    page.zkLog = [];
+    page.on('console', (m) => page.zkLog.push(m.text()));
+    await page.setViewport({ width: 1280, height: 720 });
+    const kept = () => page.waitForFunction(() => window.Module && Module.zkOffline === true, { timeout: 30000, polling: 50 });
+    await page.goto(copy.url + '?scene=Sample');
+    await waitFrames(page, 2);
+    const first = await page.evaluate(() => Module.zkBuild);
+    assert.match(first, /^[0-9a-f]{12}$/);
+    await kept();
+
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitFrames(page, 5);
+    await expectHolds(page, 'expect scene Sample');
+    assert.equal(await page.evaluate(() => Module.zkBuild), first);
+    await page.setOfflineMode(false);
+
+    // A new build: another build in the page and its worker.
+    const next = 'feedfacecafe';
+    for (const f of ['index.html', 'sw.js']) {
+      const p = join(dir, f);
+      writeFileSync(p, readFileSync(p, 'utf8').replaceAll(first, next));
+    }
+    await page.reload();
+    await waitFrames(page, 2);
+    assert.equal(await page.evaluate(() => Module.zkBuild), next, 'the visit after a new build plays the old one');
+    // Its worker takes over and keeps only its own build.
+    await page.waitForFunction((n) => caches.keys().then((k) => k.length === 1 && k[0] === 'zelkora-' + n),
+                               { timeout: 30000, polling: 100 }, next);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await waitFrames(page, 5);
+    assert.equal(await page.evaluate(() => Module.zkBuild), next);
+  } catch (e) {
+    throw new Error(`${e.message}\n${(await ctx.pages())[0]?.zkLog?.join('\n') || ''}`);
+  } finally {
+    await ctx.close();
+    copy.server.close();
+  }
+}
+
+test('the loading bar counts the whole way to the first frame', loadingBarCountsToTheFirstFrame);
+for (const [query, said] of [['?scene=Nope', /Scene "Nope" is not in the build/], ['?bogus', /unknown option "--bogus"/],
+                             ['?frames=many', /--frames wants a whole number/]])
+  test(`a bad address option (${query}) shows its error on the page`, () => badOptionShowsItsError(query, said));
+test('the page has a manifest to install it with, landscape, with its icons', manifestInstallsTheGame);
+test('after a first visit the page plays with the network cut, and takes a new build at the next visit',
+     playsOfflineAndTakesANewBuild);
+
+// The render scale: a phone's screen draws at most 1.5 pixels per CSS pixel, the player's stored
+// setting caps it, and taps still land where they are aimed.
+async function renderScaleFollowsScreenAndSetting() {
+  const { ctx, page } = await open({ width: 800, height: 360, ratio: 3 });
+  const size = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  const [w, h] = await size();
+  assert.ok(w <= 1200 && h <= 540 && w * 9 === h * 20, `a phone's screen drawn at ${w}x${h}`);
+  await page.touchscreen.tap(737, 25);  // the pause button, at the top right
+  await nextFrames(page, 3);
+  await expectHolds(page, 'expect active Canvas/PausePanel true');
+  await ctx.close();
+
+  const big = await open({ width: 1280, height: 720 });
+  await run(big.page, 'pref float RenderScale 0.5');
+  // The setting is read again within a second.
+  await big.page.waitForFunction(() => Module.canvas.width <= 640, { timeout: 10000, polling: 50 });
+  const [bw, bh] = await big.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  assert.ok(bw >= 320 && bw * 9 === bh * 16, `drawn at ${bw}x${bh}`);
+  await big.ctx.close();
+}
+test('the render scale keeps to a phone\'s pixel ratio and the stored setting', renderScaleFollowsScreenAndSetting);

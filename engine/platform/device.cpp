@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <charconv>
 #include <cmath>
 #include <climits>
@@ -74,6 +78,11 @@ public:
         return "Unknown";
 #endif
     }
+#if defined(__EMSCRIPTEN__)
+    bool InPage() const override {
+        return EM_ASM_INT({ return typeof window !== 'undefined' && typeof document !== 'undefined' ? 1 : 0; }) != 0;
+    }
+#endif
 
 private:
     int memoryMB_;
@@ -108,6 +117,6 @@ void Device::SetScreen(int width, int height, float dpi, float pixelRatio) {
     if (pixelRatio > 0.0f && std::isfinite(pixelRatio)) s.pixelRatio = pixelRatio;
 }
 
-bool Device::InPage() { return Info().Platform() == "WebGL"; }
+bool Device::InPage() { return Info().InPage(); }
 
 }  // namespace zk

@@ -16,6 +16,9 @@ public:
     // Screen pixels per point of the window (the browser's CSS pixel): 2 or 3 on a phone, so a
     // control that must fit a finger is sized in points, not in pixels.
     virtual float PixelRatio() const = 0;
+    // The game runs in a web page: the browser build in a browser (under node, where the same
+    // build runs headless as a command-line program, there is no page and it can quit).
+    virtual bool InPage() const { return Platform() == "WebGL"; }
 };
 
 // What the tests set: every fact is a plain field.

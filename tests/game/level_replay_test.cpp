@@ -92,7 +92,11 @@ protected:
         testsupport::RegisterRooms({RegisterCameraTypes, RegisterInputTypes, RegisterUiTypes, RegisterTweenTypes,
                                     RegisterPhysicsTypes, RegisterVehicleTypes, RegisterGameTypes});
         Prefs::Use(PrefStore::InMemory());
-        dir_ = (std::filesystem::temp_directory_path() / ("zk_level_replay_" + std::to_string(::getpid()))).string();
+        // The test's own name too: under node every process has the same id, and ctest runs them side by side.
+        dir_ = (std::filesystem::temp_directory_path() /
+                ("zk_level_replay_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                   .string();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         SetDataDirectory(dir_);

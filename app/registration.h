@@ -2,6 +2,7 @@
 // the script runner's pointer events, and the window.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "app/script_runner.h"
 
@@ -16,6 +17,9 @@ ScriptHooks MakeScriptHooks();
 // Every level's autopilot starts switched on (zelkora --autopilot); false when the game has no
 // level play to drive.
 bool RequestAutopilot();
+// The look's level for this run only (zelkora --quality low|medium|high), not stored; false
+// for a name that is none of them.
+bool ForceQuality(World& world, std::string_view level);
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
 // Ctrl+Shift+A may open the ads test panel on the main menu (zelkora --ads-test-panel); false

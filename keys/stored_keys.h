@@ -21,6 +21,9 @@ inline std::string TutorialPassed(int n) { return "Tutorial_" + std::to_string(n
 // The sound and the music volumes, 0 to 1 (1 when never set).
 inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view Music = "Music";
+// The look's level, 0 low, 1 medium, 2 high; absent until the game has chosen one for the
+// device (at the first run, by whether it holds 60 fps at medium) or the player has.
+inline constexpr std::string_view Quality = "Quality";
 
 // --- ads -----------------------------------------------------------------------------------------
 // 1 when the region lookup (services) found the player in Russia: the ads then go through the

@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 #include "menus/music_controller.h"
+#include "menus/quality_setting.h"
 
 namespace zk {
 
@@ -27,9 +28,11 @@ void SettingControl::Describe(Schema<SettingControl>& s) {
         .Field("MusicSlider", &SettingControl::MusicSlider)
         .Field("SoundPercentage", &SettingControl::SoundPercentage)
         .Field("MusicPercentage", &SettingControl::MusicPercentage)
+        .Field("QualityText", &SettingControl::QualityText)
         .Op("Init", &SettingControl::Init)
         .Op("SetSound", &SettingControl::SetSound)
         .Op("SetMusic", &SettingControl::SetMusic)
+        .Op("CycleQuality", &SettingControl::CycleQuality)
         .Op("PrivacyOptions", &SettingControl::PrivacyOptions);
 }
 
@@ -47,6 +50,17 @@ void SettingControl::Init() {
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(StoredVolume(StoredKey::Music));
     SetSound();
     SetMusic();
+    if (QualityText) QualityText->text = QualityLabel(static_cast<int>(CurrentRenderQuality()));
+}
+
+std::string SettingControl::QualityLabel(int level) {
+    return "Quality: " + std::string(QualityName(QualityFromNumber(level)));
+}
+
+void SettingControl::CycleQuality() {
+    MusicController::Click();
+    StoreQuality(NextQuality(CurrentRenderQuality()));
+    if (QualityText) QualityText->text = QualityLabel(static_cast<int>(CurrentRenderQuality()));
 }
 
 void SettingControl::SetSound() {

@@ -1,5 +1,6 @@
 // The settings panel: the sound and music sliders, their percentage labels, the stored values
-// and the volumes they set; and the privacy entry, which shows the consent form again.
+// and the volumes they set; the quality button, which steps through the look's levels and
+// stores the one shown; and the privacy entry, which shows the consent form again.
 #pragma once
 #include <string>
 
@@ -17,6 +18,7 @@ public:
 
     Ref<Slider> SoundSlider, MusicSlider;        // 0..1
     Ref<Text> SoundPercentage, MusicPercentage;  // "33%"
+    Ref<Text> QualityText;                       // "Quality: Medium"
 
     // The stored "Sound" and "Music" (1 when absent) onto the sliders, then SetSound and SetMusic.
     void Init();
@@ -24,6 +26,11 @@ public:
     void SetSound();
     // Stores the music slider's value and sets the music's volume and its label.
     void SetMusic();
+
+    // The next level of the look (Low, Medium, High, then Low again): set, stored and shown.
+    void CycleQuality();
+    // The label of a level: "Quality: Medium".
+    static std::string QualityLabel(int level);
 
     // The privacy entry: the consent SDK's privacy-options form, where the player changes the
     // consent choice (the SDK keeps the new one). An error is logged.

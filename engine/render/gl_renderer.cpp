@@ -202,17 +202,16 @@ void main() {
     vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
     float fade = max(clamp(vDepth * uShadowFade.x + uShadowFade.y, 0.0, 1.0),
                      smoothstep(0.85, 1.0, max(edge.x, edge.y)));
-    float sun = 1.0;
-    if (fade < 1.0) {
+    // One level, no derivatives: the cheapest look into a depth texture on a software
+    // rasteriser, and no branch round it (a branch saves nothing there).
 #if SHADOW_TAPS > 1
-        float d = uShadowTexel * 0.75;
-        sun = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
-                      texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+    float d = uShadowTexel * 0.75;
+    float sun = 0.25 * (textureLod(uShadowMap, vShadow + vec3(-d, -d, 0.0), 0.0) + textureLod(uShadowMap, vShadow + vec3(d, -d, 0.0), 0.0) +
+                        textureLod(uShadowMap, vShadow + vec3(-d, d, 0.0), 0.0) + textureLod(uShadowMap, vShadow + vec3(d, d, 0.0), 0.0));
 #else
-        sun = texture(uShadowMap, vShadow);
+    float sun = textureLod(uShadowMap, vShadow, 0.0);
 #endif
-        sun = mix(sun, 1.0, fade);
-    }
+    sun = mix(sun, 1.0, fade);
     vec3 lit = (vAmbient + vSun * sun) * tex;
     fragColor = vec4(mix(lit, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), 1.0);
 }

@@ -263,6 +263,40 @@ void main() {
 }
 )";
 
+// Smoothed edges where the context has no multisampling: the scene drawn into a texture, then
+// each pixel whose neighbours' brightness differs much blended along the edge it lies on (the
+// edge runs across the brightness gradient), from two looks half a pixel either way.
+const char* kEdgeVS = ZK_GLSL_HEADER R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUV = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kEdgeFS = ZK_GLSL_HEADER R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 c = textureLod(uScene, vUV, 0.0).rgb;
+    float n = Luma(textureLod(uScene, vUV + vec2(0.0, uTexel.y), 0.0).rgb);
+    float s = Luma(textureLod(uScene, vUV - vec2(0.0, uTexel.y), 0.0).rgb);
+    float e = Luma(textureLod(uScene, vUV + vec2(uTexel.x, 0.0), 0.0).rgb);
+    float w = Luma(textureLod(uScene, vUV - vec2(uTexel.x, 0.0), 0.0).rgb);
+    float m = Luma(c);
+    float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+    vec2 along = vec2(-(n - s), e - w);
+    float len = length(along);
+    vec2 step = len > 1e-4 ? along / len * uTexel : vec2(0.0);
+    vec3 blurred = 0.5 * (textureLod(uScene, vUV + step * 0.5, 0.0).rgb + textureLod(uScene, vUV - step * 0.5, 0.0).rgb);
+    float edge = clamp((hi - lo - 0.04) * 6.0, 0.0, 1.0);
+    fragColor = vec4(mix(c, blurred, edge), 1.0);
+}
+)";
+
 // Where the view looks from when the scene has no camera: above and behind the origin.
 constexpr Vector3 kDefaultEye{0.0f, 14.0f, -28.0f};
 
@@ -549,6 +583,68 @@ bool MakeShadowTarget(GLuint& texture, GLuint& fbo, int size, GLuint restore) {
 }
 }  // namespace
 
+bool GlRenderer::BeginEdgePass(int width, int height) {
+    if (edgeFailed_) return false;
+    if (!edgeProgram_) {
+        std::string error;
+        edgeProgram_ = CompileProgram(kEdgeVS, kEdgeFS, &error);
+        if (!edgeProgram_) {
+            edgeFailed_ = true;
+            Debug::LogError("Edges will not be smoothed: their shaders do not build: " + error);
+            return false;
+        }
+        uEdgeScene_ = glGetUniformLocation(edgeProgram_, "uScene");
+        uEdgeTexel_ = glGetUniformLocation(edgeProgram_, "uTexel");
+        if (!skyVao_) glGenVertexArrays(1, &skyVao_);
+    }
+    if (!edgeFbo_ || width != edgeWidth_ || height != edgeHeight_) {
+        if (!edgeFbo_) {
+            glGenFramebuffers(1, &edgeFbo_);
+            glGenTextures(1, &edgeColor_);
+            glGenRenderbuffers(1, &edgeDepth_);
+        }
+        glBindTexture(GL_TEXTURE_2D, edgeColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, edgeDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, edgeDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogWarning("Edges will not be smoothed: the context cannot draw into a texture here");
+            edgeFailed_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        edgeWidth_ = width;
+        edgeHeight_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+    return true;
+}
+
+void GlRenderer::FinishEdgePass(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(edgeProgram_);
+    glUniform1i(uEdgeScene_, 0);
+    glUniform2f(uEdgeTexel_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeColor_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    counters_.drawCalls++;
+}
+
 bool GlRenderer::PrepareShadows(const RenderRegistry& reg, const ViewSetup& v, Vector3 sun, RenderQuality q,
                                 glm::mat4& shadowMat) {
     const QualityLook look = LookOf(q);
@@ -691,7 +787,7 @@ void GlRenderer::DrawSky(const ViewSetup& v, const RenderSettings& look, Vector3
             uSkyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
             uSkySun_ = glGetUniformLocation(skyProgram_, "uSun");
             uSkySunColor_ = glGetUniformLocation(skyProgram_, "uSunColor");
-            glGenVertexArrays(1, &skyVao_);
+            if (!skyVao_) glGenVertexArrays(1, &skyVao_);
         }
     }
     if (!skyProgram_) return;
@@ -849,12 +945,17 @@ void GlRenderer::Shutdown() {
     if (!ready_) return;
     ready_ = false;
     for (unsigned int* program : {&meshProgram_, &uiProgram_, &fxProgram_, &lit_[0].program, &lit_[1].program,
-                                  &depthProgram_, &skyProgram_}) {
+                                  &depthProgram_, &skyProgram_, &edgeProgram_}) {
         if (*program) glDeleteProgram(*program);
         *program = 0;
     }
     lit_[0] = lit_[1] = LitProgram{};
-    depthProgramFailed_ = skyProgramFailed_ = msaaFailed_ = false;
+    depthProgramFailed_ = skyProgramFailed_ = msaaFailed_ = edgeFailed_ = false;
+    if (edgeColor_) glDeleteTextures(1, &edgeColor_);
+    if (edgeFbo_) glDeleteFramebuffers(1, &edgeFbo_);
+    if (edgeDepth_) glDeleteRenderbuffers(1, &edgeDepth_);
+    edgeColor_ = edgeFbo_ = edgeDepth_ = 0;
+    edgeWidth_ = edgeHeight_ = 0;
     for (GLuint* t : {&surfaceTexture_, &shadowTexture_, &staticShadowTexture_})
         if (*t) glDeleteTextures(1, t);
     surfaceTexture_ = shadowTexture_ = staticShadowTexture_ = activeShadowTexture_ = 0;
@@ -1223,6 +1324,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     counters_.staticChunksDrawn = 0;
     counters_.shadowCalls = 0;
     counters_.antialiasSamples = 0;
+    counters_.edgePass = false;
     counters_.quality = CurrentRenderQuality();
     if (!ready_ || width <= 0 || height <= 0) return;
     RenderRegistry& reg = world.GetSystem<RenderRegistry>();
@@ -1249,8 +1351,15 @@ void GlRenderer::Render(World& world, int width, int height) {
     sceneTarget_ = 0;
     sceneWidth_ = width;
     sceneHeight_ = height;
-    if (counters_.quality != RenderQuality::Low && BeginMultisampled(width, height, counters_.quality))
+    bool edgePass = false;
+    if (counters_.quality != RenderQuality::Low && BeginMultisampled(width, height, counters_.quality)) {
         sceneTarget_ = msaaFbo_;
+    } else if (counters_.quality == RenderQuality::High && BeginEdgePass(width, height)) {
+        // No multisampling to be had cheaply: High smooths the edges in a pass after the scene.
+        sceneTarget_ = edgeFbo_;
+        edgePass = true;
+        counters_.edgePass = true;
+    }
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     Color first = background(cameras.empty() ? nullptr : cameras.front());
@@ -1277,7 +1386,10 @@ void GlRenderer::Render(World& world, int width, int height) {
         DrawScene(world, MakeView(t->position(), t->rotation(), c->fieldOfView, aspect, c->nearClip, c->farClip),
                   i == 0 || c->clearColor);
     }
-    if (sceneTarget_ != 0) {
+    if (edgePass) {
+        FinishEdgePass(width, height);
+        sceneTarget_ = 0;
+    } else if (sceneTarget_ != 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

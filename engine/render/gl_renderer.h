@@ -95,6 +95,7 @@ public:
         int shadowCalls = 0;     // draws into the shadow map this frame
         int staticShadowRedraws = 0;  // times what stands still was drawn into it, since start
         int antialiasSamples = 0;  // samples per pixel of this frame's scene (0: not multisampled)
+        bool edgePass = false;     // the edges smoothed in a pass after the scene instead
         RenderQuality quality = RenderQuality::Low;
     };
     const Counters& counters() const { return counters_; }
@@ -124,6 +125,9 @@ private:
     // Binds the multisampled target for a frame of `width` x `height` (made or resized as
     // needed); false when the context offers none, and the frame is drawn as it is.
     bool BeginMultisampled(int width, int height, RenderQuality q);
+    // The scene into a texture for the edge pass, and that pass into the window's framebuffer.
+    bool BeginEdgePass(int width, int height);
+    void FinishEdgePass(int width, int height);
     // Gathers the moving objects in `frustum` into instances_ by group and uploads them.
     bool GatherMoving(const RenderRegistry& reg, const Frustum& frustum);
     void DrawGathered(bool shadowPass);
@@ -153,6 +157,9 @@ private:
     unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0, maxSamples_ = -1;
     bool msaaFailed_ = false;
+    unsigned int edgeProgram_ = 0, edgeFbo_ = 0, edgeColor_ = 0, edgeDepth_ = 0;
+    int edgeWidth_ = 0, edgeHeight_ = 0, uEdgeScene_ = -1, uEdgeTexel_ = -1;
+    bool edgeFailed_ = false;
     unsigned int sceneTarget_ = 0;  // the framebuffer the scene draws into this frame
     int sceneWidth_ = 0, sceneHeight_ = 0;
     unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/camera.h"
@@ -73,25 +74,38 @@ struct GlWindow {
     }
 };
 
+// The window and the renderer in it, or the benchmark skipped with the reason. The renderer
+// goes before the window's context.
+struct Drawing {
+    std::optional<GlWindow> gl;
+    GlRenderer renderer;
+    bool Open(benchmark::State& state) {
+        if (!DisplayAvailable()) {
+            state.SkipWithError("no display: run this benchmark under xvfb-run");
+            return false;
+        }
+        gl.emplace();
+        if (!gl->context) {
+            state.SkipWithError(("no OpenGL 3.3 context: " + gl->error).c_str());
+            return false;
+        }
+        std::string error;
+        if (!renderer.Init(&error)) {
+            state.SkipWithError(("the renderer did not start: " + error).c_str());
+            return false;
+        }
+        return true;
+    }
+};
+
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void BM_MovingBoxes(benchmark::State& state) {
-    if (!DisplayAvailable()) {
-        state.SkipWithError("no display: run this benchmark under xvfb-run");
-        return;
-    }
-    GlWindow gl;
-    if (!gl.context) {
-        state.SkipWithError(("no OpenGL 3.3 context: " + gl.error).c_str());
-        return;
-    }
+    Drawing drawing;
+    if (!drawing.Open(state)) return;
+    GlWindow& gl = *drawing.gl;
+    GlRenderer& renderer = drawing.renderer;
     World world;
-    GlRenderer renderer;
-    std::string error;
-    if (!renderer.Init(&error)) {
-        state.SkipWithError(("the renderer did not start: " + error).c_str());
-        return;
-    }
     // A square field of boxes, all in view of a camera above and behind it.
     const int n = static_cast<int>(state.range(0));
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
@@ -147,22 +161,11 @@ BENCHMARK(BM_MovingBoxes)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Uni
 double g_lowFrameMs = 0.0;  // Low's mean frame in this run, the reference of the others
 
 void BM_QualityLevels(benchmark::State& state) {
-    if (!DisplayAvailable()) {
-        state.SkipWithError("no display: run this benchmark under xvfb-run");
-        return;
-    }
-    GlWindow gl;
-    if (!gl.context) {
-        state.SkipWithError(("no OpenGL 3.3 context: " + gl.error).c_str());
-        return;
-    }
+    Drawing drawing;
+    if (!drawing.Open(state)) return;
+    GlWindow& gl = *drawing.gl;
+    GlRenderer& renderer = drawing.renderer;
     World world;
-    GlRenderer renderer;
-    std::string error;
-    if (!renderer.Init(&error)) {
-        state.SkipWithError(("the renderer did not start: " + error).c_str());
-        return;
-    }
     const auto quality = static_cast<RenderQuality>(state.range(0));
     auto* look = GameObject::Create("look")->AddComponent<RenderSettings>();
     look->fogStart = 90.0f;

@@ -50,7 +50,9 @@ namespace {
 // rasteriser pays per pixel. Fog goes by view depth, exact at every pixel however large the
 // triangle (the ground is one quad). The object's pose and colour come per instance, so every
 // moving object of one shape is one draw; the static batch is one instance of the identity.
-const char* kMeshVS = ZK_GLSL_HEADER R"(
+// What both looks' mesh shaders take: the vertex, the instance, the view and the sun, and where
+// a vertex lands, which way it faces, and its colour with the instance's tint on its tinted parts.
+const char* kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -62,12 +64,19 @@ uniform mat4 uView;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+vec4 WorldPosition() { return iModel * vec4(aPos, 1.0); }
+vec3 WorldNormal() { return normalize(iNormalMat * aNormal); }
+vec3 BaseColour() { return aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a); }
+)";
+
+// Follows ZK_GLSL_HEADER and kMeshInputs.
+const char* kMeshVS = R"(
 out vec3 vLit;
 out float vDepth;
 void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vec3 n = normalize(iNormalMat * aNormal);
-    vec3 base = aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a);
+    vec4 w = WorldPosition();
+    vec3 n = WorldNormal();
+    vec3 base = BaseColour();
     vLit = base * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
     vDepth = (uView * w).z;
     gl_Position = uViewProj * w;
@@ -140,20 +149,10 @@ void main() {
 // then masks per pixel. The pattern of the face's surface comes from a layer of one texture
 // array, laid on by the face's own axis (object space for a moving object, so a crate's planks
 // stay on it). The shadow coordinates are linear in the world, so they are exact per vertex.
+// Follows ZK_GLSL_HEADER and kMeshInputs.
 const char* kLitVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in mat4 iModel;
-layout(location = 7) in mat3 iNormalMat;
-layout(location = 10) in vec4 iTint;
 layout(location = 11) in float aSurface;
-uniform mat4 uViewProj;
-uniform mat4 uView;
 uniform mat4 uShadowMat;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec4 uSurfaceScale[9];
 out vec3 vAmbient;
 out vec3 vSun;
@@ -161,9 +160,9 @@ out vec3 vUV;
 out vec3 vShadow;
 out float vDepth;
 void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vec3 n = normalize(iNormalMat * aNormal);
-    vec3 base = aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a);
+    vec4 w = WorldPosition();
+    vec3 n = WorldNormal();
+    vec3 base = BaseColour();
     vAmbient = base * uAmbient * (0.82 + 0.3 * n.y);
     vSun = base * uLightColor * max(dot(n, -uLightDir), 0.0);
     float surface = (aColor.a > 0.5 && iTint.a > 0.5) ? iTint.a : aSurface;
@@ -400,7 +399,9 @@ static bool BuildOnce(GLuint& program, bool& failed, const char* vs, const char*
 }
 
 bool GlRenderer::UseMeshProgram() {
-    if (BuildOnce(meshProgram_, meshProgramFailed_, kMeshVS, kMeshFS,
+    std::string vs;
+    if (!meshProgram_ && !meshProgramFailed_) vs.append(ZK_GLSL_HEADER).append(kMeshInputs).append(kMeshVS);
+    if (BuildOnce(meshProgram_, meshProgramFailed_, vs.c_str(), kMeshFS,
                   "The 3D scene will not show: its shaders do not build: ")) {
         uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
         uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
@@ -444,7 +445,7 @@ bool GlRenderer::UseLitProgram(RenderQuality q) {
     LitProgram& p = lit_[q == RenderQuality::High ? 1 : 0];
     if (!p.program && !p.failed) {
         std::string vs(ZK_GLSL_HEADER), fs(ZK_GLSL_HEADER);
-        vs.append(kLitVS);
+        vs.append(kMeshInputs).append(kLitVS);
         fs.append(LookOf(q).shadowTaps > 1 ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n");
         fs.append(kLitFS);
         std::string error;
@@ -730,28 +731,7 @@ bool GlRenderer::PrepareShadows(const RenderRegistry& reg, const ViewSetup& v, V
         counters_.staticShadowRedraws++;
         glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo_);
         glClear(GL_DEPTH_BUFFER_BIT);
-        if (staticIndexCount_ > 0) {
-            glBindVertexArray(staticVao_);
-            std::uint32_t runFirst = 0, runCount = 0;
-            auto flush = [&] {
-                if (runCount == 0) return;
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                                        reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)), 1);
-                counters_.drawCalls++;
-                runCount = 0;
-            };
-            for (const StaticChunk& c : chunks_) {
-                if (c.large || !BoxVisible(frustum, c.bounds)) continue;
-                if (runCount > 0 && runFirst + runCount == c.firstIndex) {
-                    runCount += c.count;
-                } else {
-                    flush();
-                    runFirst = c.firstIndex;
-                    runCount = c.count;
-                }
-            }
-            flush();
-        }
+        DrawStaticChunks(frustum, true);
     }
     // What moves goes over a copy of what stands still; with nothing moving near, the still
     // one serves as it is.
@@ -1114,37 +1094,40 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     // The game's axes are left-handed: a triangle that turns out of the surface shows clockwise.
     glFrontFace(GL_CW);
     const Frustum frustum = MakeFrustum(viewProj);
-    if (staticIndexCount_ > 0) {
-        glBindVertexArray(staticVao_);
-        // Neighbouring visible pieces go in one call.
-        std::uint32_t runFirst = 0, runCount = 0;
-        auto flush = [&] {
-            if (runCount == 0) return;
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)),
-                                    1);
-            counters_.drawCalls++;
-            runCount = 0;
-        };
-        for (const StaticChunk& c : chunks_) {
-            if (!BoxVisible(frustum, c.bounds)) continue;
-            counters_.staticChunksDrawn++;
-            if (runCount > 0 && runFirst + runCount == c.firstIndex) {
-                runCount += c.count;
-            } else {
-                flush();
-                runFirst = c.firstIndex;
-                runCount = c.count;
-            }
-        }
-        flush();
-    }
+    DrawStaticChunks(frustum, false);
 
     DrawMoving(reg, frustum);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
     if (rich && withSky) DrawSky(v, look, sun);
     DrawEffects(v);
+}
+
+void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
+    if (staticIndexCount_ == 0) return;
+    glBindVertexArray(staticVao_);
+    // Neighbouring visible pieces go in one call.
+    std::uint32_t runFirst = 0, runCount = 0;
+    auto flush = [&] {
+        if (runCount == 0) return;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)), 1);
+        counters_.drawCalls++;
+        runCount = 0;
+    };
+    for (const StaticChunk& c : chunks_) {
+        // The ground and the far country cast nothing worth a shadow map's texels.
+        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) continue;
+        if (!shadowCasters) counters_.staticChunksDrawn++;
+        if (runCount > 0 && runFirst + runCount == c.firstIndex) {
+            runCount += c.count;
+        } else {
+            flush();
+            runFirst = c.firstIndex;
+            runCount = c.count;
+        }
+    }
+    flush();
 }
 
 bool GlRenderer::GatherMoving(const RenderRegistry& reg, const Frustum& frustum) {

@@ -131,6 +131,9 @@ private:
     // Gathers the moving objects in `frustum` into instances_ by group and uploads them.
     bool GatherMoving(const RenderRegistry& reg, const Frustum& frustum);
     void DrawGathered(bool shadowPass);
+    // The static batch's pieces in `frustum`, neighbours in one call; for the shadow map
+    // without the pieces larger than a cell.
+    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters);
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 

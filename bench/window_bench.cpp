@@ -2,7 +2,8 @@
 // that move every frame, ticked and drawn into a 1280x720 window, with the draw calls it took.
 // BM_QualityLevels draws a street (a ground, rows of buildings, trees and roads that stand still,
 // and 40 moving cars) at each quality level, and prints each level's ratio to Low measured in
-// the same run (Low first), and the heap allocations per steady frame.
+// the same run (Low first), and the heap allocations per steady frame: the whole frame's, and
+// those while the renderer draws (at malloc, so the GL driver's under its calls count too).
 // Needs a display: run it under xvfb-run (it skips with a message without one).
 #include <benchmark/benchmark.h>
 
@@ -197,6 +198,7 @@ void BM_QualityLevels(benchmark::State& state) {
     SetRenderQuality(quality);
 
     int step = 0;
+    std::uint64_t renderAllocs = 0;
     auto frame = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         // The camera drives up the street behind the cars, which drive too.
@@ -207,12 +209,15 @@ void BM_QualityLevels(benchmark::State& state) {
         for (size_t i = 0; i < cars.size(); ++i)
             cars[i]->transform()->SetPosition(Vector3(i % 2 ? 2.0f : -2.0f, 0, static_cast<float>(i) * 9.0f + 0.3f * static_cast<float>(step % 600)));
         world.Step(1.0 / 60.0);
+        const std::uint64_t beforeRender = bench::AllocationCount();
         renderer.Render(world, kWidth, kHeight);
+        renderAllocs += bench::AllocationCount() - beforeRender;
         SDL_GL_SwapWindow(gl.window);
         glFinish();
         return Ms(std::chrono::steady_clock::now() - t0);
     };
     for (int i = 0; i < 60; ++i) frame();
+    renderAllocs = 0;
     std::uint64_t allocs = 0, frames = 0;
     double totalMs = 0.0;
     for (auto _ : state) {
@@ -228,6 +233,9 @@ void BM_QualityLevels(benchmark::State& state) {
     if (quality == RenderQuality::Low) g_lowFrameMs = meanMs;
     // The world's, the renderer's and the driver's allocations alike (the count is at malloc).
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    // Those made while the renderer draws (its own and the driver's under its GL calls).
+    state.counters["render_allocs_per_frame"] =
+        static_cast<double>(renderAllocs) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
     if (g_lowFrameMs > 0.0) state.counters["ratio_to_low"] = meanMs / g_lowFrameMs;
     const GlRenderer::Counters& c = renderer.counters();
     state.counters["draw_calls"] = c.drawCalls;

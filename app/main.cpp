@@ -66,6 +66,8 @@ const char* kUsage =
     "                     plays at full speed and exits 0 when the run reached its recorded\n"
     "                     end step for step, 1 when it parted from it, 2 when the file is\n"
     "                     refused (another format or level content, damaged or cut short)\n"
+    "  --quality LEVEL    the look for this run: low, medium or high (default: the stored\n"
+    "                     setting; see the settings screen)\n"
     "  --autopilot        the levels drive themselves along their routes, level after level\n"
     "                     (with a window, an attract mode to watch)\n"
     "  --ads-test-panel   Ctrl+Shift+A on the main menu opens the ads test panel, for checking\n"
@@ -88,6 +90,7 @@ struct Options {
     bool offline = false;
     bool adsTestPanel = false;
     int width = 0, height = 0;  // the window's; 0: the default
+    std::string quality;        // --quality, for this run; empty: the stored setting
 };
 
 int Usage(const std::string& why) {
@@ -199,7 +202,8 @@ int main(int argc, char** argv) {
         } else if (a == "--autopilot") {
             if (!zk::RequestAutopilot()) return Usage("--autopilot needs the level play, which this build leaves out");
         } else if (a == "--scene" || a == "--data-dir" || a == "--content-dir" || a == "--frames" || a == "--script" ||
-                   a == "--screenshot" || a == "--size" || a == "--replay" || a == "--render-scale") {
+                   a == "--screenshot" || a == "--size" || a == "--replay" || a == "--render-scale" ||
+                   a == "--quality") {
             auto v = value(a.c_str());
             if (!v || v->empty()) return Usage(a + " needs a value");
             // No value of these starts so (scene names, frame counts, sizes): the value was left
@@ -211,6 +215,11 @@ int main(int argc, char** argv) {
             if (a == "--script") opt.script = *v;
             if (a == "--replay") opt.replay = *v;
             if (a == "--screenshot") opt.screenshot = *v;
+            if (a == "--quality") {
+                if (*v != "low" && *v != "medium" && *v != "high")
+                    return Usage("--quality wants low, medium or high, not \"" + *v + "\"");
+                opt.quality = *v;
+            }
             if (a == "--size") {
                 const size_t x = v->find('x');
                 auto w = x == std::string::npos ? std::nullopt : ParseCount(v->substr(0, x));
@@ -284,6 +293,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     zk::InstallRuntimeSystems(world, opt.headless);
+    if (!opt.quality.empty()) zk::ForceQuality(world, opt.quality);
     zk::InstallAdNetworks(world, dataDir);
 
     if (!opt.script.empty()) {

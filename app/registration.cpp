@@ -1,5 +1,7 @@
 #include "app/registration.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -49,6 +51,7 @@
 #endif
 #if ZK_HAVE_MENUS
 #include "menus/menus.h"
+#include "menus/quality_setting.h"
 #endif
 #if ZK_HAVE_SDK
 #include "engine/sdk/ad_networks.h"
@@ -208,8 +211,29 @@ void InstallRuntimeSystems(World& world, bool headless) {
         if (AnalyticsLogger* logger = AnalyticsLogger::Instance.get()) logger->LogScreen(screen);
     };
 #endif
+#if ZK_HAVE_MENUS
+    // The look's stored level; on a device without one, the first frames of play choose it.
+    if (!ApplyStoredQuality() && !headless) world.GetSystem<QualityChooser>();
+#endif
     (void)world;
     (void)headless;
+}
+
+bool ForceQuality(World& world, std::string_view level) {
+#if ZK_HAVE_MENUS
+    for (const auto& [q, name] : EnumNames<RenderQuality>::List()) {
+        if (level != name && !(level.size() == std::string_view(name).size() &&
+                               std::equal(level.begin(), level.end(), name,
+                                          [](char a, char b) { return std::tolower(a) == std::tolower(b); })))
+            continue;
+        SetRenderQuality(q);
+        world.GetSystem<QualityChooser>().Stop();
+        return true;
+    }
+#endif
+    (void)world;
+    (void)level;
+    return false;
 }
 
 bool RequestAutopilot() {

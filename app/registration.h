@@ -2,6 +2,7 @@
 // the script runner's pointer events, and the window.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "app/script_runner.h"
 
@@ -24,6 +25,9 @@ std::string RequestReplay(const std::string& path, bool quitWhenPlayed, std::str
 // How the replay went: 0 it played to its recorded end, 1 it parted from its record, -1 it
 // did not finish; `message` says so.
 int ReplayOutcome(std::string& message);
+// The look's level for this run only (zelkora --quality low|medium|high), not stored; false
+// for a name that is none of them.
+bool ForceQuality(World& world, std::string_view level);
 // The ad launch leaves the log on (zelkora --keep-log), for debugging.
 void KeepLogOn(World& world);
 // Ctrl+Shift+A may open the ads test panel on the main menu (zelkora --ads-test-panel); false

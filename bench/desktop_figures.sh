@@ -7,7 +7,8 @@
 #     on Mesa 22's llvmpipe that floor is about 98 MiB (libLLVM alone maps in 54 MiB), so a
 #     figure at the menu below it cannot be had on this renderer, whatever the game does;
 #   - frame time (median, 99th percentile) of level 0 with its traffic at 1280x720, driven by the
-#     autopilot, on all cores and on two (taskset -c 0,1).
+#     autopilot, on all cores and on two (taskset -c 0,1), at medium quality (the default a
+#     device that holds 60 fps keeps), and on two cores at low and at high too.
 # Not part of the test suite: run it by hand on a quiet machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,6 +53,7 @@ echo "peak resident $(peak "$tmp/time") MiB"
 level() {
   rm -rf "$tmp/data"
   "$@" --data-dir "$tmp/data" --scene Controller --autopilot --frames 900 --stats --read-back --unpaced \
+    --quality "${quality:-medium}" \
     >"$tmp/out" 2>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
   grep -E '^(frames|frame time|renderer)' "$tmp/out"
 }
@@ -59,3 +61,7 @@ echo "== level 0 at 1280x720, all cores (unpaced, each frame's drawing waited fo
 level xvfb "$game"
 echo "== level 0 at 1280x720, taskset -c 0,1 =="
 level xvfb taskset -c 0,1 "$game"
+for quality in low high; do
+  echo "== level 0 at 1280x720, taskset -c 0,1, quality $quality =="
+  level xvfb taskset -c 0,1 "$game"
+done

@@ -1,5 +1,9 @@
 // What a frame of moving objects costs on a real OpenGL context: 100, 1,000 and 10,000 boxes
 // that move every frame, ticked and drawn into a 1280x720 window, with the draw calls it took.
+// BM_QualityLevels draws a street (a ground, rows of buildings, trees and roads that stand still,
+// and 40 moving cars) at each quality level, and prints each level's ratio to Low measured in
+// the same run (Low first), and the heap allocations per steady frame: the whole frame's, and
+// those while the renderer draws (at malloc, so the GL driver's under its calls count too).
 // Needs a display: run it under xvfb-run (it skips with a message without one).
 #include <benchmark/benchmark.h>
 
@@ -7,8 +11,11 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/camera.h"
@@ -18,7 +25,9 @@
 #include "engine/core/world.h"
 #include "engine/desktop/desktop.h"
 #include "engine/render/gl_renderer.h"
+#include "bench/support/allocations.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_quality.h"
 
 namespace zk {
 namespace {
@@ -66,25 +75,38 @@ struct GlWindow {
     }
 };
 
+// The window and the renderer in it, or the benchmark skipped with the reason. The renderer
+// goes before the window's context.
+struct Drawing {
+    std::optional<GlWindow> gl;
+    GlRenderer renderer;
+    bool Open(benchmark::State& state) {
+        if (!DisplayAvailable()) {
+            state.SkipWithError("no display: run this benchmark under xvfb-run");
+            return false;
+        }
+        gl.emplace();
+        if (!gl->context) {
+            state.SkipWithError(("no OpenGL 3.3 context: " + gl->error).c_str());
+            return false;
+        }
+        std::string error;
+        if (!renderer.Init(&error)) {
+            state.SkipWithError(("the renderer did not start: " + error).c_str());
+            return false;
+        }
+        return true;
+    }
+};
+
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void BM_MovingBoxes(benchmark::State& state) {
-    if (!DisplayAvailable()) {
-        state.SkipWithError("no display: run this benchmark under xvfb-run");
-        return;
-    }
-    GlWindow gl;
-    if (!gl.context) {
-        state.SkipWithError(("no OpenGL 3.3 context: " + gl.error).c_str());
-        return;
-    }
+    Drawing drawing;
+    if (!drawing.Open(state)) return;
+    GlWindow& gl = *drawing.gl;
+    GlRenderer& renderer = drawing.renderer;
     World world;
-    GlRenderer renderer;
-    std::string error;
-    if (!renderer.Init(&error)) {
-        state.SkipWithError(("the renderer did not start: " + error).c_str());
-        return;
-    }
     // A square field of boxes, all in view of a camera above and behind it.
     const int n = static_cast<int>(state.range(0));
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
@@ -136,6 +158,91 @@ void BM_MovingBoxes(benchmark::State& state) {
     state.counters["baked"] = c.bakedMeshes;
 }
 BENCHMARK(BM_MovingBoxes)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double g_lowFrameMs = 0.0;  // Low's mean frame in this run, the reference of the others
+
+void BM_QualityLevels(benchmark::State& state) {
+    Drawing drawing;
+    if (!drawing.Open(state)) return;
+    GlWindow& gl = *drawing.gl;
+    GlRenderer& renderer = drawing.renderer;
+    World world;
+    const auto quality = static_cast<RenderQuality>(state.range(0));
+    auto* look = GameObject::Create("look")->AddComponent<RenderSettings>();
+    look->fogStart = 90.0f;
+    look->fogEnd = 520.0f;
+    auto add = [](MeshShape shape, Vector3 at, Vector3 size, Color c, Surface surface, bool still) {
+        GameObject* g = GameObject::Create("part");
+        g->transform()->SetPosition(at);
+        auto* m = g->AddComponent<MeshRenderer>();
+        m->shape = shape;
+        m->size = size;
+        m->color = c;
+        m->surface = surface;
+        m->isStatic = still;
+        return g;
+    };
+    add(MeshShape::Plane, Vector3(0.0f), Vector3(2000.0f, 1.0f, 2000.0f), Color(0.36f, 0.56f, 0.3f), Surface::Grass, true);
+    for (int z = -10; z < 40; ++z) add(MeshShape::Road, Vector3(0, 0, z * 10.0f), Vector3(1.0f), Color::White(), Surface::Plain, true);
+    for (int z = 0; z < 16; ++z)
+        for (float x : {-14.0f, 14.0f}) {
+            add(MeshShape::Building, Vector3(x, 0, z * 24.0f), Vector3(1.0f), Color(0.8f, 0.75f, 0.7f), Surface::Plain, true);
+            add(MeshShape::Tree, Vector3(x * 0.55f, 0, z * 24.0f + 12.0f), Vector3(1.0f), Color::White(), Surface::Plain, true);
+        }
+    std::vector<GameObject*> cars;
+    for (int i = 0; i < 40; ++i)
+        cars.push_back(add(MeshShape::Car, Vector3(i % 2 ? 2.0f : -2.0f, 0, i * 9.0f), Vector3(1.0f), Color(0.8f, 0.1f, 0.1f),
+                           Surface::Plain, false));
+    GameObject* cam = GameObject::Create("camera");
+    cam->AddComponent<Camera>();
+    SetRenderQuality(quality);
+
+    int step = 0;
+    std::uint64_t renderAllocs = 0;
+    auto frame = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        // The camera drives up the street behind the cars, which drive too.
+        ++step;
+        const float z = -20.0f + 0.25f * static_cast<float>(step % 600);
+        cam->transform()->SetPosition(Vector3(0.0f, 3.5f, z));
+        cam->transform()->SetForward(Vector3(0.0f, -0.12f, 1.0f));
+        for (size_t i = 0; i < cars.size(); ++i)
+            cars[i]->transform()->SetPosition(Vector3(i % 2 ? 2.0f : -2.0f, 0, static_cast<float>(i) * 9.0f + 0.3f * static_cast<float>(step % 600)));
+        world.Step(1.0 / 60.0);
+        const std::uint64_t beforeRender = bench::AllocationCount();
+        renderer.Render(world, kWidth, kHeight);
+        renderAllocs += bench::AllocationCount() - beforeRender;
+        SDL_GL_SwapWindow(gl.window);
+        glFinish();
+        return Ms(std::chrono::steady_clock::now() - t0);
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    renderAllocs = 0;
+    std::uint64_t allocs = 0, frames = 0;
+    double totalMs = 0.0;
+    for (auto _ : state) {
+        const std::uint64_t before = bench::AllocationCount();
+        const double ms = frame();
+        allocs += bench::AllocationCount() - before;
+        ++frames;
+        totalMs += ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    SetRenderQuality(RenderQuality::Low);
+    const double meanMs = totalMs / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    if (quality == RenderQuality::Low) g_lowFrameMs = meanMs;
+    // The world's, the renderer's and the driver's allocations alike (the count is at malloc).
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    // Those made while the renderer draws (its own and the driver's under its GL calls).
+    state.counters["render_allocs_per_frame"] =
+        static_cast<double>(renderAllocs) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+    if (g_lowFrameMs > 0.0) state.counters["ratio_to_low"] = meanMs / g_lowFrameMs;
+    const GlRenderer::Counters& c = renderer.counters();
+    state.counters["draw_calls"] = c.drawCalls;
+    state.counters["shadow_calls"] = c.shadowCalls;
+    state.counters["samples"] = c.antialiasSamples;
+}
+BENCHMARK(BM_QualityLevels)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace zk

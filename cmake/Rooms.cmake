@@ -112,7 +112,7 @@ zk_declare_room(ads DIR ads NEEDS keys core platform sdk net ui picture audio in
 # The menus: the start scene, main menu, settings and music, level selection and the garage.
 # Over level play (the garage switches its car, the menus load its scene); the ad dispatcher
 # is reached through game/ads_hook.h like level play's own asks.
-zk_declare_room(menus DIR menus NEEDS keys game ui audio scene prefs)
+zk_declare_room(menus DIR menus NEEDS keys game ui audio scene prefs render_data)
 
 # Player services: consent, region lookup, reminders, the screen-name log, dialogs and the
 # single-instance base. The region lookup goes over HTTP; the reminders take the app's name from

@@ -32,6 +32,9 @@ inline constexpr std::string_view Ghost = "Ghost";
 // The most of the screen's pixels per side the page draws, 0.25 to 1 (1 when never set): the
 // cap on its render scale, which drops under it by itself to hold the frame rate.
 inline constexpr std::string_view RenderScale = "RenderScale";
+// The look's level, 0 low, 1 medium, 2 high; absent until the game has chosen one for the
+// device (at the first run, by whether it holds 60 fps at medium) or the player has.
+inline constexpr std::string_view Quality = "Quality";
 
 // --- ads -----------------------------------------------------------------------------------------
 // 1 when the region lookup (services) found the player in Russia: the ads then go through the

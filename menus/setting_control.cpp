@@ -10,6 +10,7 @@
 #include "engine/ui/widgets.h"
 #include "keys/stored_keys.h"
 #include "menus/music_controller.h"
+#include "menus/quality_setting.h"
 
 namespace zk {
 
@@ -29,9 +30,11 @@ void SettingControl::Describe(Schema<SettingControl>& s) {
         .Field("MusicPercentage", &SettingControl::MusicPercentage)
         .Field("GhostLabel", &SettingControl::GhostLabel)
         .Op("ToggleGhost", &SettingControl::ToggleGhost)
+        .Field("QualityText", &SettingControl::QualityText)
         .Op("Init", &SettingControl::Init)
         .Op("SetSound", &SettingControl::SetSound)
         .Op("SetMusic", &SettingControl::SetMusic)
+        .Op("CycleQuality", &SettingControl::CycleQuality)
         .Op("PrivacyOptions", &SettingControl::PrivacyOptions);
 }
 
@@ -50,6 +53,7 @@ void SettingControl::Init() {
     SetSound();
     SetMusic();
     if (GhostLabel) GhostLabel->text = GhostText(Prefs::GetInt(StoredKey::Ghost, 0) == 1);
+    if (QualityText) QualityText->text = QualityLabel(static_cast<int>(CurrentRenderQuality()));
 }
 
 std::string SettingControl::GhostText(bool on) { return on ? "Ghost car: On" : "Ghost car: Off"; }
@@ -60,6 +64,16 @@ void SettingControl::ToggleGhost() {
     const bool on = Prefs::GetInt(StoredKey::Ghost, 0) != 1;
     Prefs::SetInt(StoredKey::Ghost, on ? 1 : 0);
     if (GhostLabel) GhostLabel->text = GhostText(on);
+}
+
+std::string SettingControl::QualityLabel(int level) {
+    return "Quality: " + std::string(QualityName(QualityFromNumber(level)));
+}
+
+void SettingControl::CycleQuality() {
+    MusicController::Click();
+    StoreQuality(NextQuality(CurrentRenderQuality()));
+    if (QualityText) QualityText->text = QualityLabel(static_cast<int>(CurrentRenderQuality()));
 }
 
 void SettingControl::SetSound() {

@@ -23,8 +23,24 @@
 #include "engine/render/ads_draw.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/surface_textures.h"
 #include "engine/picture/picture.h"
 
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// The page's WebGL names itself "WebKit WebGL" whatever draws it; the unmasked name says
+// whether that is a software rasteriser (SwiftShader in a browser without a GPU).
+EM_JS(int, zk_page_draws_in_software, (), {
+    try {
+        var ext = GLctx.getExtension('WEBGL_debug_renderer_info');
+        var name = String(ext ? GLctx.getParameter(ext.UNMASKED_RENDERER_WEBGL) : GLctx.getParameter(GLctx.RENDERER));
+        return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
 
 namespace zk {
 
@@ -34,7 +50,9 @@ namespace {
 // rasteriser pays per pixel. Fog goes by view depth, exact at every pixel however large the
 // triangle (the ground is one quad). The object's pose and colour come per instance, so every
 // moving object of one shape is one draw; the static batch is one instance of the identity.
-const char* kMeshVS = ZK_GLSL_HEADER R"(
+// What both looks' mesh shaders take: the vertex, the instance, the view and the sun, and where
+// a vertex lands, which way it faces, and its colour with the instance's tint on its tinted parts.
+const char* kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -46,14 +64,23 @@ uniform mat4 uView;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+vec4 WorldPosition() { return iModel * vec4(aPos, 1.0); }
+vec3 WorldNormal() { return normalize(iNormalMat * aNormal); }
+vec3 BaseColour() { return aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a); }
+// A see-through instance (a ghost car) carries its opacity as a negative fourth tint value.
+float SeeThrough() { return iTint.a < 0.0 ? -iTint.a : 1.0; }
+)";
+
+// Follows ZK_GLSL_HEADER and kMeshInputs.
+const char* kMeshVS = R"(
 out vec3 vLit;
 out float vDepth;
 out float vAlpha;
 void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vAlpha = iTint.a;
-    vec3 n = normalize(iNormalMat * aNormal);
-    vec3 base = aColor.rgb * mix(vec3(1.0), iTint.rgb, aColor.a);
+    vec4 w = WorldPosition();
+    vAlpha = SeeThrough();
+    vec3 n = WorldNormal();
+    vec3 base = BaseColour();
     vLit = base * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
     vDepth = (uView * w).z;
     gl_Position = uViewProj * w;
@@ -122,6 +149,161 @@ void main() {
 }
 )";
 
+// The richer look (Medium and High). Light still comes per vertex, split into what the sky gives
+// (a soft ambient, brighter on faces turned up) and what the sun gives, which the shadow map
+// then masks per pixel. The pattern of the face's surface comes from a layer of one texture
+// array, laid on by the face's own axis (object space for a moving object, so a crate's planks
+// stay on it). The shadow coordinates are linear in the world, so they are exact per vertex.
+// Follows ZK_GLSL_HEADER and kMeshInputs.
+const char* kLitVS = R"(
+layout(location = 11) in float aSurface;
+uniform mat4 uShadowMat;
+uniform vec4 uSurfaceScale[9];
+out vec3 vAmbient;
+out vec3 vSun;
+out vec3 vUV;
+out vec3 vShadow;
+out float vDepth;
+out float vAlpha;
+void main() {
+    vec4 w = WorldPosition();
+    vAlpha = SeeThrough();
+    vec3 n = WorldNormal();
+    vec3 base = BaseColour();
+    vAmbient = base * uAmbient * (0.82 + 0.3 * n.y);
+    vSun = base * uLightColor * max(dot(n, -uLightDir), 0.0);
+    float surface = (aColor.a > 0.5 && iTint.a > 0.5) ? iTint.a : aSurface;
+    int layer = int(surface + 0.5);
+    vec3 lp = aPos * vec3(length(iModel[0].xyz), length(iModel[1].xyz), length(iModel[2].xyz));
+    vec3 an = abs(aNormal);
+    vec2 uv = an.y > max(an.x, an.z) ? lp.xz : (an.x > an.z ? lp.zy : lp.xy);
+    vec4 sc = uSurfaceScale[clamp(layer, 0, 8)];
+    vUV = vec3(uv * sc.xy + sc.zw, float(layer));
+    vShadow = (uShadowMat * w).xyz;
+    vDepth = (uView * w).z;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFS = R"(
+#ifdef GL_ES
+precision mediump sampler2DArray;
+precision highp sampler2DShadow;
+#endif
+in vec3 vAmbient;
+in vec3 vSun;
+in vec3 vUV;
+in vec3 vShadow;
+in float vDepth;
+in float vAlpha;
+uniform sampler2DArray uSurfaces;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec2 uShadowFade;
+uniform float uShadowTexel;
+out vec4 fragColor;
+void main() {
+    vec3 tex = texture(uSurfaces, vUV).rgb * 1.25;
+    // Beyond the shadow's reach (by view depth) and at its square's edges, the sun shines.
+    vec2 edge = abs(vShadow.xy - 0.5) * 2.0;
+    float fade = max(clamp(vDepth * uShadowFade.x + uShadowFade.y, 0.0, 1.0),
+                     smoothstep(0.85, 1.0, max(edge.x, edge.y)));
+    // One level, no derivatives: the cheapest look into a depth texture on a software
+    // rasteriser, and no branch round it (a branch saves nothing there).
+#if SHADOW_TAPS > 1
+    float d = uShadowTexel * 0.75;
+    float sun = 0.25 * (textureLod(uShadowMap, vShadow + vec3(-d, -d, 0.0), 0.0) + textureLod(uShadowMap, vShadow + vec3(d, -d, 0.0), 0.0) +
+                        textureLod(uShadowMap, vShadow + vec3(-d, d, 0.0), 0.0) + textureLod(uShadowMap, vShadow + vec3(d, d, 0.0), 0.0));
+#else
+    float sun = textureLod(uShadowMap, vShadow, 0.0);
+#endif
+    sun = mix(sun, 1.0, fade);
+    vec3 lit = (vAmbient + vSun * sun) * tex;
+    fragColor = vec4(mix(lit, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), vAlpha);
+}
+)";
+
+// Depth only, from the sun, for the shadow map.
+const char* kDepthVS = ZK_GLSL_HEADER R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (iModel * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFS = ZK_GLSL_HEADER R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// The sky: one triangle over the screen at the far plane, drawn after the solid scene so that
+// only the pixels nothing covers pay for it. From the haze (the fog's colour) at the horizon to
+// the sky's colour overhead, a sun disc with a glow round it.
+const char* kSkyVS = ZK_GLSL_HEADER R"(
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFS = ZK_GLSL_HEADER R"(
+in vec4 vFar;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vFar.xyz / vFar.w - uEye);
+    float up = d.y;
+    vec3 sky = mix(uHorizon, uZenith, smoothstep(0.0, 0.42, up));
+    sky = mix(sky, uZenith * 0.82, smoothstep(0.45, 1.0, up));
+    sky = mix(sky, uHorizon * 0.93, smoothstep(0.0, -0.2, up));
+    // Powers of the sun's closeness by squaring, cheaper than pow on a software rasteriser.
+    float s = max(dot(d, uSun), 0.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16 * s16 * s16;
+    sky += uSunColor * (0.22 * s8 * s2 + 0.3 * s64 * s16 * s8 + smoothstep(0.9990, 0.9994, s));
+    fragColor = vec4(sky, 1.0);
+}
+)";
+
+// Smoothed edges where the context has no multisampling: the scene drawn into a texture, then
+// each pixel whose neighbours' brightness differs much blended along the edge it lies on (the
+// edge runs across the brightness gradient), from two looks half a pixel either way.
+const char* kEdgeVS = ZK_GLSL_HEADER R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUV = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kEdgeFS = ZK_GLSL_HEADER R"(
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 c = textureLod(uScene, vUV, 0.0).rgb;
+    float n = Luma(textureLod(uScene, vUV + vec2(0.0, uTexel.y), 0.0).rgb);
+    float s = Luma(textureLod(uScene, vUV - vec2(0.0, uTexel.y), 0.0).rgb);
+    float e = Luma(textureLod(uScene, vUV + vec2(uTexel.x, 0.0), 0.0).rgb);
+    float w = Luma(textureLod(uScene, vUV - vec2(uTexel.x, 0.0), 0.0).rgb);
+    float m = Luma(c);
+    float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+    vec2 along = vec2(-(n - s), e - w);
+    float len = length(along);
+    vec2 step = len > 1e-4 ? along / len * uTexel : vec2(0.0);
+    vec3 blurred = 0.5 * (textureLod(uScene, vUV + step * 0.5, 0.0).rgb + textureLod(uScene, vUV - step * 0.5, 0.0).rgb);
+    float edge = clamp((hi - lo - 0.04) * 6.0, 0.0, 1.0);
+    fragColor = vec4(mix(c, blurred, edge), 1.0);
+}
+)";
+
 // Where the view looks from when the scene has no camera: above and behind the origin.
 constexpr Vector3 kDefaultEye{0.0f, 14.0f, -28.0f};
 
@@ -135,6 +317,9 @@ void SetupMeshAttributes() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, surface)));
 }
 
 // Points the per-instance attributes at the instances that start `firstByte` into the buffer
@@ -222,7 +407,9 @@ static bool BuildOnce(GLuint& program, bool& failed, const char* vs, const char*
 }
 
 bool GlRenderer::UseMeshProgram() {
-    if (BuildOnce(meshProgram_, meshProgramFailed_, kMeshVS, kMeshFS,
+    std::string vs;
+    if (!meshProgram_ && !meshProgramFailed_) vs.append(ZK_GLSL_HEADER).append(kMeshInputs).append(kMeshVS);
+    if (BuildOnce(meshProgram_, meshProgramFailed_, vs.c_str(), kMeshFS,
                   "The 3D scene will not show: its shaders do not build: ")) {
         uViewProj_ = glGetUniformLocation(meshProgram_, "uViewProj");
         uLightDir_ = glGetUniformLocation(meshProgram_, "uLightDir");
@@ -244,6 +431,377 @@ bool GlRenderer::UseFxProgram() {
     if (!fxProgram_) return false;
     glUseProgram(fxProgram_);
     return true;
+}
+
+namespace {
+// The settings of the richer levels.
+struct QualityLook {
+    int shadowSize;       // texels along the shadow map's side
+    float shadowReach;    // metres of the view the shadow map covers
+    int samples;          // per pixel, at most, where the context offers it cheaply
+    bool trilinear;       // the surfaces' levels blended (else the nearest level)
+    int shadowTaps;       // looks into the shadow map per pixel, each blending four texels
+};
+QualityLook LookOf(RenderQuality q) {
+    if (q == RenderQuality::High) return {2048, 110.0f, 4, true, 4};
+    return {1024, 64.0f, 4, false, 1};
+}
+constexpr int kSurfaceSize = 128;
+}  // namespace
+
+bool GlRenderer::UseLitProgram(RenderQuality q) {
+    LitProgram& p = lit_[q == RenderQuality::High ? 1 : 0];
+    if (!p.program && !p.failed) {
+        std::string vs(ZK_GLSL_HEADER), fs(ZK_GLSL_HEADER);
+        vs.append(kMeshInputs).append(kLitVS);
+        fs.append(LookOf(q).shadowTaps > 1 ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n");
+        fs.append(kLitFS);
+        std::string error;
+        p.program = CompileProgram(vs.c_str(), fs.c_str(), &error);
+        if (!p.program) {
+            p.failed = true;
+            Debug::LogError("Shadows and surfaces will not show: their shaders do not build: " + error);
+        } else {
+            const GLuint g = p.program;
+            p.viewProj = glGetUniformLocation(g, "uViewProj");
+            p.view = glGetUniformLocation(g, "uView");
+            p.lightDir = glGetUniformLocation(g, "uLightDir");
+            p.lightColor = glGetUniformLocation(g, "uLightColor");
+            p.ambient = glGetUniformLocation(g, "uAmbient");
+            p.fogColor = glGetUniformLocation(g, "uFogColor");
+            p.fog = glGetUniformLocation(g, "uFog");
+            p.shadowMat = glGetUniformLocation(g, "uShadowMat");
+            p.shadowFade = glGetUniformLocation(g, "uShadowFade");
+            p.shadowTexel = glGetUniformLocation(g, "uShadowTexel");
+            p.surfaces = glGetUniformLocation(g, "uSurfaces");
+            p.shadowMap = glGetUniformLocation(g, "uShadowMap");
+            p.surfaceScale = glGetUniformLocation(g, "uSurfaceScale");
+            glUseProgram(g);
+            glUniform1i(p.surfaces, 0);
+            glUniform1i(p.shadowMap, 1);
+            float scale[9 * 4];
+            for (int i = 0; i < 9; ++i) {
+                const SurfaceMapping m = MappingOf(static_cast<Surface>(i));
+                scale[i * 4 + 0] = 1.0f / m.metresU;
+                scale[i * 4 + 1] = 1.0f / m.metresV;
+                scale[i * 4 + 2] = m.offsetU;
+                scale[i * 4 + 3] = m.offsetV;
+            }
+            glUniform4fv(p.surfaceScale, 9, scale);
+        }
+    }
+    if (!p.program) return false;
+    glUseProgram(p.program);
+    return true;
+}
+
+void GlRenderer::EnsureSurfaceTextures() {
+    if (surfaceTexture_) return;
+    static_assert(static_cast<int>(Surface::Count) == 9, "one layer per surface, as the shader's table holds");
+    glGenTextures(1, &surfaceTexture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int levels = 0;
+    for (int s = kSurfaceSize; s >= 1; s /= 2) ++levels;
+    const int layers = static_cast<int>(Surface::Count);
+    for (int l = 0, size = kSurfaceSize; l < levels; ++l, size /= 2)
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, l, GL_RGBA8, size, size, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // The smaller levels made here, not by glGenerateMipmap (see the font's).
+    for (int layer = 0; layer < layers; ++layer) {
+        std::vector<std::uint8_t> level = MakeSurfaceLayer(static_cast<Surface>(layer), kSurfaceSize);
+        for (int l = 0, size = kSurfaceSize; l < levels; ++l, size /= 2) {
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, l, 0, 0, layer, size, size, 1, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+            if (size > 1) level = HalveRgba(level, size);
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+bool GlRenderer::BeginMultisampled(int width, int height, RenderQuality q) {
+    if (maxSamples_ < 0) {
+        GLint n = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &n);
+        maxSamples_ = n;
+        // A software rasteriser offers multisampling but pays for every sample on the CPU
+        // (four samples take a frame from 8 to 40 ms on llvmpipe): there it is left out.
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string renderer = name ? name : "";
+        for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+            if (renderer.find(soft) != std::string::npos) maxSamples_ = 0;
+#ifdef __EMSCRIPTEN__
+        if (zk_page_draws_in_software()) maxSamples_ = 0;
+#endif
+    }
+    const int samples = std::min(LookOf(q).samples, maxSamples_);
+    if (samples < 2 || msaaFailed_) return false;
+    if (!msaaFbo_ || width != msaaWidth_ || height != msaaHeight_ || samples != msaaSamples_) {
+        if (!msaaFbo_) {
+            glGenFramebuffers(1, &msaaFbo_);
+            glGenRenderbuffers(1, &msaaColor_);
+            glGenRenderbuffers(1, &msaaDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Said once; the frames are drawn without it from then on.
+            Debug::LogWarning("Edges will not be smoothed: the context cannot draw multisampled here");
+            msaaFailed_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        msaaWidth_ = width;
+        msaaHeight_ = height;
+        msaaSamples_ = samples;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    counters_.antialiasSamples = msaaSamples_;
+    return true;
+}
+
+namespace {
+// A depth texture of `size` squared that compares, for a shadow map, and its framebuffer.
+bool MakeShadowTarget(GLuint& texture, GLuint& fbo, int size, GLuint restore) {
+    if (!texture) {
+        glGenTextures(1, &texture);
+        glGenFramebuffers(1, &fbo);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, restore);
+    return complete;
+}
+}  // namespace
+
+bool GlRenderer::BeginEdgePass(int width, int height) {
+    if (edgeFailed_) return false;
+    if (!edgeProgram_) {
+        std::string error;
+        edgeProgram_ = CompileProgram(kEdgeVS, kEdgeFS, &error);
+        if (!edgeProgram_) {
+            edgeFailed_ = true;
+            Debug::LogError("Edges will not be smoothed: their shaders do not build: " + error);
+            return false;
+        }
+        uEdgeScene_ = glGetUniformLocation(edgeProgram_, "uScene");
+        uEdgeTexel_ = glGetUniformLocation(edgeProgram_, "uTexel");
+        if (!skyVao_) glGenVertexArrays(1, &skyVao_);
+    }
+    if (!edgeFbo_ || width != edgeWidth_ || height != edgeHeight_) {
+        if (!edgeFbo_) {
+            glGenFramebuffers(1, &edgeFbo_);
+            glGenTextures(1, &edgeColor_);
+            glGenRenderbuffers(1, &edgeDepth_);
+        }
+        glBindTexture(GL_TEXTURE_2D, edgeColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, edgeDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, edgeColor_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, edgeDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogWarning("Edges will not be smoothed: the context cannot draw into a texture here");
+            edgeFailed_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        edgeWidth_ = width;
+        edgeHeight_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, edgeFbo_);
+    return true;
+}
+
+void GlRenderer::FinishEdgePass(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(edgeProgram_);
+    glUniform1i(uEdgeScene_, 0);
+    glUniform2f(uEdgeTexel_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, edgeColor_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    counters_.drawCalls++;
+}
+
+bool GlRenderer::PrepareShadows(const RenderRegistry& reg, const ViewSetup& v, Vector3 sun, RenderQuality q,
+                                glm::mat4& shadowMat) {
+    const QualityLook look = LookOf(q);
+    if (!depthProgram_ && !depthProgramFailed_) {
+        std::string error;
+        depthProgram_ = CompileProgram(kDepthVS, kDepthFS, &error);
+        if (!depthProgram_) {
+            depthProgramFailed_ = true;
+            Debug::LogError("Shadows will not show: their shaders do not build: " + error);
+        } else {
+            uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+        }
+    }
+    if (!depthProgram_) return false;
+    if (shadowSize_ != look.shadowSize) {
+        if (!MakeShadowTarget(shadowTexture_, shadowFbo_, look.shadowSize, sceneTarget_) ||
+            !MakeShadowTarget(staticShadowTexture_, staticShadowFbo_, look.shadowSize, sceneTarget_)) {
+            Debug::LogWarning("Shadows will not show: the context cannot draw into a depth texture");
+            depthProgramFailed_ = true;
+            glDeleteProgram(depthProgram_);
+            depthProgram_ = 0;
+            return false;
+        }
+        shadowSize_ = look.shadowSize;
+        staticShadowKey_ = glm::vec4(std::numeric_limits<float>::quiet_NaN());
+    }
+
+    // The near part of the view, out to the shadow's reach, in a sphere round its corners: a
+    // square of the sphere's size turns with the view without changing its texel size. Its
+    // centre goes in steps of an eighth of the square (the square a step larger all round, so
+    // the sphere stays inside), so that what stands still is drawn into the shadow map only
+    // when the view has moved a step: the frames between copy it and add what moves.
+    const glm::mat4 inv = glm::inverse(v.projection * v.view);
+    const float reach = std::max(look.shadowReach, 1.0f);
+    const float farNdc = v.projection[2][2] + v.projection[3][2] / reach;
+    glm::vec3 corners[8];
+    glm::vec3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec4 c = inv * glm::vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? std::min(farNdc, 1.0f) : -1.0f, 1.0f);
+        corners[i] = glm::vec3(c) / c.w;
+        centre += corners[i] / 8.0f;
+    }
+    float sphere = 1.0f;
+    for (const glm::vec3& c : corners) sphere = std::max(sphere, glm::length(c - centre));
+    sphere = std::ceil(sphere / 4.0f) * 4.0f;
+    const float step = sphere / 8.0f;
+    const float radius = sphere + 1.5f * step;
+    const glm::vec3 f = sun;
+    const glm::vec3 upRef = std::fabs(f.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::vec3 r = glm::normalize(glm::cross(upRef, f));
+    const glm::vec3 u = glm::cross(f, r);
+    glm::vec3 lc(glm::dot(centre, r), glm::dot(centre, u), glm::dot(centre, f));
+    lc = glm::floor(lc / step) * step;
+    // Casters up to 150 m towards the sun from the sphere still shade it (a tall building).
+    const float depthNear = lc.z - radius - 150.0f, depthFar = lc.z + radius;
+    glm::mat4 light(1.0f);
+    // Rows of the world-to-clip map, as columns of a column-major matrix.
+    for (int c = 0; c < 3; ++c) {
+        light[c][0] = r[c] / radius;
+        light[c][1] = u[c] / radius;
+        light[c][2] = 2.0f * f[c] / (depthFar - depthNear);
+    }
+    light[3][0] = -lc.x / radius;
+    light[3][1] = -lc.y / radius;
+    light[3][2] = -2.0f * depthNear / (depthFar - depthNear) - 1.0f;
+    const glm::mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f);
+    shadowMat = bias * light;
+
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, glm::value_ptr(light));
+    // Both sides: the thin window bands and wings cast too; the offset keeps lit faces clear
+    // of their own shadow.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    const Frustum frustum = MakeFrustum(light);
+    const int before = counters_.drawCalls;
+    const glm::vec4 key(lc.x + 1e3f * f.x, lc.y + 1e3f * f.y, lc.z + 1e3f * f.z, radius + static_cast<float>(bakedVersion_));
+    if (!(key == staticShadowKey_)) {
+        staticShadowKey_ = key;
+        counters_.staticShadowRedraws++;
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawStaticChunks(frustum, true);
+    }
+    // What moves goes over a copy of what stands still; with nothing moving near, the still
+    // one serves as it is.
+    if (GatherMoving(reg, frustum, false)) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glBindVertexArray(shapeVao_);
+        DrawGathered(true);
+        activeShadowTexture_ = shadowTexture_;
+    } else {
+        activeShadowTexture_ = staticShadowTexture_;
+    }
+    counters_.shadowCalls += counters_.drawCalls - before;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_);
+    return true;
+}
+
+void GlRenderer::DrawSky(const ViewSetup& v, const RenderSettings& look, Vector3 sun) {
+    if (!skyProgram_ && !skyProgramFailed_) {
+        std::string error;
+        skyProgram_ = CompileProgram(kSkyVS, kSkyFS, &error);
+        if (!skyProgram_) {
+            skyProgramFailed_ = true;
+            Debug::LogError("The sky's gradient will not show: its shaders do not build: " + error);
+        } else {
+            uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+            uSkyEye_ = glGetUniformLocation(skyProgram_, "uEye");
+            uSkyZenith_ = glGetUniformLocation(skyProgram_, "uZenith");
+            uSkyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+            uSkySun_ = glGetUniformLocation(skyProgram_, "uSun");
+            uSkySunColor_ = glGetUniformLocation(skyProgram_, "uSunColor");
+            if (!skyVao_) glGenVertexArrays(1, &skyVao_);
+        }
+    }
+    if (!skyProgram_) return;
+    glUseProgram(skyProgram_);
+    const glm::mat4 inv = glm::inverse(v.projection * v.view);
+    const glm::vec3 eye(glm::inverse(v.view)[3]);
+    glUniformMatrix4fv(uSkyInvViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(uSkyEye_, 1, glm::value_ptr(eye));
+    glUniform3f(uSkyZenith_, look.skyColor.r, look.skyColor.g, look.skyColor.b);
+    // Without fog the horizon is the sky's own colour, a little paler.
+    const Color h = look.fog ? look.fogColor
+                             : Color(glm::mix(look.skyColor.r, 1.0f, 0.2f), glm::mix(look.skyColor.g, 1.0f, 0.2f),
+                                     glm::mix(look.skyColor.b, 1.0f, 0.2f), 1.0f);
+    glUniform3f(uSkyHorizon_, h.r, h.g, h.b);
+    const glm::vec3 toSun = -sun;
+    glUniform3fv(uSkySun_, 1, glm::value_ptr(toSun));
+    glUniform3f(uSkySunColor_, look.lightColor.r, look.lightColor.g, look.lightColor.b * 0.85f);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    counters_.drawCalls++;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 bool GlRenderer::Init(std::string* error) {
@@ -374,10 +932,31 @@ bool GlRenderer::Init(std::string* error) {
 void GlRenderer::Shutdown() {
     if (!ready_) return;
     ready_ = false;
-    for (unsigned int* program : {&meshProgram_, &uiProgram_, &fxProgram_}) {
+    for (unsigned int* program : {&meshProgram_, &uiProgram_, &fxProgram_, &lit_[0].program, &lit_[1].program,
+                                  &depthProgram_, &skyProgram_, &edgeProgram_}) {
         if (*program) glDeleteProgram(*program);
         *program = 0;
     }
+    lit_[0] = lit_[1] = LitProgram{};
+    depthProgramFailed_ = skyProgramFailed_ = msaaFailed_ = edgeFailed_ = false;
+    if (edgeColor_) glDeleteTextures(1, &edgeColor_);
+    if (edgeFbo_) glDeleteFramebuffers(1, &edgeFbo_);
+    if (edgeDepth_) glDeleteRenderbuffers(1, &edgeDepth_);
+    edgeColor_ = edgeFbo_ = edgeDepth_ = 0;
+    edgeWidth_ = edgeHeight_ = 0;
+    for (GLuint* t : {&surfaceTexture_, &shadowTexture_, &staticShadowTexture_})
+        if (*t) glDeleteTextures(1, t);
+    surfaceTexture_ = shadowTexture_ = staticShadowTexture_ = activeShadowTexture_ = 0;
+    for (GLuint* f : {&shadowFbo_, &staticShadowFbo_, &msaaFbo_})
+        if (*f) glDeleteFramebuffers(1, f);
+    shadowFbo_ = staticShadowFbo_ = msaaFbo_ = 0;
+    for (GLuint* r : {&msaaColor_, &msaaDepth_})
+        if (*r) glDeleteRenderbuffers(1, r);
+    msaaColor_ = msaaDepth_ = 0;
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    skyVao_ = 0;
+    shadowSize_ = msaaWidth_ = msaaHeight_ = msaaSamples_ = 0;
+    maxSamples_ = -1;
     for (GLuint* vao : {&shapeVao_, &staticVao_, &uiVao_, &fxVao_}) glDeleteVertexArrays(1, vao);
     for (GLuint* b : {&shapeVbo_, &shapeIbo_, &staticVbo_, &staticIbo_, &uiVbo_, &uiIbo_, &fxVbo_, &fxIbo_,
                      &instanceVbo_, &plainInstanceVbo_})
@@ -428,7 +1007,7 @@ void GlRenderer::RebuildStatic(World& world) {
         chunk.firstIndex = static_cast<std::uint32_t>(staticMesh_.indices.size());
         chunk.bounds = items.front().bounds;
         for (const Item& it : items) {
-            AppendBaked(staticMesh_, shapes_[static_cast<size_t>(it.m->shape)], it.model, it.m->color);
+            AppendBaked(staticMesh_, shapes_[static_cast<size_t>(it.m->shape)], it.model, it.m->color, it.m->surface);
             chunk.bounds.min = glm::min(chunk.bounds.min, it.bounds.min);
             chunk.bounds.max = glm::max(chunk.bounds.max, it.bounds.max);
         }
@@ -436,7 +1015,10 @@ void GlRenderer::RebuildStatic(World& world) {
         chunks_.push_back(chunk);
     };
     for (const auto& [key, items] : cells) bake(items);
-    for (const Item& it : large) bake({it});
+    for (const Item& it : large) {
+        bake({it});
+        chunks_.back().large = true;
+    }
     glBindVertexArray(staticVao_);
     glBindBuffer(GL_ARRAY_BUFFER, staticVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staticMesh_.vertices.size() * sizeof(MeshVertex)),
@@ -450,66 +1032,77 @@ void GlRenderer::RebuildStatic(World& world) {
     counters_.staticRebuilds++;
 }
 
-void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
+void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     const RenderRegistry& reg = world.GetSystem<RenderRegistry>();
     const RenderSettings& look = reg.settings() ? *reg.settings() : *defaults_;
+    const RenderQuality quality = counters_.quality;
+    const bool rich = quality != RenderQuality::Low;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    Vector3 sun = Normalized(look.lightDirection);
+    if (sun == Vector3(0.0f)) sun = Vector3(0.0f, -1.0f, 0.0f);
     const bool anyMoving = std::any_of(reg.slots().begin(), reg.slots().end(),
                                        [](const MeshSlot& slot) { return !slot.baked; });
-    if ((staticIndexCount_ == 0 && !anyMoving) || !UseMeshProgram()) {
+    const bool anything = staticIndexCount_ > 0 || anyMoving;
+    glm::mat4 shadowMat(0.0f);
+    // The shadow pass first: it draws into its own target, and the scene's is bound again after.
+    const bool shadows = rich && anything && UseLitProgram(quality) && PrepareShadows(reg, v, sun, quality, shadowMat);
+    if (shadows) glViewport(0, 0, sceneWidth_, sceneHeight_);
+    if (!anything || !(rich ? UseLitProgram(quality) : UseMeshProgram())) {
+        if (rich && withSky) DrawSky(v, look, sun);
         DrawEffects(v);
         return;
     }
     const glm::mat4 viewProj = v.projection * v.view;
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(v.view));
-    Vector3 sun = Normalized(look.lightDirection);
-    if (sun == Vector3(0.0f)) sun = Vector3(0.0f, -1.0f, 0.0f);
-    glUniform3fv(uLightDir_, 1, glm::value_ptr(sun));
-    glUniform3f(uLightColor_, look.lightColor.r, look.lightColor.g, look.lightColor.b);
-    glUniform3f(uAmbient_, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
-    glUniform3f(uFogColor_, look.fogColor.r, look.fogColor.g, look.fogColor.b);
     // The fog fraction is depth * x + y: 0 at fogStart, 1 at fogEnd.
+    glm::vec2 fog(0.0f);
     if (look.fog && look.fogEnd > look.fogStart) {
         const float k = 1.0f / (look.fogEnd - look.fogStart);
-        glUniform2f(uFog_, k, -look.fogStart * k);
+        fog = glm::vec2(k, -look.fogStart * k);
+    }
+    if (rich) {
+        const LitProgram& p = lit_[quality == RenderQuality::High ? 1 : 0];
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(v.view));
+        glUniform3fv(p.lightDir, 1, glm::value_ptr(sun));
+        glUniform3f(p.lightColor, look.lightColor.r, look.lightColor.g, look.lightColor.b);
+        glUniform3f(p.ambient, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
+        glUniform3f(p.fogColor, look.fogColor.r, look.fogColor.g, look.fogColor.b);
+        glUniform2f(p.fog, fog.x, fog.y);
+        glUniformMatrix4fv(p.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+        // Without a shadow map every pixel is past the shadow's reach.
+        const float reach = LookOf(quality).shadowReach;
+        if (shadows)
+            glUniform2f(p.shadowFade, 1.0f / (0.2f * reach), -0.8f / 0.2f);
+        else
+            glUniform2f(p.shadowFade, 0.0f, 1.0f);
+        glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+        EnsureSurfaceTextures();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, surfaceTexture_);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER,
+                        LookOf(quality).trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, activeShadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
     } else {
-        glUniform2f(uFog_, 0.0f, 0.0f);
+        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(v.view));
+        glUniform3fv(uLightDir_, 1, glm::value_ptr(sun));
+        glUniform3f(uLightColor_, look.lightColor.r, look.lightColor.g, look.lightColor.b);
+        glUniform3f(uAmbient_, look.ambientColor.r, look.ambientColor.g, look.ambientColor.b);
+        glUniform3f(uFogColor_, look.fogColor.r, look.fogColor.g, look.fogColor.b);
+        glUniform2f(uFog_, fog.x, fog.y);
     }
 
     // The game's axes are left-handed: a triangle that turns out of the surface shows clockwise.
     glFrontFace(GL_CW);
     const Frustum frustum = MakeFrustum(viewProj);
-    if (staticIndexCount_ > 0) {
-        glBindVertexArray(staticVao_);
-        // Neighbouring visible pieces go in one call.
-        std::uint32_t runFirst = 0, runCount = 0;
-        auto flush = [&] {
-            if (runCount == 0) return;
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)),
-                                    1);
-            counters_.drawCalls++;
-            runCount = 0;
-        };
-        for (const StaticChunk& c : chunks_) {
-            if (!BoxVisible(frustum, c.bounds)) continue;
-            counters_.staticChunksDrawn++;
-            if (runCount > 0 && runFirst + runCount == c.firstIndex) {
-                runCount += c.count;
-            } else {
-                flush();
-                runFirst = c.firstIndex;
-                runCount = c.count;
-            }
-        }
-        flush();
-    }
+    DrawStaticChunks(frustum, false);
 
     DrawMoving(reg, frustum, false);
     // See-through objects (a ghost car) over everything solid, hiding nothing behind them.
@@ -521,10 +1114,38 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v) {
     glDisable(GL_BLEND);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
+    if (rich && withSky) DrawSky(v, look, sun);
     DrawEffects(v);
 }
 
-void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough) {
+void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
+    if (staticIndexCount_ == 0) return;
+    glBindVertexArray(staticVao_);
+    // Neighbouring visible pieces go in one call.
+    std::uint32_t runFirst = 0, runCount = 0;
+    auto flush = [&] {
+        if (runCount == 0) return;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(runFirst) * sizeof(std::uint32_t)), 1);
+        counters_.drawCalls++;
+        runCount = 0;
+    };
+    for (const StaticChunk& c : chunks_) {
+        // The ground and the far country cast nothing worth a shadow map's texels.
+        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) continue;
+        if (!shadowCasters) counters_.staticChunksDrawn++;
+        if (runCount > 0 && runFirst + runCount == c.firstIndex) {
+            runCount += c.count;
+        } else {
+            flush();
+            runFirst = c.firstIndex;
+            runCount = c.count;
+        }
+    }
+    flush();
+}
+
+bool GlRenderer::GatherMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough) {
     // Each object in view becomes an instance of its shape; mirrored ones (a negative scale)
     // wind the other way and go in a draw of their own. A count per group, then each instance
     // into its group's place: grouped in two passes, in the order the objects came.
@@ -543,12 +1164,15 @@ void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum, b
         // A folded wing (scale 0) has nothing to show.
         if (!(std::fabs(det) >= 1e-12f)) continue;
         const Color& c = slot.renderer->color;
-        looseInstances_.push_back(MeshInstance{model, glm::transpose(glm::inverse(linear)), glm::vec4(c.r, c.g, c.b, c.a)});
+        // The fourth value is the surface the renderer gives its coloured parts (0: their own),
+        // or, for a see-through one, its opacity as a negative number (it keeps its own surfaces).
+        const float fourth = seeThrough ? -std::max(c.a, 0.0f) : static_cast<float>(slot.renderer->surface);
+        looseInstances_.push_back(MeshInstance{model, glm::transpose(glm::inverse(linear)), glm::vec4(c.r, c.g, c.b, fourth)});
         const auto group = static_cast<std::uint16_t>(s * 2 + (det < 0.0f ? 1 : 0));
         looseGroups_.push_back(group);
         groupCount_[group + 1]++;
     }
-    if (looseInstances_.empty()) return;
+    if (looseInstances_.empty()) return false;
     for (size_t g = 1; g <= groups; ++g) groupCount_[g] += groupCount_[g - 1];  // now each group's start
     instances_.resize(looseInstances_.size());
     groupFill_.assign(groupCount_.begin(), groupCount_.end() - 1);
@@ -561,6 +1185,11 @@ void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum, b
     instanceCapacity_ = std::max({instanceCapacity_, bytes, size_t{64} * sizeof(MeshInstance)});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    return true;
+}
+
+void GlRenderer::DrawGathered(bool shadowPass) {
+    const size_t groups = ranges_.size() * 2;
     for (size_t g = 0; g < groups; ++g) {
         const std::uint32_t first = groupCount_[g], count = groupCount_[g + 1] - first;
         if (count == 0) continue;
@@ -571,9 +1200,14 @@ void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum, b
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(count));
         counters_.drawCalls++;
+        if (shadowPass) continue;
         counters_.instancedCalls++;
         counters_.dynamicMeshes += static_cast<int>(count);
     }
+}
+
+void GlRenderer::DrawMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough) {
+    if (GatherMoving(reg, frustum, seeThrough)) DrawGathered(false);
 }
 
 void GlRenderer::DrawEffects(const ViewSetup& v) {
@@ -686,6 +1320,10 @@ void GlRenderer::Render(World& world, int width, int height) {
     counters_.dynamicMeshes = 0;
     counters_.instancedCalls = 0;
     counters_.staticChunksDrawn = 0;
+    counters_.shadowCalls = 0;
+    counters_.antialiasSamples = 0;
+    counters_.edgePass = false;
+    counters_.quality = CurrentRenderQuality();
     if (!ready_ || width <= 0 || height <= 0) return;
     RenderRegistry& reg = world.GetSystem<RenderRegistry>();
     reg.Refresh();
@@ -706,6 +1344,20 @@ void GlRenderer::Render(World& world, int width, int height) {
     const std::vector<Camera*>& cameras = cameras_;
     counters_.cameras = static_cast<int>(cameras.size());
 
+    // The richer look draws the scene multisampled where the context can, and resolves it into
+    // the window's framebuffer before the UI goes on top.
+    sceneTarget_ = 0;
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+    bool edgePass = false;
+    if (counters_.quality != RenderQuality::Low && BeginMultisampled(width, height, counters_.quality)) {
+        sceneTarget_ = msaaFbo_;
+    } else if (counters_.quality == RenderQuality::High && BeginEdgePass(width, height)) {
+        // No multisampling to be had cheaply: High smooths the edges in a pass after the scene.
+        sceneTarget_ = edgeFbo_;
+        edgePass = true;
+        counters_.edgePass = true;
+    }
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     Color first = background(cameras.empty() ? nullptr : cameras.front());
@@ -714,7 +1366,7 @@ void GlRenderer::Render(World& world, int width, int height) {
 
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     if (cameras.empty())
-        DrawScene(world, MakeView(kDefaultEye, LookRotation(-kDefaultEye), 60.0f, aspect, 0.3f, 1000.0f));
+        DrawScene(world, MakeView(kDefaultEye, LookRotation(-kDefaultEye), 60.0f, aspect, 0.3f, 1000.0f), true);
     for (size_t i = 0; i < cameras.size(); ++i) {
         const Camera* c = cameras[i];
         // A later camera draws over the earlier ones: their depth goes, and their colour too
@@ -729,7 +1381,18 @@ void GlRenderer::Render(World& world, int width, int height) {
             }
         }
         const Transform* t = c->transform();
-        DrawScene(world, MakeView(t->position(), t->rotation(), c->fieldOfView, aspect, c->nearClip, c->farClip));
+        DrawScene(world, MakeView(t->position(), t->rotation(), c->fieldOfView, aspect, c->nearClip, c->farClip),
+                  i == 0 || c->clearColor);
+    }
+    if (edgePass) {
+        FinishEdgePass(width, height);
+        sceneTarget_ = 0;
+    } else if (sceneTarget_ != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sceneTarget_ = 0;
     }
     DrawUi(world, width, height);
 }

@@ -1,7 +1,10 @@
-// The OpenGL 3.3 renderer: what the rendering cameras see (flat-coloured meshes under one sun,
-// a sky colour and distance fog, with whatever stands still baked into one static batch drawn
-// in a few calls and the moving objects drawn one call per shape; particles and trails), then
-// the UI on top. Only what GLES 3.0 (WebGL2) also has is used. The UI's shaders, the shape
+// The OpenGL 3.3 renderer: what the rendering cameras see (coloured meshes under one sun and
+// distance fog, with whatever stands still baked into one static batch drawn in a few calls and
+// the moving objects drawn one call per shape; particles and trails), then the UI on top. At
+// Low quality (render_quality.h) the meshes are flat colours under a sky colour; at Medium and
+// High the sun casts shadows (a shadow map fitted to the near part of the view), the faces
+// carry their surfaces' patterns (surface_textures.h), the sky fades to the haze at the horizon
+// with the sun in it, and the scene is drawn multisampled and resolved before the UI. Only what GLES 3.0 (WebGL2) also has is used. The UI's shaders, the shape
 // meshes and the font atlas are made once in Init, the 3D scene's and the effects' shaders the
 // first time they draw; a steady frame allocates nothing.
 #pragma once
@@ -19,6 +22,7 @@
 #include "engine/render/font.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/ui_draw.h"
 
 namespace zk {
@@ -88,6 +92,11 @@ public:
         size_t uiVertices = 0;
         int particles = 0;
         int trailPoints = 0;
+        int shadowCalls = 0;     // draws into the shadow map this frame
+        int staticShadowRedraws = 0;  // times what stands still was drawn into it, since start
+        int antialiasSamples = 0;  // samples per pixel of this frame's scene (0: not multisampled)
+        bool edgePass = false;     // the edges smoothed in a pass after the scene instead
+        RenderQuality quality = RenderQuality::Low;
     };
     const Counters& counters() const { return counters_; }
     const Font& font() const { return font_; }
@@ -100,7 +109,32 @@ private:
     };
 
     void RebuildStatic(World& world);
-    void DrawScene(World& world, const ViewSetup& view);
+    void DrawScene(World& world, const ViewSetup& view, bool withSky);
+    // The richer look's parts (Medium and High).
+    struct LitProgram {
+        unsigned int program = 0;
+        bool failed = false;
+        int viewProj = -1, view = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1,
+            shadowMat = -1, shadowFade = -1, shadowTexel = -1, surfaces = -1, shadowMap = -1, surfaceScale = -1;
+    };
+    bool UseLitProgram(RenderQuality q);
+    bool PrepareShadows(const RenderRegistry& reg, const ViewSetup& v, Vector3 sun, RenderQuality q,
+                        glm::mat4& shadowMat);
+    void DrawSky(const ViewSetup& v, const RenderSettings& look, Vector3 sun);
+    void EnsureSurfaceTextures();
+    // Binds the multisampled target for a frame of `width` x `height` (made or resized as
+    // needed); false when the context offers none, and the frame is drawn as it is.
+    bool BeginMultisampled(int width, int height, RenderQuality q);
+    // The scene into a texture for the edge pass, and that pass into the window's framebuffer.
+    bool BeginEdgePass(int width, int height);
+    void FinishEdgePass(int width, int height);
+    // Gathers the moving objects in `frustum` into instances_ by group and uploads them.
+    // The moving objects in view, solid or see-through ones, as instances ready to draw.
+    bool GatherMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough);
+    void DrawGathered(bool shadowPass);
+    // The static batch's pieces in `frustum`, neighbours in one call; for the shadow map
+    // without the pieces larger than a cell.
+    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters);
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 
@@ -111,6 +145,27 @@ private:
     void DrawMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough);
     void DrawEffects(const ViewSetup& view);
 
+    LitProgram lit_[2];  // Medium, High
+    unsigned int depthProgram_ = 0, skyProgram_ = 0;
+    bool depthProgramFailed_ = false, skyProgramFailed_ = false;
+    int uDepthViewProj_ = -1, uSkyInvViewProj_ = -1, uSkyEye_ = -1, uSkyZenith_ = -1, uSkyHorizon_ = -1,
+        uSkySun_ = -1, uSkySunColor_ = -1;
+    unsigned int skyVao_ = 0;
+    unsigned int surfaceTexture_ = 0;
+    unsigned int shadowTexture_ = 0, shadowFbo_ = 0;
+    // What stands still, from the sun, kept while the shadow's square has not moved (the key:
+    // its place, the sun, its size and the static batch's version).
+    unsigned int staticShadowTexture_ = 0, staticShadowFbo_ = 0, activeShadowTexture_ = 0;
+    glm::vec4 staticShadowKey_{0.0f};
+    int shadowSize_ = 0;
+    unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int msaaWidth_ = 0, msaaHeight_ = 0, msaaSamples_ = 0, maxSamples_ = -1;
+    bool msaaFailed_ = false;
+    unsigned int edgeProgram_ = 0, edgeFbo_ = 0, edgeColor_ = 0, edgeDepth_ = 0;
+    int edgeWidth_ = 0, edgeHeight_ = 0, uEdgeScene_ = -1, uEdgeTexel_ = -1;
+    bool edgeFailed_ = false;
+    unsigned int sceneTarget_ = 0;  // the framebuffer the scene draws into this frame
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0;
     bool meshProgramFailed_ = false, fxProgramFailed_ = false;
     unsigned int fxVao_ = 0, fxVbo_ = 0, fxIbo_ = 0;
@@ -142,6 +197,7 @@ private:
         Bounds bounds;
         std::uint32_t firstIndex = 0;
         std::uint32_t count = 0;
+        bool large = false;  // the ground and the far country: they cast no shadow worth drawing
     };
     std::vector<StaticChunk> chunks_;
     std::vector<MeshData> shapes_;  // by MeshShape, for baking

@@ -18,6 +18,16 @@ const std::vector<std::pair<MeshShape, const char*>>& EnumNames<MeshShape>::List
         {MeshShape::Tree, "Tree"}, {MeshShape::Building, "Building"}, {MeshShape::Road, "Road"},
         {MeshShape::CarBody, "CarBody"}, {MeshShape::Wheel, "Wheel"}, {MeshShape::WingL, "WingL"},
         {MeshShape::WingR, "WingR"},
+        {MeshShape::Hills, "Hills"},
+    };
+    return names;
+}
+
+const std::vector<std::pair<Surface, const char*>>& EnumNames<Surface>::List() {
+    static const std::vector<std::pair<Surface, const char*>> names = {
+        {Surface::Plain, "Plain"},       {Surface::Asphalt, "Asphalt"}, {Surface::Grass, "Grass"},
+        {Surface::Pavement, "Pavement"}, {Surface::Facade, "Facade"},   {Surface::Crate, "Crate"},
+        {Surface::Gate, "Gate"},         {Surface::Foliage, "Foliage"}, {Surface::Terrain, "Terrain"},
     };
     return names;
 }
@@ -56,6 +66,7 @@ MeshVertex MakeVertex(Vector3 p, Vector3 n, PartColor c) {
     v.g = ToByte(c.color.g);
     v.b = ToByte(c.color.b);
     v.tint = c.tinted ? 255 : 0;
+    v.surface = static_cast<std::uint8_t>(c.surface);
     return v;
 }
 
@@ -140,12 +151,13 @@ void AppendTransformed(MeshData& out, const MeshData& part, const glm::mat4& m) 
     }
 }
 
-void AppendBaked(MeshData& out, const MeshData& part, const glm::mat4& m, Color tint) {
+void AppendBaked(MeshData& out, const MeshData& part, const glm::mat4& m, Color tint, Surface surface) {
     size_t first = out.vertices.size();
     AppendTransformed(out, part, m);
     for (size_t i = first; i < out.vertices.size(); ++i) {
         MeshVertex& v = out.vertices[i];
         if (v.tint == 0) continue;
+        if (surface != Surface::Plain) v.surface = static_cast<std::uint8_t>(surface);
         v.r = ToByte(v.r / 255.0f * tint.r);
         v.g = ToByte(v.g / 255.0f * tint.g);
         v.b = ToByte(v.b / 255.0f * tint.b);
@@ -318,16 +330,17 @@ void BuildFlyer(MeshData& m) {
 void BuildTree(MeshData& m) {
     AddCylinder(m, PartMatrix({0, 1.0f, 0}, {0.35f, 2.0f, 0.35f}), PartColor::Fixed({0.4f, 0.26f, 0.13f}), 8);
     const Color leaves{0.22f, 0.52f, 0.2f};
-    AddSphere(m, PartMatrix({0, 2.7f, 0}, {2.2f, 2.2f, 2.2f}), {leaves, true}, 5, 8);
-    AddSphere(m, PartMatrix({0, 3.75f, 0}, {1.5f, 1.5f, 1.5f}), {Color(leaves.r * 1.15f, leaves.g * 1.15f, leaves.b * 1.15f), true}, 4, 7);
+    AddSphere(m, PartMatrix({0, 2.7f, 0}, {2.2f, 2.2f, 2.2f}), PartColor{leaves, true}.On(Surface::Foliage), 5, 8);
+    AddSphere(m, PartMatrix({0, 3.75f, 0}, {1.5f, 1.5f, 1.5f}),
+              PartColor{Color(leaves.r * 1.15f, leaves.g * 1.15f, leaves.b * 1.15f), true}.On(Surface::Foliage), 4, 7);
 }
 
 void BuildBuilding(MeshData& m) {
-    AddBox(m, PartMatrix({0, 9.85f, 0}, {10.0f, 19.7f, 10.0f}), {Color(0.82f, 0.8f, 0.76f), true});
-    AddBox(m, PartMatrix({0, 19.85f, 0}, {10.0f, 0.3f, 10.0f}), {Color(0.5f, 0.5f, 0.52f), true});
+    AddBox(m, PartMatrix({0, 9.85f, 0}, {10.0f, 19.7f, 10.0f}), PartColor{Color(0.82f, 0.8f, 0.76f), true}.On(Surface::Facade));
+    AddBox(m, PartMatrix({0, 19.85f, 0}, {10.0f, 0.3f, 10.0f}), PartColor{Color(0.5f, 0.5f, 0.52f), true}.On(Surface::Pavement));
     // Window bands are single quads just off the walls: only their face is ever seen, and a
     // street of buildings stays cheap to draw.
-    const PartColor window = PartColor::Fixed({0.2f, 0.3f, 0.42f});
+    const PartColor window = PartColor::Fixed({0.2f, 0.3f, 0.42f}).On(Surface::Facade);
     const Vector3 up(0, 0.7f, 0), alongX(4.2f, 0, 0), alongZ(0, 0, 4.2f);
     for (int floor = 0; floor < 6; ++floor) {
         float y = 2.2f + 3.2f * static_cast<float>(floor);
@@ -338,8 +351,67 @@ void BuildBuilding(MeshData& m) {
     }
 }
 
+// A smooth pseudo-random height field: a few sine waves at odd angles, the same on every run.
+float HillHeight(float x, float z) {
+    return 0.5f * std::sin(x * 0.011f + 0.7f) * std::cos(z * 0.009f - 1.3f) +
+           0.3f * std::sin((x + z) * 0.023f + 2.1f) + 0.2f * std::cos((x - 0.6f * z) * 0.041f);
+}
+
+// A fixed scatter: the fraction part of a large sine, enough for placing trees.
+float Scatter(float n) {
+    const float v = std::sin(n * 12.9898f) * 43758.5453f;
+    return v - std::floor(v);
+}
+
+void BuildHills(MeshData& m) {
+    // Rings of facets from flat ground at the inner edge up to ridges 60 to 150 m high halfway
+    // out, falling again to the outer edge, so the far country rises over the plain and sinks
+    // into the haze at the horizon.
+    constexpr int kSegments = 72;
+    constexpr float kRadii[] = {430.0f, 500.0f, 580.0f, 670.0f, 760.0f, 860.0f, 980.0f};
+    constexpr int kRings = static_cast<int>(sizeof kRadii / sizeof kRadii[0]);
+    constexpr float kPi = 3.14159265358979f;
+    auto point = [&](int ring, int seg) {
+        const float a = 2.0f * kPi * static_cast<float>(seg % kSegments) / kSegments;
+        const float r = kRadii[ring];
+        const float x = r * std::cos(a), z = r * std::sin(a);
+        const float t = (r - kRadii[0]) / (kRadii[kRings - 1] - kRadii[0]);
+        const float rise = std::sin(kPi * std::pow(t, 0.8f));
+        const float h = (ring == 0 || ring == kRings - 1)
+                            ? -0.5f
+                            : rise * (60.0f + 90.0f * (0.5f + 0.5f * HillHeight(x, z))) * (0.7f + 0.3f * HillHeight(z, x));
+        return Vector3(x, h, z);
+    };
+    const PartColor ground = PartColor::Tint().On(Surface::Terrain);
+    for (int ring = 0; ring + 1 < kRings; ++ring)
+        for (int seg = 0; seg < kSegments; ++seg)
+            // Outward along the rings, round the ring: the quad faces up.
+            AddQuad(m, point(ring, seg), point(ring, seg + 1), point(ring + 1, seg + 1), point(ring + 1, seg), ground);
+    // Woods on the nearer slopes: four-sided spires of dark green.
+    const PartColor needles = PartColor::Fixed({0.16f, 0.34f, 0.16f}).On(Surface::Foliage);
+    for (int i = 0; i < 420; ++i) {
+        const float a = 2.0f * kPi * Scatter(static_cast<float>(i) + 0.5f);
+        const float r = kRadii[0] + 10.0f + 300.0f * Scatter(static_cast<float>(i) * 1.7f + 3.0f);
+        const float segF = a / (2.0f * kPi) * kSegments;
+        int ring = 0;
+        while (ring + 2 < kRings && kRadii[ring + 1] < r) ++ring;
+        // The ground under the tree, from the facet it stands on.
+        const int seg = static_cast<int>(segF);
+        const float t = (r - kRadii[ring]) / (kRadii[ring + 1] - kRadii[ring]), u = segF - static_cast<float>(seg);
+        const Vector3 p00 = point(ring, seg), p01 = point(ring, seg + 1), p10 = point(ring + 1, seg),
+                      p11 = point(ring + 1, seg + 1);
+        const float y = glm::mix(glm::mix(p00.y, p01.y, u), glm::mix(p10.y, p11.y, u), t) - 1.0f;
+        const Vector3 base(r * std::cos(a), y, r * std::sin(a));
+        const float height = 10.0f + 10.0f * Scatter(static_cast<float>(i) * 3.1f), half = height * 0.28f;
+        const Vector3 top = base + Vector3(0.0f, height, 0.0f);
+        const Vector3 c[4] = {base + Vector3(-half, 1.0f, -half), base + Vector3(half, 1.0f, -half),
+                              base + Vector3(half, 1.0f, half), base + Vector3(-half, 1.0f, half)};
+        for (int k = 0; k < 4; ++k) AddTriangle(m, c[k], top, c[(k + 1) % 4], needles);
+    }
+}
+
 void BuildRoad(MeshData& m) {
-    AddBox(m, PartMatrix({0, 0.03f, 0}, {8.0f, 0.06f, 10.0f}), {Color(0.24f, 0.24f, 0.26f), true});
+    AddBox(m, PartMatrix({0, 0.03f, 0}, {8.0f, 0.06f, 10.0f}), PartColor{Color(0.24f, 0.24f, 0.26f), true}.On(Surface::Asphalt));
     const Color paint{0.92f, 0.92f, 0.88f};
     for (float z : {-2.5f, 2.5f}) AddPlane(m, PartMatrix({0, 0.075f, z}, {0.15f, 1.0f, 3.0f}), PartColor::Fixed(paint));
     for (float x : {-3.7f, 3.7f}) AddPlane(m, PartMatrix({x, 0.075f, 0}, {0.15f, 1.0f, 10.0f}), PartColor::Fixed(paint));
@@ -367,6 +439,7 @@ MeshData BuildShape(MeshShape shape) {
         case MeshShape::Wheel: BuildWheel(m); break;
         case MeshShape::WingL: BuildWingHalf(m, -1.0f); break;
         case MeshShape::WingR: BuildWingHalf(m, 1.0f); break;
+        case MeshShape::Hills: BuildHills(m); break;
         case MeshShape::Count: break;
     }
     return m;

@@ -35,6 +35,7 @@ enum class MeshShape : int {
     Wheel,      // a tyre 1 m across and 0.3 m wide about X, with a hub and spokes that show it turn
     WingL,      // the car's left flight wing, hinged at the origin and reaching out along -X
     WingR,      // the right one, along +X
+    Hills,      // rolling country in a ring 430 m to 980 m out, with woods: a world to the horizon
     Count
 };
 
@@ -45,12 +46,33 @@ struct EnumNames<MeshShape> {
 
 std::string_view ShapeName(MeshShape shape);
 
+// What a face is made of, for the pattern the renderer lays over its colour at medium and high
+// quality (procedural textures made at load, see surface_textures.h). Plain has none.
+enum class Surface : std::uint8_t {
+    Plain,
+    Asphalt,
+    Grass,
+    Pavement,
+    Facade,   // wall panels and the mullions that split a window band into windows
+    Crate,    // planks in a frame, one crate face per metre
+    Gate,     // hazard stripes
+    Foliage,
+    Terrain,  // coarse grass with bare patches, for the far country
+    Count
+};
+
+template <>
+struct EnumNames<Surface> {
+    static const std::vector<std::pair<Surface, const char*>>& List();
+};
+
 // A vertex as the GPU takes it. `tint` 255 multiplies the colour by the renderer's colour,
-// 0 keeps it (wheels stay black on a red car).
+// 0 keeps it (wheels stay black on a red car). `surface` is a Surface.
 struct MeshVertex {
     Vector3 position;
     Vector3 normal;
     std::uint8_t r = 255, g = 255, b = 255, tint = 255;
+    std::uint8_t surface = 0, spare[3] = {0, 0, 0};
 };
 
 struct Bounds {
@@ -77,8 +99,10 @@ struct MeshData {
 struct PartColor {
     Color color = Color::White();
     bool tinted = true;
+    Surface surface = Surface::Plain;
     static PartColor Tint(float shade = 1.0f) { return {Color(shade, shade, shade, 1.0f), true}; }
     static PartColor Fixed(Color c) { return {c, false}; }
+    PartColor On(Surface s) const { return {color, tinted, s}; }
 };
 
 // The mesh of a shape at its natural size. Unknown values give an empty mesh.
@@ -86,9 +110,11 @@ MeshData BuildShape(MeshShape shape);
 
 // Appends `part` moved by `m` (any affine transform; normals follow the inverse transpose, a
 // mirroring transform keeps the triangles facing out), with `tint` multiplied into the tinted
-// vertices (which then no longer take the renderer's colour: used to bake static batches).
+// vertices (which then no longer take the renderer's colour: used to bake static batches), and
+// `surface`, unless Plain, given to them too.
 void AppendTransformed(MeshData& out, const MeshData& part, const glm::mat4& m);
-void AppendBaked(MeshData& out, const MeshData& part, const glm::mat4& m, Color tint);
+void AppendBaked(MeshData& out, const MeshData& part, const glm::mat4& m, Color tint,
+                 Surface surface = Surface::Plain);
 
 // Building blocks, appended to `out` in the part's local space, moved by `m`.
 void AddBox(MeshData& out, const glm::mat4& m, PartColor c);

@@ -15,6 +15,7 @@ void MeshRenderer::Describe(Schema<MeshRenderer>& s) {
         .Field("color", &MeshRenderer::color)
         .Field("size", &MeshRenderer::size)
         .Field("isStatic", &MeshRenderer::isStatic)
+        .Field("surface", &MeshRenderer::surface)
         .Op("MarkChanged", &MeshRenderer::MarkChanged);
 }
 
@@ -93,7 +94,7 @@ void RenderRegistry::Refresh() {
     for (MeshSlot& s : slots_) {
         const MeshRenderer& m = *s.renderer;
         const glm::mat4 model = glm::scale(WorldMatrix(*m.transform()), m.size);
-        const bool same = model == s.model && m.shape == s.shape && m.color == s.color;
+        const bool same = model == s.model && m.shape == s.shape && m.color == s.color && m.surface == s.surface;
         if (s.settleFrames < 0) s.settleFrames = m.isStatic ? 0 : kSettleFrames;
         if (s.baked) {
             if (!same) {
@@ -113,6 +114,7 @@ void RenderRegistry::Refresh() {
         s.model = model;
         s.shape = m.shape;
         s.color = m.color;
+        s.surface = m.surface;
     }
     if (batchChanged) ++staticVersion_;
 }

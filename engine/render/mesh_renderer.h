@@ -4,6 +4,7 @@
 //
 //   "MeshRenderer": { "shape": "Car", "color": [0.8, 0.1, 0.1, 1], "size": [1, 1, 1] }
 //   "MeshRenderer": { "shape": "Building", "isStatic": true }
+//   "MeshRenderer": { "shape": "Plane", "surface": "Grass", "isStatic": true }
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -28,6 +29,9 @@ public:
     // Ground, roads, buildings and trees that never move: baked into the static batch from
     // the first frame. Unmarked objects are baked too once they have stood still for a while.
     bool isStatic = false;
+    // The pattern laid over the shape's own coloured parts at medium and high quality; Plain
+    // keeps the shape's own (a road's asphalt, a building's facade).
+    Surface surface = Surface::Plain;
 
     static void Describe(Schema<MeshRenderer>& s);
     std::string_view TypeName() const override { return "MeshRenderer"; }
@@ -77,6 +81,7 @@ struct MeshSlot {
     glm::mat4 model{0.0f};
     MeshShape shape = MeshShape::Count;
     Color color;
+    Surface surface = Surface::Plain;
     int stillFrames = 0;
     int settleFrames = -1;  // frames still before baking; -1 until first seen
     bool baked = false;

@@ -106,6 +106,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> touched;    // to look at in the next sync
     std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
     std::vector<btCollisionObject*> awake;  // scratch
+    std::vector<const btDbvtProxy*> near;   // scratch: the objects around a batch of rays
     size_t lookedAt = 0;
     // Colliders that joined since Bullet's trees were last rebuilt balanced, and the steps left
     // until those have all been sorted into its tree of fixed objects (-1: nothing to do).
@@ -143,6 +144,7 @@ struct PhysicsWorld::Impl {
         exits.reserve(16);
         touched.reserve(64);
         awake.reserve(64);
+        near.reserve(64);
         world.setGravity(ToBt(gravity));
         // Only moving objects need their bounds refreshed each step; static ones are
         // refreshed here when their transform moves.
@@ -998,37 +1000,133 @@ struct RayWalk final : btBroadphaseRayCallback {
 };
 }  // namespace
 
+namespace {
+// One ray's query as Raycast makes it: what it takes (false: no ray, hits nothing) and what it
+// reports.
+struct RayQuery {
+    Vector3 origin, dir;
+    float reach = 0.0f;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    ClosestFiltered cb;
+
+    bool Start(const PhysicsWorld::Impl& m, Vector3 o, Vector3 direction, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+        float len = Magnitude(direction);
+        if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
+        origin = o;
+        dir = direction / len;
+        reach = std::min(maxDistance, kMaxRayLength);
+        from = ToBt(origin);
+        to = ToBt(origin + dir * reach);
+        cb.impl = &m;
+        cb.mask = layerMask;
+        cb.triggers = triggers == QueryTriggerInteraction::Collide;
+        cb.ignore = ignore;
+        // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
+        // wheels and hover probes (the shapes met in closed form are exact).
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = -1;
+        return true;
+    }
+    bool Finish(RaycastHit& hit) const {
+        if (!cb.best) return false;
+        float f = cb.m_closestHitFraction;
+        hit.point = origin + dir * (reach * f);
+        hit.distance = reach * f;
+        hit.normal = Normalized(FromBt(cb.normal));
+        hit.collider = cb.best;
+        hit.rigidbody = OwnerOf(cb.best);
+        hit.transform = hit.rigidbody ? hit.rigidbody->transform() : cb.best->transform();
+        return true;
+    }
+};
+
+// The objects whose bounds meet a box, in the order Bullet's trees give them (the order a ray
+// through the same trees meets them).
+struct NearCollector final : btBroadphaseAabbCallback {
+    std::vector<const btDbvtProxy*>& out;
+    explicit NearCollector(std::vector<const btDbvtProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<const btDbvtProxy*>(proxy));
+        return true;
+    }
+};
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     Impl& m = *impl_;
-    float len = Magnitude(direction);
-    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
-    Vector3 dir = direction / len;
-    float reach = std::min(maxDistance, kMaxRayLength);
+    RayQuery q;
+    if (!q.Start(m, origin, direction, maxDistance, layerMask, triggers, ignore)) return false;
     if (!m.inHooks) m.SyncForQuery();
-    btVector3 from = ToBt(origin);
-    btVector3 to = ToBt(origin + dir * reach);
-    ClosestFiltered cb;
-    cb.impl = &m;
-    cb.mask = layerMask;
-    cb.triggers = triggers == QueryTriggerInteraction::Collide;
-    cb.ignore = ignore;
-    // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
-    // wheels and hover probes (the shapes met in closed form are exact).
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = -1;
-    RayWalk walk(from, to, cb, m.closedFormRays);
-    m.broadphase.rayTest(from, to, walk);
-    if (!cb.best) return false;
-    float f = cb.m_closestHitFraction;
-    hit.point = origin + dir * (reach * f);
-    hit.distance = reach * f;
-    hit.normal = Normalized(FromBt(cb.normal));
-    hit.collider = cb.best;
-    hit.rigidbody = OwnerOf(cb.best);
-    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : cb.best->transform();
-    return true;
+    RayWalk walk(q.from, q.to, q.cb, m.closedFormRays);
+    m.broadphase.rayTest(q.from, q.to, walk);
+    return q.Finish(hit);
+}
+
+int PhysicsWorld::Raycasts(const Vector3* origins, int count, Vector3 direction, RaycastHit* hit, bool* grounded,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    Impl& m = *impl_;
+    int hits = 0;
+    if (!m.inHooks || count <= 1) {
+        // Outside a step each ray brings Bullet up to date itself, as it always has.
+        for (int i = 0; i < count; ++i) {
+            grounded[i] = Raycast(origins[i], direction, hit[i], maxDistance, layerMask, triggers, ignore);
+            hits += grounded[i] ? 1 : 0;
+        }
+        return hits;
+    }
+    // A ray through Bullet's trees meets, in tree order, each object whose bounds it crosses
+    // (every box above such an object holds it, so the ray crosses those too). The objects
+    // whose bounds meet the box around all the rays are found once, in that same order, and
+    // each ray then meets those of them it crosses, by the very test the walk down the trees
+    // makes: the same objects in the same order as a walk of its own.
+    constexpr int kMost = 8;
+    RayQuery queries[kMost];
+    bool live[kMost] = {};
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (int done = 0; done < count; done += kMost) {
+        const int n = std::min(kMost, count - done);
+        bool any = false;
+        lo.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        hi.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int i = 0; i < n; ++i) {
+            queries[i] = RayQuery();
+            live[i] = queries[i].Start(m, origins[done + i], direction, maxDistance, layerMask, triggers, ignore);
+            if (!live[i]) continue;
+            any = true;
+            lo.setMin(queries[i].from);
+            lo.setMin(queries[i].to);
+            hi.setMax(queries[i].from);
+            hi.setMax(queries[i].to);
+        }
+        m.near.clear();
+        if (any) {
+            // A margin: an object the rays only graze is still among those looked at.
+            const btVector3 margin(0.05f, 0.05f, 0.05f);
+            NearCollector near(m.near);
+            m.broadphase.aabbTest(lo - margin, hi + margin, near);
+        }
+        for (int i = 0; i < n; ++i) {
+            RaycastHit& h = hit[done + i];
+            bool& g = grounded[done + i];
+            g = false;
+            if (!live[i]) continue;
+            RayQuery& q = queries[i];
+            RayWalk walk(q.from, q.to, q.cb, m.closedFormRays);
+            const btVector3 none(0, 0, 0);  // the walk's own box around the ray: none
+            for (const btDbvtProxy* p : m.near) {
+                btVector3 bounds[2] = {p->leaf->volume.Mins() - none, p->leaf->volume.Maxs() - none};
+                btScalar tmin = 1.0f;
+                if (btRayAabb2(q.from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0.0f, walk.m_lambda_max))
+                    walk.process(p);
+            }
+            g = q.Finish(h);
+            hits += g ? 1 : 0;
+        }
+    }
+    return hits;
 }
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask,

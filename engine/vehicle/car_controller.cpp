@@ -150,27 +150,23 @@ void CarController::PhysicsStep(float dt) {
     const float reach = std::max(0.01f, suspensionDistance + wheelRadius);
 
     PhysicsWorld& pw = world().GetSystem<PhysicsWorld>();
-    struct Contact {
-        bool grounded = false;
-        Vector3 origin{0.0f};
-        RaycastHit hit;
-    } wheels[4];
-    groundedWheels = 0;
+    Vector3 origins[4];
+    RaycastHit hits[4];
+    bool grounded[4];
     for (int i = 0; i < 4; ++i) {
         Vector3 local((i % 2 == 0 ? -0.5f : 0.5f) * trackWidth, mountHeight, (i < 2 ? 0.5f : -0.5f) * wheelBase);
-        wheels[i].origin = t->TransformPoint(local);
-        wheels[i].grounded = pw.Raycast(wheels[i].origin, -up, wheels[i].hit, reach, wheelLayers,
-                                        QueryTriggerInteraction::Ignore, rb);
-        if (wheels[i].grounded) groundedWheels++;
+        origins[i] = t->TransformPoint(local);
     }
+    // The four wheel rays start close together: the road around them is looked up once.
+    groundedWheels = pw.Raycasts(origins, 4, -up, hits, grounded, reach, wheelLayers, QueryTriggerInteraction::Ignore, rb);
     if (groundedWheels == 0) return;
 
     const Vector3 com = rb->worldCenterOfMass();
     const float share = mass / static_cast<float>(groundedWheels);
     for (int i = 0; i < 4; ++i) {
-        if (!wheels[i].grounded) continue;
-        const RaycastHit& hit = wheels[i].hit;
-        const Vector3 origin = wheels[i].origin;
+        if (!grounded[i]) continue;
+        const RaycastHit& hit = hits[i];
+        const Vector3 origin = origins[i];
         float compression = reach - hit.distance;
         float closing = -Dot(rb->GetPointVelocity(origin), up);
         float load = std::max(0.0f, k * compression + c * closing);

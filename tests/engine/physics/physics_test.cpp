@@ -752,6 +752,96 @@ TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Car");
 }
 
+// Rays cast together in a step hook (a car's wheels) are answered exactly as each one alone:
+// the same collider, to the bit the same distance, point and normal, over a road of boxes whose
+// tops overlap at their edges (rays there meet two or four faces at one distance, and the first
+// met must win in both), a kerb, a ball, a trigger, a body to ignore and another car beside it.
+struct RayFan {
+    const char* name;
+    std::vector<Vector3> origins;
+    Vector3 direction;
+    float reach;
+    QueryTriggerInteraction triggers;
+    bool ignoreCar;
+};
+
+class RaysCastTogether : public ::testing::TestWithParam<RayFan> {};
+
+TEST_P(RaysCastTogether, AreAnsweredAsEachRayAlone) {
+    const RayFan& c = GetParam();
+    World world;
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 3; ++z)
+            MakeBox("Road" + std::to_string(x) + "_" + std::to_string(z), Vector3(2.0f * x, -0.5f, 2.0f * z), Vector3(2.4f, 1, 2.4f));
+    MakeBox("Kerb", Vector3(1.5f, 0.1f, 0), Vector3(0.4f, 0.2f, 6));
+    MakeBall("Ball", Vector3(-1.2f, 0.3f, 1.0f), 0.3f, false);
+    GameObject* zone = MakeBox("Zone", Vector3(0, 0.5f, 0), Vector3(3, 1, 3));
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject* car = MakeBox("Car", Vector3(0, 0.9f, 0), Vector3(1.6f, 0.6f, 3), true);
+    car->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* other = MakeBox("Other", Vector3(1.0f, 0.9f, 2.5f), Vector3(1.6f, 0.6f, 3), true);
+    other->GetComponent<Rigidbody>()->isKinematic = true;
+    Steps(world, 3);
+    auto& pw = world.GetSystem<PhysicsWorld>();
+    const Rigidbody* ignore = c.ignoreCar ? car->GetComponent<Rigidbody>() : nullptr;
+    const int n = static_cast<int>(c.origins.size());
+    std::vector<RaycastHit> alone(static_cast<size_t>(n)), together(static_cast<size_t>(n));
+    std::vector<char> aloneHit(static_cast<size_t>(n));
+    bool togetherHit[16] = {};
+    int togetherCount = -1;
+    bool ran = false;
+    pw.AddPreSimulateHook([&](float) {
+        if (ran) return;
+        ran = true;
+        for (int i = 0; i < n; ++i)
+            aloneHit[static_cast<size_t>(i)] = pw.Raycast(c.origins[static_cast<size_t>(i)], c.direction, alone[static_cast<size_t>(i)],
+                                                          c.reach, kAllLayers, c.triggers, ignore);
+        togetherCount = pw.Raycasts(c.origins.data(), n, c.direction, together.data(), togetherHit, c.reach, kAllLayers,
+                                    c.triggers, ignore);
+    });
+    Steps(world, 1);
+    ASSERT_TRUE(ran);
+    int hits = 0;
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const auto k = static_cast<size_t>(i);
+        ASSERT_EQ(togetherHit[i], aloneHit[k] != 0);
+        if (!togetherHit[i]) continue;
+        ++hits;
+        EXPECT_EQ(together[k].collider, alone[k].collider);
+        EXPECT_EQ(together[k].distance, alone[k].distance);
+        EXPECT_EQ(together[k].point, alone[k].point);
+        EXPECT_EQ(together[k].normal, alone[k].normal);
+        EXPECT_EQ(together[k].rigidbody, alone[k].rigidbody);
+    }
+    EXPECT_EQ(togetherCount, hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, RaysCastTogether,
+    ::testing::Values(
+        RayFan{"wheels_inside_the_car", {{-0.7f, 0.8f, 1.2f}, {0.7f, 0.8f, 1.2f}, {-0.7f, 0.8f, -1.2f}, {0.7f, 0.8f, -1.2f}},
+               Vec3::down, 1.5f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"wheels_meeting_the_car_itself", {{-0.7f, 1.5f, 1.2f}, {0.7f, 1.5f, 1.2f}, {-0.7f, 1.5f, -1.2f}, {0.7f, 1.5f, -1.2f}},
+               Vec3::down, 3.0f, QueryTriggerInteraction::Ignore, false},
+        RayFan{"on_the_seams", {{1.0f, 0.5f, 1.0f}, {-1.0f, 0.5f, 3.0f}, {3.0f, 0.5f, -1.0f}, {-3.0f, 0.5f, 1.0f}},
+               Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"triggers_met", {{0.2f, 2.0f, 0.2f}, {-0.4f, 2.0f, 0.9f}, {0.9f, 2.0f, -0.4f}}, Vec3::down, 4.0f,
+               QueryTriggerInteraction::Collide, true},
+        RayFan{"kerb_ball_and_the_other_car", {{1.5f, 1.0f, 1.0f}, {-1.2f, 1.0f, 1.0f}, {1.0f, 2.0f, 2.5f}, {1.3f, 1.0f, -2.0f}},
+               Vec3::down, 1.5f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"too_short_to_reach", {{-0.7f, 0.8f, 1.2f}, {0.7f, 0.8f, 1.2f}}, Vec3::down, 0.2f,
+               QueryTriggerInteraction::Ignore, true},
+        RayFan{"slanted_and_far_apart", {{-5.0f, 3.0f, -5.0f}, {5.0f, 3.0f, 5.0f}, {0.0f, 3.0f, 6.5f}},
+               Vector3(0.3f, -1.0f, 0.2f), 6.0f, QueryTriggerInteraction::Ignore, false},
+        RayFan{"more_than_one_batch",
+               {{-2.9f, 1.0f, 0.1f}, {-2.1f, 1.0f, 0.1f}, {-1.0f, 1.0f, 0.1f}, {-0.3f, 1.0f, 0.1f}, {0.3f, 1.0f, 0.1f},
+                {1.0f, 1.0f, 0.1f}, {1.5f, 1.0f, 0.1f}, {2.1f, 1.0f, 0.1f}, {2.9f, 1.0f, 0.1f}, {4.0f, 1.0f, 0.1f}},
+               Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"no_length", {{0.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}}, Vector3(0.0f), 2.0f, QueryTriggerInteraction::Ignore,
+               true}),
+    [](const ::testing::TestParamInfo<RayFan>& i) { return std::string(i.param.name); });
+
 // A body's shapes are found one by one: each child collider the sphere reaches, and no other.
 struct ReachCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,45 @@ void Rigidbody::AddRelativeTorque(Vector3 t, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 worldPosition, ForceMode mode) {
     AddForce(f, mode);
     AddTorque(Cross(worldPosition - worldCenterOfMass(), f), mode);
+}
+
+void Rigidbody::AddForcesAtPositions(const Vector3* forces, const Vector3* worldPositions, int count, ForceMode mode) {
+    if (isKinematic || count <= 0) return;
+    // AddForce and AddTorque as AddForceAtPosition makes them, term for term; only what does
+    // not change between the calls is worked out once.
+    const Vector3 com = worldCenterOfMass();
+    const float invMass = 1.0f / std::max(mass, kMinMass);
+    const float dt = Time::fixedDeltaTime;
+    const bool byInertia = mode == ForceMode::Force || mode == ForceMode::Impulse;
+    btMatrix3x3 r = btMatrix3x3::getIdentity(), rt = btMatrix3x3::getIdentity();
+    btVector3 inv(0, 0, 0);
+    if (byInertia) {
+        Quaternion q = transform() ? transform()->rotation() : FromBt(s_->body->getWorldTransform().getRotation());
+        r = btMatrix3x3(ToBt(q));
+        rt = r.transpose();
+        btVector3 inertia = s_->localInertia * std::max(mass, kMinMass);
+        inv = btVector3(inertia.x() > 0 ? 1 / inertia.x() : 0, inertia.y() > 0 ? 1 / inertia.y() : 0,
+                        inertia.z() > 0 ? 1 / inertia.z() : 0);
+    }
+    for (int i = 0; i < count; ++i) {
+        btVector3 dv = ToBt(forces[i]);
+        switch (mode) {
+            case ForceMode::Force: dv *= invMass * dt; break;
+            case ForceMode::Acceleration: dv *= dt; break;
+            case ForceMode::Impulse: dv *= invMass; break;
+            case ForceMode::VelocityChange: break;
+        }
+        s_->deltaV += dv;
+        btVector3 t = ToBt(Cross(worldPositions[i] - com, forces[i]));
+        btVector3 dw;
+        if (byInertia) {
+            dw = r * (inv * (rt * t));
+            if (mode == ForceMode::Force) dw *= dt;
+        } else {
+            dw = mode == ForceMode::Acceleration ? t * dt : t;
+        }
+        s_->deltaW += dw;
+    }
 }
 
 }  // namespace zk

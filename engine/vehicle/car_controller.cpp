@@ -163,14 +163,21 @@ void CarController::PhysicsStep(float dt) {
 
     const Vector3 com = rb->worldCenterOfMass();
     const float share = mass / static_cast<float>(groundedWheels);
+    // The forces only queue until the step: the body's velocities stay as read here, and the
+    // wheels' pushes go to it together, in the order they were worked out.
+    const Vector3 w = rb->angularVelocity();
+    auto pointVelocity = [&](Vector3 p) { return v + Cross(w, p - com); };
+    Vector3 pushes[8], points[8];
+    int pushed = 0;
     for (int i = 0; i < 4; ++i) {
         if (!grounded[i]) continue;
         const RaycastHit& hit = hits[i];
         const Vector3 origin = origins[i];
         float compression = reach - hit.distance;
-        float closing = -Dot(rb->GetPointVelocity(origin), up);
+        float closing = -Dot(pointVelocity(origin), up);
         float load = std::max(0.0f, k * compression + c * closing);
-        rb->AddForceAtPosition(up * load, origin);
+        pushes[pushed] = up * load;
+        points[pushed++] = origin;
 
         Vector3 n = hit.normal;
         Vector3 heading = i < 2 ? steer * fwd : fwd;
@@ -179,7 +186,7 @@ void CarController::PhysicsStep(float dt) {
         // Tire forces act level with the centre of mass: they steer the car without
         // rolling it over, as an arcade racer should.
         Vector3 at = hit.point + up * Dot(com - hit.point, up);
-        Vector3 pv = rb->GetPointVelocity(at);
+        Vector3 pv = pointVelocity(at);
         float slip = Dot(pv, side);
         float rollSpeed = Dot(pv, along);
         float fSide = -slip * share / dt * Clamp01(grip);
@@ -194,8 +201,10 @@ void CarController::PhysicsStep(float dt) {
         float limit = std::max(0.0f, tireFriction) * load;
         float mag = Magnitude(f);
         if (mag > limit && mag > 0.0f) f *= limit / mag;
-        rb->AddForceAtPosition(f, at);
+        pushes[pushed] = f;
+        points[pushed++] = at;
     }
+    rb->AddForcesAtPositions(pushes, points, pushed);
 }
 
 }  // namespace zk

@@ -752,6 +752,55 @@ TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Car");
 }
 
+// Pushes given together reach a body exactly as the same pushes one by one do, in every force
+// mode: after a few steps the body (turned, heavy, spinning) is, to the bit, where and as it
+// would be.
+class PushesTogether : public ::testing::TestWithParam<ForceMode> {};
+
+TEST_P(PushesTogether, MoveABodyAsThePushesOneByOne) {
+    struct After {
+        Vector3 velocity, spin, position;
+        Quaternion rotation;
+    };
+    const ForceMode mode = GetParam();
+    auto run = [mode](bool together) {
+        World world;
+        GameObject* g = MakeBox("Car", Vector3(3, 5, -2), Vector3(1.8f, 0.6f, 4.2f), true);
+        g->transform()->SetRotation(Euler(7, 33, -4));
+        auto* rb = g->GetComponent<Rigidbody>();
+        rb->mass = 1250.0f;
+        rb->useGravity = false;
+        Steps(world, 1);
+        rb->SetVelocity(Vector3(1.5f, -0.2f, 9.0f));
+        rb->SetAngularVelocity(Vector3(0.1f, 0.7f, -0.05f));
+        const float scale = mode == ForceMode::Force ? 1.0f : mode == ForceMode::Impulse ? 0.02f : 0.0005f;
+        const Vector3 forces[] = {Vector3(0, 9000, 0) * scale, Vector3(-1200, 30, 800) * scale, Vector3(0, 8700, 0) * scale,
+                                  Vector3(900, -10, 1300) * scale, Vector3(0, 9500, 40) * scale};
+        const Vector3 offsets[] = {{-0.8f, -0.3f, 1.4f}, {-0.8f, 0.1f, 1.4f}, {0.8f, -0.3f, 1.4f}, {0.8f, 0.1f, -1.4f}, {0, -0.3f, -1.4f}};
+        world.GetSystem<PhysicsWorld>().AddPreSimulateHook([&, rb, together](float) {
+            Vector3 at[5];
+            for (int i = 0; i < 5; ++i) at[i] = rb->transform()->TransformPoint(offsets[i]);
+            if (together) {
+                rb->AddForcesAtPositions(forces, at, 5, mode);
+            } else {
+                for (int i = 0; i < 5; ++i) rb->AddForceAtPosition(forces[i], at[i], mode);
+            }
+        });
+        Steps(world, 4);
+        return After{rb->velocity(), rb->angularVelocity(), rb->transform()->position(), rb->transform()->rotation()};
+    };
+    const After alone = run(false), together = run(true);
+    EXPECT_EQ(together.velocity, alone.velocity);
+    EXPECT_EQ(together.spin, alone.spin);
+    EXPECT_EQ(together.position, alone.position);
+    EXPECT_EQ(together.rotation, alone.rotation);
+    EXPECT_NE(alone.spin, Vector3(0.1f, 0.7f, -0.05f));  // the pushes turned it
+}
+
+INSTANTIATE_TEST_SUITE_P(Forces, PushesTogether,
+                         ::testing::Values(ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse,
+                                           ForceMode::VelocityChange));
+
 // Rays cast together in a step hook (a car's wheels) are answered exactly as each one alone:
 // the same collider, to the bit the same distance, point and normal, over a road of boxes whose
 // tops overlap at their edges (rays there meet two or four faces at one distance, and the first

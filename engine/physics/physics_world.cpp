@@ -929,6 +929,16 @@ struct RayWalk final : btBroadphaseRayCallback {
         if (static_cast<BulletOwner>(o->getUserIndex()) == BulletOwner::Collider) {
             const auto* c = static_cast<const Collider*>(o->getUserPointer());
             if (!c || (c->isTrigger && !cb.triggers) || !LayerInMask(c->gameObject()->layer, cb.mask)) return true;
+        } else if (static_cast<BulletOwner>(o->getUserIndex()) == BulletOwner::Body) {
+            // A body none of whose shapes the query takes (a flyer's own shape, under a probe
+            // for the ground) is not met either: each of its hits would be turned down.
+            bool taken = false;
+            for (const Collider* c : Access::Of(static_cast<const Rigidbody*>(o->getUserPointer())).children)
+                if (c && !(c->isTrigger && !cb.triggers) && LayerInMask(c->gameObject()->layer, cb.mask)) {
+                    taken = true;
+                    break;
+                }
+            if (!taken) return true;
         }
         if (closedForm && ClosedForm(o)) return true;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);

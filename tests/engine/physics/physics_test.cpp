@@ -752,6 +752,46 @@ TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Car");
 }
 
+// A ray through a body meets the body's shapes its mask takes and passes through the others,
+// whether it starts inside them (a flyer probing the ground from its own middle) or above.
+struct BodyMaskCase {
+    const char* name;
+    int mask;
+    float fromHeight;
+    const char* met;
+};
+
+class RayThroughABody : public ::testing::TestWithParam<BodyMaskCase> {};
+
+TEST_P(RayThroughABody, MeetsOnlyTheShapesItsMaskTakes) {
+    const BodyMaskCase& c = GetParam();
+    World world;
+    MakeGround();
+    GameObject* flyer = MakeBox("Hull", Vector3(0, 3, 0), Vector3(2, 1, 4), true);
+    flyer->layer = 5;
+    flyer->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* skid = MakeBox("Skid", Vector3(0, 2.3f, 0), Vector3(1, 0.2f, 3));
+    skid->layer = 6;
+    skid->transform()->SetParent(flyer->transform());
+    Steps(world, 1);
+    RaycastHit hit;
+    const bool met = Physics::Raycast(Vector3(0.1f, c.fromHeight, 0.2f), Vec3::down, hit, 10.0f, c.mask);
+    ASSERT_EQ(met, c.met != nullptr);
+    if (met) {
+        EXPECT_EQ(hit.collider->gameObject()->name, c.met);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, RayThroughABody,
+    ::testing::Values(BodyMaskCase{"from_inside_to_the_ground", LayerBit(0), 3.0f, "Ground"},
+                      BodyMaskCase{"from_inside_to_the_skid", LayerBit(6), 3.0f, "Skid"},
+                      BodyMaskCase{"from_above_to_the_hull", LayerBit(5) | LayerBit(0), 6.0f, "Hull"},
+                      BodyMaskCase{"from_above_to_the_skid", LayerBit(6) | LayerBit(0), 6.0f, "Skid"},
+                      BodyMaskCase{"from_above_past_the_body", LayerBit(0), 6.0f, "Ground"},
+                      BodyMaskCase{"a_layer_nobody_is_on", LayerBit(9), 6.0f, nullptr}),
+    [](const ::testing::TestParamInfo<BodyMaskCase>& i) { return std::string(i.param.name); });
+
 // Pushes given together reach a body exactly as the same pushes one by one do, in every force
 // mode: after a few steps the body (turned, heavy, spinning) is, to the bit, where and as it
 // would be.

@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -1079,8 +1080,7 @@ int PhysicsWorld::Raycasts(const Vector3* origins, int count, Vector3 direction,
                            float maxDistance, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     Impl& m = *impl_;
     int hits = 0;
-    if (!m.inHooks || count <= 1) {
-        // Outside a step each ray brings Bullet up to date itself, as it always has.
+    if (count <= 1) {
         for (int i = 0; i < count; ++i) {
             grounded[i] = Raycast(origins[i], direction, hit[i], maxDistance, layerMask, triggers, ignore);
             hits += grounded[i] ? 1 : 0;
@@ -1092,37 +1092,56 @@ int PhysicsWorld::Raycasts(const Vector3* origins, int count, Vector3 direction,
     // whose bounds meet the box around all the rays are found once, in that same order, and
     // each ray then meets those of them it crosses, by the very test the walk down the trees
     // makes: the same objects in the same order as a walk of its own.
+    //
+    // Outside a step each ray brings Bullet up to date first, as a ray of its own does. Nothing
+    // runs between these rays, so after the first one's that finds nothing to change and the
+    // trees stay as they were (which is checked: where they did change, the objects around
+    // the rays are found again).
+    const bool query = !m.inHooks;
+    auto treeState = [&m] {
+        const btDbvtBroadphase& b = m.broadphase;
+        return std::array<const void*, 5>{reinterpret_cast<const void*>(static_cast<intptr_t>(b.m_updates_done)),
+                                          b.m_sets[0].m_root, b.m_sets[1].m_root,
+                                          reinterpret_cast<const void*>(static_cast<intptr_t>(b.m_sets[0].m_leaves)),
+                                          reinterpret_cast<const void*>(static_cast<intptr_t>(b.m_sets[1].m_leaves))};
+    };
     constexpr int kMost = 8;
     RayQuery queries[kMost];
     bool live[kMost] = {};
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
     for (int done = 0; done < count; done += kMost) {
         const int n = std::min(kMost, count - done);
-        bool any = false;
-        lo.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-        hi.setValue(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
         for (int i = 0; i < n; ++i) {
             queries[i] = RayQuery();
             live[i] = queries[i].Start(m, origins[done + i], direction, maxDistance, layerMask, triggers, ignore);
             if (!live[i]) continue;
-            any = true;
             lo.setMin(queries[i].from);
             lo.setMin(queries[i].to);
             hi.setMax(queries[i].from);
             hi.setMax(queries[i].to);
         }
-        m.near.clear();
-        if (any) {
-            // A margin: an object the rays only graze is still among those looked at.
-            const btVector3 margin(0.05f, 0.05f, 0.05f);
+        // A margin: an object the rays only graze is still among those looked at.
+        const btVector3 margin(0.05f, 0.05f, 0.05f);
+        auto gather = [&] {
+            m.near.clear();
             NearCollector near(m.near);
             m.broadphase.aabbTest(lo - margin, hi + margin, near);
-        }
+        };
+        bool gathered = false;
         for (int i = 0; i < n; ++i) {
             RaycastHit& h = hit[done + i];
             bool& g = grounded[done + i];
             g = false;
             if (!live[i]) continue;
+            if (query) {
+                const auto before = treeState();
+                m.SyncForQuery();
+                if (gathered && treeState() != before) gathered = false;
+            }
+            if (!gathered) {
+                gather();
+                gathered = true;
+            }
             RayQuery& q = queries[i];
             RayWalk walk(q.from, q.to, q.cb, m.closedFormRays);
             const btVector3 none(0, 0, 0);  // the walk's own box around the ray: none

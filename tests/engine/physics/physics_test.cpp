@@ -852,6 +852,7 @@ struct RayFan {
     float reach;
     QueryTriggerInteraction triggers;
     bool ignoreCar;
+    bool inStep = true;  // cast in a step hook, else between steps
 };
 
 class RaysCastTogether : public ::testing::TestWithParam<RayFan> {};
@@ -879,16 +880,26 @@ TEST_P(RaysCastTogether, AreAnsweredAsEachRayAlone) {
     bool togetherHit[16] = {};
     int togetherCount = -1;
     bool ran = false;
-    pw.AddPreSimulateHook([&](float) {
-        if (ran) return;
-        ran = true;
+    auto cast = [&] {
         for (int i = 0; i < n; ++i)
             aloneHit[static_cast<size_t>(i)] = pw.Raycast(c.origins[static_cast<size_t>(i)], c.direction, alone[static_cast<size_t>(i)],
                                                           c.reach, kAllLayers, c.triggers, ignore);
         togetherCount = pw.Raycasts(c.origins.data(), n, c.direction, together.data(), togetherHit, c.reach, kAllLayers,
                                     c.triggers, ignore);
-    });
-    Steps(world, 1);
+    };
+    if (c.inStep) {
+        pw.AddPreSimulateHook([&](float) {
+            if (ran) return;
+            ran = true;
+            cast();
+        });
+        Steps(world, 1);
+    } else {
+        // Between steps, with a body just moved by code: the first ray brings Bullet up to date.
+        other->transform()->SetPosition(Vector3(1.2f, 0.9f, 2.4f));
+        cast();
+        ran = true;
+    }
     ASSERT_TRUE(ran);
     int hits = 0;
     for (int i = 0; i < n; ++i) {
@@ -928,7 +939,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {1.0f, 1.0f, 0.1f}, {1.5f, 1.0f, 0.1f}, {2.1f, 1.0f, 0.1f}, {2.9f, 1.0f, 0.1f}, {4.0f, 1.0f, 0.1f}},
                Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true},
         RayFan{"no_length", {{0.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}}, Vector3(0.0f), 2.0f, QueryTriggerInteraction::Ignore,
-               true}),
+               true},
+        RayFan{"between_steps_on_the_seams", {{1.0f, 0.5f, 1.0f}, {-1.0f, 0.5f, 3.0f}, {3.0f, 0.5f, -1.0f}, {-3.0f, 0.5f, 1.0f}},
+               Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true, false},
+        RayFan{"between_steps_past_the_moved_car", {{1.2f, 2.0f, 2.4f}, {1.0f, 2.0f, 1.0f}, {-0.7f, 0.8f, 1.2f}, {0.3f, 2.0f, 3.6f}},
+               Vec3::down, 3.0f, QueryTriggerInteraction::Ignore, true, false}),
     [](const ::testing::TestParamInfo<RayFan>& i) { return std::string(i.param.name); });
 
 // A body's shapes are found one by one: each child collider the sphere reaches, and no other.

@@ -409,9 +409,14 @@ struct PhysicsWorld::Impl {
         Transform::ForgetMoved();
     }
     static void TouchBelow(GameObject* g) {
-        if (g->transform()->physicsColliders > 0)
-            for (const auto& comp : g->components())
-                if (auto* c = dynamic_cast<Collider*>(comp.get())) Touch(c);
+        // Only as far along the object's components as its joined colliders go.
+        uint32_t left = g->transform()->physicsColliders;
+        for (size_t i = 0; left > 0 && i < g->components().size(); ++i)
+            if (auto* c = dynamic_cast<Collider*>(g->components()[i].get())) {
+                if (!Access::Of(c).registered) continue;
+                Touch(c);
+                --left;
+            }
         for (const auto& child : g->children()) TouchBelow(child.get());
     }
 
@@ -421,7 +426,14 @@ struct PhysicsWorld::Impl {
     void Sync(bool settings = true) {
         TakeMoves();
         if (structureDirty || settings) {
-            for (Collider* c : colliders) {
+            // Every collider is looked at: ask for the ones a few places ahead, and their
+            // states a little nearer, so that memory is there when the walk reaches them.
+            const size_t n = colliders.size();
+            Collider* const* list = colliders.data();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+                if (i + 4 < n) __builtin_prefetch(&Access::Of(list[i + 4]));
+                Collider* c = list[i];
                 auto& s = Access::Of(c);
                 if (structureDirty) {
                     Rigidbody* o = FindOwner(c);

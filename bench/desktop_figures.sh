@@ -55,7 +55,7 @@ level() {
   "$@" --data-dir "$tmp/data" --scene Controller --autopilot --frames 900 --stats --read-back --unpaced \
     --quality "${quality:-medium}" \
     >"$tmp/out" 2>"$tmp/err" || { cat "$tmp/err" >&2; exit 1; }
-  grep -E '^(frames|frame time|renderer)' "$tmp/out"
+  grep -E '^(frames|frame time|start|renderer)' "$tmp/out"
 }
 echo "== level 0 at 1280x720, all cores (unpaced, each frame's drawing waited for) =="
 level xvfb "$game"

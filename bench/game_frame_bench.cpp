@@ -65,7 +65,7 @@ namespace fs = std::filesystem;
 
 constexpr int kSteadyFrames = 1000;
 
-// A game as the executable sets it up (headless), on a fresh data folder of its own.
+// A game as the executable sets it up (headless, offline), on a fresh data folder of its own.
 struct Game {
     fs::path data = fs::temp_directory_path() / ("zk_game_frame_bench_" + std::to_string(::getpid()));
     World world;
@@ -79,6 +79,8 @@ struct Game {
         static bool registered = false;
         if (!registered) RegisterAllTypes(TypeRegistry::Get());
         registered = true;
+        // Nothing leaves the machine: the game runs as the tests run it (--offline).
+        GoOffline(world);
         Autopilot::requested = true;
         SetDataDirectory(data.string());
         Prefs::Use(PrefStore::OpenInDirectory(data.string()));

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/describe.h"
@@ -174,18 +175,34 @@ void ActualHoverController::ForceTurn() {
 void ActualHoverController::GroundHover() {
     if (!Rigidbody) return;
     const Vector3 self = transform()->position();
-    for (const auto& point : EnginePoints) {
-        if (!point) continue;
-        Transform* p = point->transform();
-        const Vector3 at = p->position();
-        RaycastHit hit;
-        if (Physics::Raycast(at, -Vec3::up, hit, HoverHeight, GroundLayer)) {
-            // A spring: strongest at the ground, nothing at hover height.
-            Rigidbody->AddForceAtPosition(Vec3::up * (HoverForce * (1.0f - hit.distance / HoverHeight)), at);
-        } else if (self.y > at.y) {
-            Rigidbody->AddForceAtPosition(transform()->up() * HoverForce, self);
-        } else {
-            Rigidbody->AddForceAtPosition(p->up() * -HoverForce, at);
+    // The probes go down together (the ground around them is looked up once), then each one's
+    // push follows in turn: a push only queues until the step, so no probe sees another's.
+    constexpr int kBatch = 8;
+    Transform* points[kBatch];
+    Vector3 from[kBatch];
+    RaycastHit hits[kBatch];
+    bool ground[kBatch];
+    PhysicsWorld& physics = world().GetSystem<PhysicsWorld>();
+    size_t next = 0;
+    while (next < EnginePoints.size()) {
+        int n = 0;
+        for (; next < EnginePoints.size() && n < kBatch; ++next) {
+            if (!EnginePoints[next]) continue;
+            points[n] = EnginePoints[next]->transform();
+            from[n] = points[n]->position();
+            ++n;
+        }
+        physics.Raycasts(from, n, -Vec3::up, hits, ground, HoverHeight, GroundLayer, QueryTriggerInteraction::Ignore);
+        for (int i = 0; i < n; ++i) {
+            const Vector3 at = from[i];
+            if (ground[i]) {
+                // A spring: strongest at the ground, nothing at hover height.
+                Rigidbody->AddForceAtPosition(Vec3::up * (HoverForce * (1.0f - hits[i].distance / HoverHeight)), at);
+            } else if (self.y > at.y) {
+                Rigidbody->AddForceAtPosition(transform()->up() * HoverForce, self);
+            } else {
+                Rigidbody->AddForceAtPosition(points[i]->up() * -HoverForce, at);
+            }
         }
     }
 }

@@ -316,7 +316,9 @@ int SilentAudioOutput::FramesWanted(double realSeconds) {
 
 // --- the mixer ---------------------------------------------------------------------------------
 
-AudioSystem::AudioSystem() : output_(std::make_unique<SilentAudioOutput>()) {}
+// Room for the voices of a busy scene from the start: a one-shot joining the engines and the
+// music in play does not make the list of a frame nobody hears grow.
+AudioSystem::AudioSystem() : output_(std::make_unique<SilentAudioOutput>()) { owed_.reserve(32); }
 
 void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> out) {
     output_ = out ? std::move(out) : std::make_unique<SilentAudioOutput>();

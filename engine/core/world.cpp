@@ -261,7 +261,10 @@ void World::RebuildDispatchLists() {
     lateUpdateList_.clear();
     fixedUpdateList_.clear();
     for (Component* c : components_) {
-        if (!c) continue;
+        // One not started yet cannot run in a walk: Start comes only between frames' moments
+        // (RunStarts), which marks the lists for a rebuild. The objects hidden since the
+        // level loaded (the other levels, closed panels) are not walked every frame.
+        if (!c || !c->started_) continue;
         if (c->wantsUpdate_) updateList_.push_back(c);
         if (c->wantsLateUpdate_) lateUpdateList_.push_back(c);
         if (c->wantsFixedUpdate_) fixedUpdateList_.push_back(c);
@@ -276,6 +279,7 @@ void World::RunStarts() {
         c->startSlot_ = static_cast<size_t>(-1);  // reached: shown again later, it queues anew
         if (c->started_ || !c->live_ || !c->enabled_ || c->destroyed_) continue;
         c->started_ = true;
+        dispatchDirty_ = true;  // it joins the lists of the moments it takes
         Guarded(c, "Start", [c] { c->Start(); });
     }
     pendingStart_.clear();

@@ -223,9 +223,10 @@ private:
 
     std::vector<Component*> components_;  // creation order; null where one was removed
     size_t removedComponents_ = 0;
-    // The components that still take each per-frame moment, in creation order: a frame walks
-    // only these, not every transform and idle component. Rebuilt from components_ when a
-    // component comes or goes or drops a moment; never while one of them is being walked.
+    // The started components that still take each per-frame moment, in creation order: a frame
+    // walks only these, not every transform, idle or never-shown component. Rebuilt from
+    // components_ when a component comes, goes, starts or drops a moment; never while one of
+    // them is being walked.
     std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;
     bool dispatchDirty_ = false;
     int dispatchDepth_ = 0;

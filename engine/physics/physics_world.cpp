@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> touched;    // to look at in the next sync
     std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
     std::vector<btCollisionObject*> awake;  // scratch
+    std::vector<const btDbvtProxy*> near;   // scratch: the objects around a batch of rays
     size_t lookedAt = 0;
     // Colliders that joined since Bullet's trees were last rebuilt balanced, and the steps left
     // until those have all been sorted into its tree of fixed objects (-1: nothing to do).
@@ -143,6 +145,7 @@ struct PhysicsWorld::Impl {
         exits.reserve(16);
         touched.reserve(64);
         awake.reserve(64);
+        near.reserve(64);
         world.setGravity(ToBt(gravity));
         // Only moving objects need their bounds refreshed each step; static ones are
         // refreshed here when their transform moves.
@@ -406,9 +409,14 @@ struct PhysicsWorld::Impl {
         Transform::ForgetMoved();
     }
     static void TouchBelow(GameObject* g) {
-        if (g->transform()->physicsColliders > 0)
-            for (const auto& comp : g->components())
-                if (auto* c = dynamic_cast<Collider*>(comp.get())) Touch(c);
+        // Only as far along the object's components as its joined colliders go.
+        uint32_t left = g->transform()->physicsColliders;
+        for (size_t i = 0; left > 0 && i < g->components().size(); ++i)
+            if (auto* c = dynamic_cast<Collider*>(g->components()[i].get())) {
+                if (!Access::Of(c).registered) continue;
+                Touch(c);
+                --left;
+            }
         for (const auto& child : g->children()) TouchBelow(child.get());
     }
 
@@ -418,7 +426,14 @@ struct PhysicsWorld::Impl {
     void Sync(bool settings = true) {
         TakeMoves();
         if (structureDirty || settings) {
-            for (Collider* c : colliders) {
+            // Every collider is looked at: ask for the ones a few places ahead, and their
+            // states a little nearer, so that memory is there when the walk reaches them.
+            const size_t n = colliders.size();
+            Collider* const* list = colliders.data();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+                if (i + 4 < n) __builtin_prefetch(&Access::Of(list[i + 4]));
+                Collider* c = list[i];
                 auto& s = Access::Of(c);
                 if (structureDirty) {
                     Rigidbody* o = FindOwner(c);
@@ -928,6 +943,16 @@ struct RayWalk final : btBroadphaseRayCallback {
         if (static_cast<BulletOwner>(o->getUserIndex()) == BulletOwner::Collider) {
             const auto* c = static_cast<const Collider*>(o->getUserPointer());
             if (!c || (c->isTrigger && !cb.triggers) || !LayerInMask(c->gameObject()->layer, cb.mask)) return true;
+        } else if (static_cast<BulletOwner>(o->getUserIndex()) == BulletOwner::Body) {
+            // A body none of whose shapes the query takes (a flyer's own shape, under a probe
+            // for the ground) is not met either: each of its hits would be turned down.
+            bool taken = false;
+            for (const Collider* c : Access::Of(static_cast<const Rigidbody*>(o->getUserPointer())).children)
+                if (c && !(c->isTrigger && !cb.triggers) && LayerInMask(c->gameObject()->layer, cb.mask)) {
+                    taken = true;
+                    break;
+                }
+            if (!taken) return true;
         }
         if (closedForm && ClosedForm(o)) return true;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
@@ -999,37 +1024,151 @@ struct RayWalk final : btBroadphaseRayCallback {
 };
 }  // namespace
 
+namespace {
+// One ray's query as Raycast makes it: what it takes (false: no ray, hits nothing) and what it
+// reports.
+struct RayQuery {
+    Vector3 origin, dir;
+    float reach = 0.0f;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    ClosestFiltered cb;
+
+    bool Start(const PhysicsWorld::Impl& m, Vector3 o, Vector3 direction, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+        float len = Magnitude(direction);
+        if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
+        origin = o;
+        dir = direction / len;
+        reach = std::min(maxDistance, kMaxRayLength);
+        from = ToBt(origin);
+        to = ToBt(origin + dir * reach);
+        cb.impl = &m;
+        cb.mask = layerMask;
+        cb.triggers = triggers == QueryTriggerInteraction::Collide;
+        cb.ignore = ignore;
+        // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
+        // wheels and hover probes (the shapes met in closed form are exact).
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = -1;
+        return true;
+    }
+    bool Finish(RaycastHit& hit) const {
+        if (!cb.best) return false;
+        float f = cb.m_closestHitFraction;
+        hit.point = origin + dir * (reach * f);
+        hit.distance = reach * f;
+        hit.normal = Normalized(FromBt(cb.normal));
+        hit.collider = cb.best;
+        hit.rigidbody = OwnerOf(cb.best);
+        hit.transform = hit.rigidbody ? hit.rigidbody->transform() : cb.best->transform();
+        return true;
+    }
+};
+
+// The objects whose bounds meet a box, in the order Bullet's trees give them (the order a ray
+// through the same trees meets them).
+struct NearCollector final : btBroadphaseAabbCallback {
+    std::vector<const btDbvtProxy*>& out;
+    explicit NearCollector(std::vector<const btDbvtProxy*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<const btDbvtProxy*>(proxy));
+        return true;
+    }
+};
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     Impl& m = *impl_;
-    float len = Magnitude(direction);
-    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
-    Vector3 dir = direction / len;
-    float reach = std::min(maxDistance, kMaxRayLength);
+    RayQuery q;
+    if (!q.Start(m, origin, direction, maxDistance, layerMask, triggers, ignore)) return false;
     if (!m.inHooks) m.SyncForQuery();
-    btVector3 from = ToBt(origin);
-    btVector3 to = ToBt(origin + dir * reach);
-    ClosestFiltered cb;
-    cb.impl = &m;
-    cb.mask = layerMask;
-    cb.triggers = triggers == QueryTriggerInteraction::Collide;
-    cb.ignore = ignore;
-    // The default sub-simplex cast misses box faces by centimetres; GJK is exact enough for
-    // wheels and hover probes (the shapes met in closed form are exact).
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    cb.m_collisionFilterGroup = -1;
-    cb.m_collisionFilterMask = -1;
-    RayWalk walk(from, to, cb, m.closedFormRays);
-    m.broadphase.rayTest(from, to, walk);
-    if (!cb.best) return false;
-    float f = cb.m_closestHitFraction;
-    hit.point = origin + dir * (reach * f);
-    hit.distance = reach * f;
-    hit.normal = Normalized(FromBt(cb.normal));
-    hit.collider = cb.best;
-    hit.rigidbody = OwnerOf(cb.best);
-    hit.transform = hit.rigidbody ? hit.rigidbody->transform() : cb.best->transform();
-    return true;
+    RayWalk walk(q.from, q.to, q.cb, m.closedFormRays);
+    m.broadphase.rayTest(q.from, q.to, walk);
+    return q.Finish(hit);
+}
+
+int PhysicsWorld::Raycasts(const Vector3* origins, int count, Vector3 direction, RaycastHit* hit, bool* grounded,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    Impl& m = *impl_;
+    int hits = 0;
+    if (count <= 1) {
+        for (int i = 0; i < count; ++i) {
+            grounded[i] = Raycast(origins[i], direction, hit[i], maxDistance, layerMask, triggers, ignore);
+            hits += grounded[i] ? 1 : 0;
+        }
+        return hits;
+    }
+    // A ray through Bullet's trees meets, in tree order, each object whose bounds it crosses
+    // (every box above such an object holds it, so the ray crosses those too). The objects
+    // whose bounds meet the box around all the rays are found once, in that same order, and
+    // each ray then meets those of them it crosses, by the very test the walk down the trees
+    // makes: the same objects in the same order as a walk of its own.
+    //
+    // Outside a step each ray brings Bullet up to date first, as a ray of its own does. Nothing
+    // runs between these rays, so after the first one's that finds nothing to change and the
+    // trees stay as they were (which is checked: where they did change, the objects around
+    // the rays are found again).
+    const bool query = !m.inHooks;
+    auto treeState = [&m] {
+        const btDbvtBroadphase& b = m.broadphase;
+        return std::array<const void*, 5>{reinterpret_cast<const void*>(static_cast<intptr_t>(b.m_updates_done)),
+                                          b.m_sets[0].m_root, b.m_sets[1].m_root,
+                                          reinterpret_cast<const void*>(static_cast<intptr_t>(b.m_sets[0].m_leaves)),
+                                          reinterpret_cast<const void*>(static_cast<intptr_t>(b.m_sets[1].m_leaves))};
+    };
+    constexpr int kMost = 8;
+    RayQuery queries[kMost];
+    bool live[kMost] = {};
+    for (int done = 0; done < count; done += kMost) {
+        const int n = std::min(kMost, count - done);
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+        for (int i = 0; i < n; ++i) {
+            queries[i] = RayQuery();
+            live[i] = queries[i].Start(m, origins[done + i], direction, maxDistance, layerMask, triggers, ignore);
+            if (!live[i]) continue;
+            lo.setMin(queries[i].from);
+            lo.setMin(queries[i].to);
+            hi.setMax(queries[i].from);
+            hi.setMax(queries[i].to);
+        }
+        // A margin: an object the rays only graze is still among those looked at.
+        const btVector3 margin(0.05f, 0.05f, 0.05f);
+        auto gather = [&] {
+            m.near.clear();
+            NearCollector near(m.near);
+            m.broadphase.aabbTest(lo - margin, hi + margin, near);
+        };
+        bool gathered = false;
+        for (int i = 0; i < n; ++i) {
+            RaycastHit& h = hit[done + i];
+            bool& g = grounded[done + i];
+            g = false;
+            if (!live[i]) continue;
+            if (query) {
+                const auto before = treeState();
+                m.SyncForQuery();
+                if (gathered && treeState() != before) gathered = false;
+            }
+            if (!gathered) {
+                gather();
+                gathered = true;
+            }
+            RayQuery& q = queries[i];
+            RayWalk walk(q.from, q.to, q.cb, m.closedFormRays);
+            const btVector3 none(0, 0, 0);  // the walk's own box around the ray: none
+            for (const btDbvtProxy* p : m.near) {
+                btVector3 bounds[2] = {p->leaf->volume.Mins() - none, p->leaf->volume.Maxs() - none};
+                btScalar tmin = 1.0f;
+                if (btRayAabb2(q.from, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, 0.0f, walk.m_lambda_max))
+                    walk.process(p);
+            }
+            g = q.Finish(h);
+            hits += g ? 1 : 0;
+        }
+    }
+    return hits;
 }
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask,

@@ -40,6 +40,13 @@ public:
                  QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
     int OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& out, int layerMask,
                       QueryTriggerInteraction triggers);
+    // `count` rays of one direction and length, each answered exactly as Raycast answers it
+    // alone (the same objects met in the same order, so the same hit): the objects near all of
+    // them are looked up once instead of once a ray. For rays that start close together, a
+    // car's wheels or a hover car's probes. `hit[i]` is set where `grounded[i]` is true.
+    // Returns how many hit.
+    int Raycasts(const Vector3* origins, int count, Vector3 direction, RaycastHit* hit, bool* grounded,
+                 float maxDistance, int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
 
     // The component side: colliders and bodies join while shown and enabled.
     void Add(Collider* c);

@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,6 +25,43 @@ btVector3 AngularFactor(int c) {
     using namespace RigidbodyConstraints;
     return btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1);
 }
+
+// The change of velocity a push `f` makes.
+btVector3 LinearChange(btVector3 f, ForceMode mode, float invMass, float dt) {
+    switch (mode) {
+        case ForceMode::Force: f *= invMass * dt; break;
+        case ForceMode::Acceleration: f *= dt; break;
+        case ForceMode::Impulse: f *= invMass; break;
+        case ForceMode::VelocityChange: break;
+    }
+    return f;
+}
+
+// How the body turns under a torque: by its world inverse inertia, R * diag(1 / I) * R^T with
+// its present attitude, for the modes that divide by inertia.
+struct AngularResponse {
+    btMatrix3x3 r = btMatrix3x3::getIdentity(), rt = btMatrix3x3::getIdentity();
+    btVector3 inv{0, 0, 0};
+
+    AngularResponse(const Rigidbody& b, ForceMode mode) {
+        if (mode != ForceMode::Force && mode != ForceMode::Impulse) return;
+        const Transform* t = b.transform();
+        Quaternion q = t ? t->rotation() : FromBt(PhysicsAccess::Of(&b).body->getWorldTransform().getRotation());
+        r = btMatrix3x3(ToBt(q));
+        rt = r.transpose();
+        btVector3 inertia = PhysicsAccess::Of(&b).localInertia * std::max(b.mass, kMinMass);
+        inv = btVector3(inertia.x() > 0 ? 1 / inertia.x() : 0, inertia.y() > 0 ? 1 / inertia.y() : 0,
+                        inertia.z() > 0 ? 1 / inertia.z() : 0);
+    }
+    btVector3 Change(btVector3 t, ForceMode mode, float dt) const {
+        if (mode == ForceMode::Force || mode == ForceMode::Impulse) {
+            btVector3 dw = r * (inv * (rt * t));
+            if (mode == ForceMode::Force) dw *= dt;
+            return dw;
+        }
+        return mode == ForceMode::Acceleration ? t * dt : t;
+    }
+};
 }  // namespace
 
 Rigidbody::State::State()
@@ -94,36 +132,12 @@ void Rigidbody::WakeUp() { s_->body->activate(true); }
 
 void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
     if (isKinematic) return;
-    float invMass = 1.0f / std::max(mass, kMinMass);
-    float dt = Time::fixedDeltaTime;
-    btVector3 dv = ToBt(f);
-    switch (mode) {
-        case ForceMode::Force: dv *= invMass * dt; break;
-        case ForceMode::Acceleration: dv *= dt; break;
-        case ForceMode::Impulse: dv *= invMass; break;
-        case ForceMode::VelocityChange: break;
-    }
-    s_->deltaV += dv;
+    s_->deltaV += LinearChange(ToBt(f), mode, 1.0f / std::max(mass, kMinMass), Time::fixedDeltaTime);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (isKinematic) return;
-    float dt = Time::fixedDeltaTime;
-    btVector3 t = ToBt(torque);
-    btVector3 dw;
-    if (mode == ForceMode::Force || mode == ForceMode::Impulse) {
-        // World inverse inertia: R * diag(1 / I) * R^T, with the body's present attitude.
-        Quaternion q = transform() ? transform()->rotation() : FromBt(s_->body->getWorldTransform().getRotation());
-        btMatrix3x3 r(ToBt(q));
-        btVector3 inertia = s_->localInertia * std::max(mass, kMinMass);
-        btVector3 inv(inertia.x() > 0 ? 1 / inertia.x() : 0, inertia.y() > 0 ? 1 / inertia.y() : 0,
-                      inertia.z() > 0 ? 1 / inertia.z() : 0);
-        dw = r * (inv * (r.transpose() * t));
-        if (mode == ForceMode::Force) dw *= dt;
-    } else {
-        dw = mode == ForceMode::Acceleration ? t * dt : t;
-    }
-    s_->deltaW += dw;
+    s_->deltaW += AngularResponse(*this, mode).Change(ToBt(torque), mode, Time::fixedDeltaTime);
 }
 
 void Rigidbody::AddRelativeForce(Vector3 f, ForceMode mode) {
@@ -137,6 +151,20 @@ void Rigidbody::AddRelativeTorque(Vector3 t, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 worldPosition, ForceMode mode) {
     AddForce(f, mode);
     AddTorque(Cross(worldPosition - worldCenterOfMass(), f), mode);
+}
+
+void Rigidbody::AddForcesAtPositions(const Vector3* forces, const Vector3* worldPositions, int count, ForceMode mode) {
+    if (isKinematic || count <= 0) return;
+    // AddForce and AddTorque as AddForceAtPosition makes them, term for term; only what does
+    // not change between the calls is worked out once.
+    const Vector3 com = worldCenterOfMass();
+    const float invMass = 1.0f / std::max(mass, kMinMass);
+    const float dt = Time::fixedDeltaTime;
+    const AngularResponse turn(*this, mode);
+    for (int i = 0; i < count; ++i) {
+        s_->deltaV += LinearChange(ToBt(forces[i]), mode, invMass, dt);
+        s_->deltaW += turn.Change(ToBt(Cross(worldPositions[i] - com, forces[i])), mode, dt);
+    }
 }
 
 }  // namespace zk

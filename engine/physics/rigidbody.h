@@ -67,6 +67,10 @@ public:
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(Vector3 localTorque, ForceMode mode = ForceMode::Force);
     void AddForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMode mode = ForceMode::Force);
+    // `count` of them in turn, adding exactly what as many AddForceAtPosition calls add: the
+    // pose, mass and inertia they all read are read once (a car's wheels, each step).
+    void AddForcesAtPositions(const Vector3* forces, const Vector3* worldPositions, int count,
+                              ForceMode mode = ForceMode::Force);
 
     void OnEnable() override;
     void OnDisable() override;

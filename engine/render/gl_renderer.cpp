@@ -125,6 +125,17 @@ void main() {
 }
 )";
 
+// The UI's large rectangles of one colour: the vertex colour alone (what the atlas's white block
+// gives the program above), with no texture read per pixel.
+const char* kUiSolidFS = ZK_GLSL_HEADER R"(
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // Puffs and trails: soft-edged from their corner coordinates, no texture needed.
 const char* kFxVS = ZK_GLSL_HEADER R"(
 layout(location = 0) in vec3 aPos;
@@ -804,18 +815,32 @@ void GlRenderer::DrawSky(const ViewSetup& v, const RenderSettings& look, Vector3
     glEnable(GL_CULL_FACE);
 }
 
+bool GlRenderer::UseUiSolidProgram() {
+    if (BuildOnce(uiSolidProgram_, uiSolidProgramFailed_, kUiVS, kUiSolidFS,
+                  "Large UI rectangles are drawn the slow way: their shaders do not build: "))
+        uUiSolidScreen_ = glGetUniformLocation(uiSolidProgram_, "uScreen");
+    if (!uiSolidProgram_) return false;
+    glUseProgram(uiSolidProgram_);
+    return true;
+}
+
 bool GlRenderer::Init(std::string* error) {
-    // The UI's program is the one every screen draws with. The 3D scene's and the effects'
+    // The UI's programs are the ones every screen draws with. The 3D scene's and the effects'
     // are built the first time a frame has something for them (UseMeshProgram, UseFxProgram):
     // the main menu has neither, and on a software renderer each program built stays in the
     // driver's memory and costs start-up time.
-    meshProgram_ = fxProgram_ = 0;
-    meshProgramFailed_ = fxProgramFailed_ = false;
+    meshProgram_ = fxProgram_ = uiSolidProgram_ = 0;
+    meshProgramFailed_ = fxProgramFailed_ = uiSolidProgramFailed_ = false;
     uiProgram_ = CompileProgram(kUiVS, kUiFS, error);
     if (!uiProgram_) return false;
     uUiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
     uUiTex_ = glGetUniformLocation(uiProgram_, "uTex");
     uUiAlphaTex_ = glGetUniformLocation(uiProgram_, "uAlphaTex");
+    // Its program for large rectangles of one colour too: every screen has some (a panel, the
+    // fade a level opens with), and made here it is not made in a level's first frame. A
+    // driver that cannot build it draws them with the textured one.
+    UseUiSolidProgram();
+    glUseProgram(0);
 
     // Every shape once, in one buffer; the moving objects of one shape are one instanced
     // draw. Each shape's indices are made to count from the start of the buffer here, as a
@@ -932,8 +957,8 @@ bool GlRenderer::Init(std::string* error) {
 void GlRenderer::Shutdown() {
     if (!ready_) return;
     ready_ = false;
-    for (unsigned int* program : {&meshProgram_, &uiProgram_, &fxProgram_, &lit_[0].program, &lit_[1].program,
-                                  &depthProgram_, &skyProgram_, &edgeProgram_}) {
+    for (unsigned int* program : {&meshProgram_, &uiProgram_, &fxProgram_, &uiSolidProgram_, &lit_[0].program,
+                                  &lit_[1].program, &depthProgram_, &skyProgram_, &edgeProgram_}) {
         if (*program) glDeleteProgram(*program);
         *program = 0;
     }
@@ -1302,11 +1327,21 @@ void GlRenderer::DrawUi(World& world, int width, int height) {
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), ui_.indices().data());
 
+    bool solidOn = false;  // the solid program in use (else the textured one)
     for (const UiRun& run : ui_.runs()) {
         if (run.count == 0) continue;
-        GLuint tex = TextureFor(run.texture);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(uUiAlphaTex_, tex == fontTexture_ ? 1 : 0);
+        if (run.solid && !solidOn && UseUiSolidProgram()) {
+            solidOn = true;
+            glUniform2f(uUiSolidScreen_, static_cast<float>(width), static_cast<float>(height));
+        } else if (!run.solid && solidOn) {
+            solidOn = false;
+            glUseProgram(uiProgram_);
+        }
+        if (!solidOn) {
+            GLuint tex = TextureFor(run.texture);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1i(uUiAlphaTex_, tex == fontTexture_ ? 1 : 0);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(run.firstIndex) * sizeof(std::uint32_t)));
         counters_.drawCalls++;

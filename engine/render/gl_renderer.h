@@ -142,6 +142,7 @@ private:
     // driver cannot build it, and that part of the picture is left out.
     bool UseMeshProgram();
     bool UseFxProgram();
+    bool UseUiSolidProgram();
     void DrawMoving(const RenderRegistry& reg, const Frustum& frustum, bool seeThrough);
     void DrawEffects(const ViewSetup& view);
 
@@ -166,8 +167,8 @@ private:
     bool edgeFailed_ = false;
     unsigned int sceneTarget_ = 0;  // the framebuffer the scene draws into this frame
     int sceneWidth_ = 0, sceneHeight_ = 0;
-    unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0;
-    bool meshProgramFailed_ = false, fxProgramFailed_ = false;
+    unsigned int meshProgram_ = 0, uiProgram_ = 0, fxProgram_ = 0, uiSolidProgram_ = 0;
+    bool meshProgramFailed_ = false, fxProgramFailed_ = false, uiSolidProgramFailed_ = false;
     unsigned int fxVao_ = 0, fxVbo_ = 0, fxIbo_ = 0;
     size_t fxVboCapacity_ = 0, fxIboCapacity_ = 0;
     int uFxViewProj_ = -1;
@@ -189,7 +190,7 @@ private:
     // Uniform locations.
     int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1,
         uAmbient_ = -1, uView_ = -1, uFogColor_ = -1, uFog_ = -1, uUiScreen_ = -1, uUiTex_ = -1,
-        uUiAlphaTex_ = -1;
+        uUiAlphaTex_ = -1, uUiSolidScreen_ = -1;
 
     // The static batch in pieces by ground cell, so a view draws only the pieces it can see;
     // the objects larger than a cell (the ground) come last, behind what stands on them.

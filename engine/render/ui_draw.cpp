@@ -30,10 +30,14 @@ void UiBatch::Begin(int screenW, int screenH, const Font* font) {
     clipping_ = false;
 }
 
-void UiBatch::UseTexture(const Texture* t) {
-    if (runs_.empty() || runs_.back().texture != t) {
-        if (!runs_.empty() && runs_.back().count == 0) runs_.back().texture = t;
-        else runs_.push_back(UiRun{t, static_cast<std::uint32_t>(indices_.size()), 0});
+void UiBatch::UseTexture(const Texture* t, bool solid) {
+    if (runs_.empty() || runs_.back().texture != t || runs_.back().solid != solid) {
+        if (!runs_.empty() && runs_.back().count == 0) {
+            runs_.back().texture = t;
+            runs_.back().solid = solid;
+        } else {
+            runs_.push_back(UiRun{t, static_cast<std::uint32_t>(indices_.size()), 0, solid});
+        }
     }
 }
 
@@ -55,7 +59,10 @@ void UiBatch::Image(UiRect r, Color c, const Texture* texture, Vector4 uv, UiFil
         Vector2 white = font_->whiteUV();
         uv = Vector4(white.x, white.y, white.x, white.y);
     }
-    UseTexture(texture);
+    // One colour over an eighth of the screen or more: drawn without reading the atlas. Smaller
+    // ones stay in the run of the text around them, one draw for all.
+    const bool solid = !texture && r.w * r.h * 8.0f >= static_cast<float>(w_) * static_cast<float>(h_);
+    UseTexture(texture, solid);
     // Positions and texture coordinates at a fraction (fx from the left, fy from the top).
     auto at = [&](float fx, float fy) {
         return Vertex(r.x + r.w * fx, r.y + r.h * fy, uv.x + (uv.z - uv.x) * fx, uv.y + (uv.w - uv.y) * fy, c);

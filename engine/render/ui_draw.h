@@ -27,10 +27,14 @@ struct UiVertex {
 };
 
 // A run of indices drawn with one texture (null: the font atlas, which has a white block).
+// A solid run is drawn in its colours alone, with no texture read: large rectangles of one
+// colour (a full-screen fade or panel), which the font atlas's white block would colour the
+// same, texel by filtered texel, at a cost a software renderer feels in every pixel.
 struct UiRun {
     const Texture* texture = nullptr;
     std::uint32_t firstIndex = 0;
     std::uint32_t count = 0;
+    bool solid = false;
 };
 
 enum class UiFill { Horizontal, Vertical, Radial };
@@ -68,7 +72,7 @@ public:
     std::vector<Component*> canvases;
 
 private:
-    void UseTexture(const Texture* t);
+    void UseTexture(const Texture* t, bool solid = false);
     std::uint32_t Vertex(float x, float y, float u, float v, Color c);
     // Cuts the quad whose four vertices start at `first` (top left, top right, bottom right,
     // bottom left) to the clip; one wholly outside shrinks to nothing.

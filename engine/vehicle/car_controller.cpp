@@ -153,33 +153,36 @@ void CarController::PhysicsStep(float dt) {
     const float reach = std::max(0.01f, suspensionDistance + wheelRadius);
 
     PhysicsWorld& pw = world().GetSystem<PhysicsWorld>();
-    struct Contact {
-        bool grounded = false;
-        Vector3 origin{0.0f};
-        RaycastHit hit;
-    } wheels[4];
-    groundedWheels = 0;
+    Vector3 origins[4];
+    RaycastHit hits[4];
+    bool grounded[4];
     for (int i = 0; i < 4; ++i) {
         Vector3 local((i % 2 == 0 ? -0.5f : 0.5f) * trackWidth, mountHeight, (i < 2 ? 0.5f : -0.5f) * wheelBase);
-        wheels[i].origin = t->TransformPoint(local);
-        wheels[i].grounded = pw.Raycast(wheels[i].origin, -up, wheels[i].hit, reach, wheelLayers,
-                                        QueryTriggerInteraction::Ignore, rb);
-        if (wheels[i].grounded) groundedWheels++;
-        const float rest = std::max(0.0f, suspensionDistance);
-        wheelDrop[i] = wheels[i].grounded ? Clamp(wheels[i].hit.distance - wheelRadius, 0.0f, rest) : rest;
+        origins[i] = t->TransformPoint(local);
     }
+    // The four wheel rays start close together: the road around them is looked up once.
+    groundedWheels = pw.Raycasts(origins, 4, -up, hits, grounded, reach, wheelLayers, QueryTriggerInteraction::Ignore, rb);
+    const float rest = std::max(0.0f, suspensionDistance);
+    for (int i = 0; i < 4; ++i) wheelDrop[i] = grounded[i] ? Clamp(hits[i].distance - wheelRadius, 0.0f, rest) : rest;
     if (groundedWheels == 0) return;
 
     const Vector3 com = rb->worldCenterOfMass();
     const float share = mass / static_cast<float>(groundedWheels);
+    // The forces only queue until the step: the body's velocities stay as read here, and the
+    // wheels' pushes go to it together, in the order they were worked out.
+    const Vector3 w = rb->angularVelocity();
+    auto pointVelocity = [&](Vector3 p) { return v + Cross(w, p - com); };
+    Vector3 pushes[8], points[8];
+    int pushed = 0;
     for (int i = 0; i < 4; ++i) {
-        if (!wheels[i].grounded) continue;
-        const RaycastHit& hit = wheels[i].hit;
-        const Vector3 origin = wheels[i].origin;
+        if (!grounded[i]) continue;
+        const RaycastHit& hit = hits[i];
+        const Vector3 origin = origins[i];
         float compression = reach - hit.distance;
-        float closing = -Dot(rb->GetPointVelocity(origin), up);
+        float closing = -Dot(pointVelocity(origin), up);
         float load = std::max(0.0f, k * compression + c * closing);
-        rb->AddForceAtPosition(up * load, origin);
+        pushes[pushed] = up * load;
+        points[pushed++] = origin;
 
         Vector3 n = hit.normal;
         Vector3 heading = i < 2 ? steer * fwd : fwd;
@@ -188,7 +191,7 @@ void CarController::PhysicsStep(float dt) {
         // Tire forces act level with the centre of mass: they steer the car without
         // rolling it over, as an arcade racer should.
         Vector3 at = hit.point + up * Dot(com - hit.point, up);
-        Vector3 pv = rb->GetPointVelocity(at);
+        Vector3 pv = pointVelocity(at);
         float slip = Dot(pv, side);
         float rollSpeed = Dot(pv, along);
         float fSide = -slip * share / dt * Clamp01(grip);
@@ -203,8 +206,10 @@ void CarController::PhysicsStep(float dt) {
         float limit = std::max(0.0f, tireFriction) * load;
         float mag = Magnitude(f);
         if (mag > limit && mag > 0.0f) f *= limit / mag;
-        rb->AddForceAtPosition(f, at);
+        pushes[pushed] = f;
+        points[pushed++] = at;
     }
+    rb->AddForcesAtPositions(pushes, points, pushed);
 }
 
 }  // namespace zk

@@ -49,7 +49,10 @@ void VerticalReach(const Collider& c, float& centreY, float& reach) {
 
 void CollectHeights(const GameObject& g, bool root, float& low, float& high, bool& any) {
     if (!root && HasOwnBody(g)) return;
-    std::vector<Collider*> own;
+    // One list for every object walked, kept for its room (a flyer's shape is measured each
+    // frame): each object is done with it before its children are looked at.
+    static std::vector<Collider*> own;
+    own.clear();
     g.GetComponents<Collider>(own);
     for (const Collider* c : own) {
         if (!c || c->isTrigger || !c->enabled()) continue;

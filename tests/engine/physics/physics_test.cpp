@@ -752,6 +752,200 @@ TEST(Queries, ARayPassesThroughTheBodyItIsToldToIgnore) {
     EXPECT_EQ(hit.collider->gameObject()->name, "Car");
 }
 
+// A ray through a body meets the body's shapes its mask takes and passes through the others,
+// whether it starts inside them (a flyer probing the ground from its own middle) or above.
+struct BodyMaskCase {
+    const char* name;
+    int mask;
+    float fromHeight;
+    const char* met;
+};
+
+class RayThroughABody : public ::testing::TestWithParam<BodyMaskCase> {};
+
+TEST_P(RayThroughABody, MeetsOnlyTheShapesItsMaskTakes) {
+    const BodyMaskCase& c = GetParam();
+    World world;
+    MakeGround();
+    GameObject* flyer = MakeBox("Hull", Vector3(0, 3, 0), Vector3(2, 1, 4), true);
+    flyer->layer = 5;
+    flyer->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* skid = MakeBox("Skid", Vector3(0, 2.3f, 0), Vector3(1, 0.2f, 3));
+    skid->layer = 6;
+    skid->transform()->SetParent(flyer->transform());
+    Steps(world, 1);
+    RaycastHit hit;
+    const bool met = Physics::Raycast(Vector3(0.1f, c.fromHeight, 0.2f), Vec3::down, hit, 10.0f, c.mask);
+    ASSERT_EQ(met, c.met != nullptr);
+    if (met) {
+        EXPECT_EQ(hit.collider->gameObject()->name, c.met);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, RayThroughABody,
+    ::testing::Values(BodyMaskCase{"from_inside_to_the_ground", LayerBit(0), 3.0f, "Ground"},
+                      BodyMaskCase{"from_inside_to_the_skid", LayerBit(6), 3.0f, "Skid"},
+                      BodyMaskCase{"from_above_to_the_hull", LayerBit(5) | LayerBit(0), 6.0f, "Hull"},
+                      BodyMaskCase{"from_above_to_the_skid", LayerBit(6) | LayerBit(0), 6.0f, "Skid"},
+                      BodyMaskCase{"from_above_past_the_body", LayerBit(0), 6.0f, "Ground"},
+                      BodyMaskCase{"a_layer_nobody_is_on", LayerBit(9), 6.0f, nullptr}),
+    [](const ::testing::TestParamInfo<BodyMaskCase>& i) { return std::string(i.param.name); });
+
+// Pushes given together reach a body exactly as the same pushes one by one do, in every force
+// mode: after a few steps the body (turned, heavy, spinning) is, to the bit, where and as it
+// would be.
+class PushesTogether : public ::testing::TestWithParam<ForceMode> {};
+
+TEST_P(PushesTogether, MoveABodyAsThePushesOneByOne) {
+    struct After {
+        Vector3 velocity, spin, position;
+        Quaternion rotation;
+    };
+    const ForceMode mode = GetParam();
+    auto run = [mode](bool together) {
+        World world;
+        GameObject* g = MakeBox("Car", Vector3(3, 5, -2), Vector3(1.8f, 0.6f, 4.2f), true);
+        g->transform()->SetRotation(Euler(7, 33, -4));
+        auto* rb = g->GetComponent<Rigidbody>();
+        rb->mass = 1250.0f;
+        rb->useGravity = false;
+        Steps(world, 1);
+        rb->SetVelocity(Vector3(1.5f, -0.2f, 9.0f));
+        rb->SetAngularVelocity(Vector3(0.1f, 0.7f, -0.05f));
+        const float scale = mode == ForceMode::Force ? 1.0f : mode == ForceMode::Impulse ? 0.02f : 0.0005f;
+        const Vector3 forces[] = {Vector3(0, 9000, 0) * scale, Vector3(-1200, 30, 800) * scale, Vector3(0, 8700, 0) * scale,
+                                  Vector3(900, -10, 1300) * scale, Vector3(0, 9500, 40) * scale};
+        const Vector3 offsets[] = {{-0.8f, -0.3f, 1.4f}, {-0.8f, 0.1f, 1.4f}, {0.8f, -0.3f, 1.4f}, {0.8f, 0.1f, -1.4f}, {0, -0.3f, -1.4f}};
+        world.GetSystem<PhysicsWorld>().AddPreSimulateHook([&, rb, together](float) {
+            Vector3 at[5];
+            for (int i = 0; i < 5; ++i) at[i] = rb->transform()->TransformPoint(offsets[i]);
+            if (together) {
+                rb->AddForcesAtPositions(forces, at, 5, mode);
+            } else {
+                for (int i = 0; i < 5; ++i) rb->AddForceAtPosition(forces[i], at[i], mode);
+            }
+        });
+        Steps(world, 4);
+        return After{rb->velocity(), rb->angularVelocity(), rb->transform()->position(), rb->transform()->rotation()};
+    };
+    const After alone = run(false), together = run(true);
+    EXPECT_EQ(together.velocity, alone.velocity);
+    EXPECT_EQ(together.spin, alone.spin);
+    EXPECT_EQ(together.position, alone.position);
+    EXPECT_EQ(together.rotation, alone.rotation);
+    EXPECT_NE(alone.spin, Vector3(0.1f, 0.7f, -0.05f));  // the pushes turned it
+}
+
+INSTANTIATE_TEST_SUITE_P(Forces, PushesTogether,
+                         ::testing::Values(ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse,
+                                           ForceMode::VelocityChange));
+
+// Rays cast together in a step hook (a car's wheels) are answered exactly as each one alone:
+// the same collider, to the bit the same distance, point and normal, over a road of boxes whose
+// tops overlap at their edges (rays there meet two or four faces at one distance, and the first
+// met must win in both), a kerb, a ball, a trigger, a body to ignore and another car beside it.
+struct RayFan {
+    const char* name;
+    std::vector<Vector3> origins;
+    Vector3 direction;
+    float reach;
+    QueryTriggerInteraction triggers;
+    bool ignoreCar;
+    bool inStep = true;  // cast in a step hook, else between steps
+};
+
+class RaysCastTogether : public ::testing::TestWithParam<RayFan> {};
+
+TEST_P(RaysCastTogether, AreAnsweredAsEachRayAlone) {
+    const RayFan& c = GetParam();
+    World world;
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 3; ++z)
+            MakeBox("Road" + std::to_string(x) + "_" + std::to_string(z), Vector3(2.0f * x, -0.5f, 2.0f * z), Vector3(2.4f, 1, 2.4f));
+    MakeBox("Kerb", Vector3(1.5f, 0.1f, 0), Vector3(0.4f, 0.2f, 6));
+    MakeBall("Ball", Vector3(-1.2f, 0.3f, 1.0f), 0.3f, false);
+    GameObject* zone = MakeBox("Zone", Vector3(0, 0.5f, 0), Vector3(3, 1, 3));
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject* car = MakeBox("Car", Vector3(0, 0.9f, 0), Vector3(1.6f, 0.6f, 3), true);
+    car->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* other = MakeBox("Other", Vector3(1.0f, 0.9f, 2.5f), Vector3(1.6f, 0.6f, 3), true);
+    other->GetComponent<Rigidbody>()->isKinematic = true;
+    Steps(world, 3);
+    auto& pw = world.GetSystem<PhysicsWorld>();
+    const Rigidbody* ignore = c.ignoreCar ? car->GetComponent<Rigidbody>() : nullptr;
+    const int n = static_cast<int>(c.origins.size());
+    std::vector<RaycastHit> alone(static_cast<size_t>(n)), together(static_cast<size_t>(n));
+    std::vector<char> aloneHit(static_cast<size_t>(n));
+    bool togetherHit[16] = {};
+    int togetherCount = -1;
+    bool ran = false;
+    auto cast = [&] {
+        for (int i = 0; i < n; ++i)
+            aloneHit[static_cast<size_t>(i)] = pw.Raycast(c.origins[static_cast<size_t>(i)], c.direction, alone[static_cast<size_t>(i)],
+                                                          c.reach, kAllLayers, c.triggers, ignore);
+        togetherCount = pw.Raycasts(c.origins.data(), n, c.direction, together.data(), togetherHit, c.reach, kAllLayers,
+                                    c.triggers, ignore);
+    };
+    if (c.inStep) {
+        pw.AddPreSimulateHook([&](float) {
+            if (ran) return;
+            ran = true;
+            cast();
+        });
+        Steps(world, 1);
+    } else {
+        // Between steps, with a body just moved by code: the first ray brings Bullet up to date.
+        other->transform()->SetPosition(Vector3(1.2f, 0.9f, 2.4f));
+        cast();
+        ran = true;
+    }
+    ASSERT_TRUE(ran);
+    int hits = 0;
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        const auto k = static_cast<size_t>(i);
+        ASSERT_EQ(togetherHit[i], aloneHit[k] != 0);
+        if (!togetherHit[i]) continue;
+        ++hits;
+        EXPECT_EQ(together[k].collider, alone[k].collider);
+        EXPECT_EQ(together[k].distance, alone[k].distance);
+        EXPECT_EQ(together[k].point, alone[k].point);
+        EXPECT_EQ(together[k].normal, alone[k].normal);
+        EXPECT_EQ(together[k].rigidbody, alone[k].rigidbody);
+    }
+    EXPECT_EQ(togetherCount, hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, RaysCastTogether,
+    ::testing::Values(
+        RayFan{"wheels_inside_the_car", {{-0.7f, 0.8f, 1.2f}, {0.7f, 0.8f, 1.2f}, {-0.7f, 0.8f, -1.2f}, {0.7f, 0.8f, -1.2f}},
+               Vec3::down, 1.5f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"wheels_meeting_the_car_itself", {{-0.7f, 1.5f, 1.2f}, {0.7f, 1.5f, 1.2f}, {-0.7f, 1.5f, -1.2f}, {0.7f, 1.5f, -1.2f}},
+               Vec3::down, 3.0f, QueryTriggerInteraction::Ignore, false},
+        RayFan{"on_the_seams", {{1.0f, 0.5f, 1.0f}, {-1.0f, 0.5f, 3.0f}, {3.0f, 0.5f, -1.0f}, {-3.0f, 0.5f, 1.0f}},
+               Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"triggers_met", {{0.2f, 2.0f, 0.2f}, {-0.4f, 2.0f, 0.9f}, {0.9f, 2.0f, -0.4f}}, Vec3::down, 4.0f,
+               QueryTriggerInteraction::Collide, true},
+        RayFan{"kerb_ball_and_the_other_car", {{1.5f, 1.0f, 1.0f}, {-1.2f, 1.0f, 1.0f}, {1.0f, 2.0f, 2.5f}, {1.3f, 1.0f, -2.0f}},
+               Vec3::down, 1.5f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"too_short_to_reach", {{-0.7f, 0.8f, 1.2f}, {0.7f, 0.8f, 1.2f}}, Vec3::down, 0.2f,
+               QueryTriggerInteraction::Ignore, true},
+        RayFan{"slanted_and_far_apart", {{-5.0f, 3.0f, -5.0f}, {5.0f, 3.0f, 5.0f}, {0.0f, 3.0f, 6.5f}},
+               Vector3(0.3f, -1.0f, 0.2f), 6.0f, QueryTriggerInteraction::Ignore, false},
+        RayFan{"more_than_one_batch",
+               {{-2.9f, 1.0f, 0.1f}, {-2.1f, 1.0f, 0.1f}, {-1.0f, 1.0f, 0.1f}, {-0.3f, 1.0f, 0.1f}, {0.3f, 1.0f, 0.1f},
+                {1.0f, 1.0f, 0.1f}, {1.5f, 1.0f, 0.1f}, {2.1f, 1.0f, 0.1f}, {2.9f, 1.0f, 0.1f}, {4.0f, 1.0f, 0.1f}},
+               Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true},
+        RayFan{"no_length", {{0.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}}, Vector3(0.0f), 2.0f, QueryTriggerInteraction::Ignore,
+               true},
+        RayFan{"between_steps_on_the_seams", {{1.0f, 0.5f, 1.0f}, {-1.0f, 0.5f, 3.0f}, {3.0f, 0.5f, -1.0f}, {-3.0f, 0.5f, 1.0f}},
+               Vec3::down, 2.0f, QueryTriggerInteraction::Ignore, true, false},
+        RayFan{"between_steps_past_the_moved_car", {{1.2f, 2.0f, 2.4f}, {1.0f, 2.0f, 1.0f}, {-0.7f, 0.8f, 1.2f}, {0.3f, 2.0f, 3.6f}},
+               Vec3::down, 3.0f, QueryTriggerInteraction::Ignore, true, false}),
+    [](const ::testing::TestParamInfo<RayFan>& i) { return std::string(i.param.name); });
+
 // A body's shapes are found one by one: each child collider the sphere reaches, and no other.
 struct ReachCase {
     const char* name;

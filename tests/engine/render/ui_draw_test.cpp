@@ -100,6 +100,53 @@ TEST(UiBatchTest, FillShowsTheFractionFromItsOrigin) {
     EXPECT_TRUE(b.indices().empty()) << "a value that is not a number draws nothing";
 }
 
+// A rectangle of one colour over an eighth of the screen or more (a fade, a panel) is a run of
+// its own, drawn without reading the atlas; smaller ones, and pictures however large, stay with
+// their texture's run. The runs keep the order things were drawn in.
+TEST(UiBatchTest, LargeRectanglesOfOneColourAreRunsOfTheirOwn) {
+    ASSERT_TRUE(TestFont().loaded());
+    struct Case {
+        const char* name;
+        UiRect rect;
+        bool picture;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"whole_screen", {0, 0, 1280, 720}, false, true},
+        {"an_eighth", {0, 0, 640, 180}, false, true},
+        {"just_under_an_eighth", {0, 0, 640, 179}, false, false},
+        {"a_button", {10, 10, 160, 60}, false, false},
+        {"a_large_picture", {0, 0, 1280, 720}, true, false},
+    };
+    Texture picture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiBatch b;
+        b.Begin(1280, 720, &TestFont());
+        b.Text("Go", {0, 0, 100, 40}, TextLayout{}, Color::White());
+        if (c.picture)
+            b.Image(c.rect, Color(0, 0, 0, 0.5f), &picture, Vector4(0, 0, 1, 1));
+        else
+            b.Rect(c.rect, Color(0, 0, 0, 0.5f));
+        b.Text("Go", {0, 0, 100, 40}, TextLayout{}, Color::White());
+        const bool ownRun = c.solid || c.picture;
+        ASSERT_EQ(b.runs().size(), ownRun ? 3u : 1u);
+        EXPECT_FALSE(b.runs()[0].solid);
+        if (ownRun) {
+            EXPECT_EQ(b.runs()[1].solid, c.solid);
+            EXPECT_EQ(b.runs()[1].count, 6u);
+            EXPECT_FALSE(b.runs()[2].solid);
+            EXPECT_EQ(b.runs()[2].texture, nullptr);
+        }
+        std::uint32_t total = 0;
+        for (const UiRun& r : b.runs()) {
+            EXPECT_EQ(r.firstIndex, total);
+            total += r.count;
+        }
+        EXPECT_EQ(total, b.indices().size());
+    }
+}
+
 TEST(UiBatchTest, RunsChangeOnlyWithTheTexture) {
     Texture a, c;
     UiBatch b;

@@ -8,7 +8,9 @@
 #     figure at the menu below it cannot be had on this renderer, whatever the game does;
 #   - frame time (median, 99th percentile) of level 0 with its traffic at 1280x720, driven by the
 #     autopilot, on all cores and on two (taskset -c 0,1), at medium quality (the default a
-#     device that holds 60 fps keeps), and on two cores at low and at high too.
+#     device that holds 60 fps keeps), and on two cores at low and at high too; and the frames of
+#     its first 5 s over 16.7 ms, each with its number and time ("start: 0 of N frames ..." when
+#     it starts smoothly).
 # Not part of the test suite: run it by hand on a quiet machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

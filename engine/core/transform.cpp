@@ -9,6 +9,7 @@ namespace zk {
 
 namespace {
 std::vector<Transform*> gMoved;
+uint64_t gListed = 0;
 
 const Transform* ParentOf(const Transform* t) {
     GameObject* p = t->gameObject()->parent();
@@ -29,7 +30,10 @@ void Transform::ListMoved() {
     if (gMoved.capacity() == 0) gMoved.reserve(4096);  // room for a busy scene's movers from the start
     movedSlot_ = static_cast<uint32_t>(gMoved.size());
     gMoved.push_back(this);
+    ++gListed;
 }
+
+uint64_t Transform::listedCount() { return gListed; }
 
 const std::vector<Transform*>& Transform::moved() { return gMoved; }
 

@@ -90,6 +90,9 @@ public:
     }
     static const std::vector<Transform*>& moved();
     static void ForgetMoved();
+    // How many times a transform has been listed, ever: a reader that finds it as it left it
+    // knows that nothing has moved since (the list was empty then).
+    static uint64_t listedCount();
     // The physics world's count of the colliders it holds on this object.
     uint32_t physicsColliders = 0;
 

@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl {
     size_t joinedSinceBalance = 0;
     int stepsToBalance = -1;
     bool closedFormRays = true;
+    uint64_t posesReadAt = ~uint64_t{0};  // Transform::listedCount() when the bodies' poses were last read
     std::vector<Rigidbody*> bodies;
     uint64_t nextId = 1;
     bool structureDirty = true;
@@ -460,12 +461,16 @@ struct PhysicsWorld::Impl {
                 s.dirty = true;
             if (s.dirty) RebuildCollider(c, scale);
         }
+        // A body's pose is read again only when some transform has moved since the last time
+        // they were read (the list of moves was empty then): else each is where it was.
+        const bool posesMayDiffer = Transform::listedCount() != posesReadAt;
         for (Rigidbody* rb : bodies) {
             auto& s = Access::Of(rb);
             if (s.dirty) RebuildBody(rb);
             ApplyBodySettings(rb);
-            SyncBodyPose(rb);
+            if (posesMayDiffer) SyncBodyPose(rb);
         }
+        posesReadAt = Transform::listedCount();
         for (Collider* c : touched) {
             auto& s = Access::Of(c);
             s.touched = false;

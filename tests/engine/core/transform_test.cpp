@@ -314,5 +314,29 @@ TEST(MovedList, EachMoverIsListedOnceUntilForgotten) {
     EXPECT_EQ(listed(c->transform()), 1);
 }
 
+// The count of listings tells a reader whether anything moved since it last looked: it stays
+// put while nothing moves (or an already listed transform moves again), and steps on with each
+// transform listed after the list was forgotten.
+TEST(TransformTest, TheCountOfListingsMovesOnlyWhenSomethingIsListed) {
+    World world;
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    Transform::ForgetMoved();
+    const uint64_t start = Transform::listedCount();
+    a->transform()->position();
+    a->transform()->rotation();
+    EXPECT_EQ(Transform::listedCount(), start) << "reading moves nothing";
+    a->transform()->SetPosition(Vector3(1, 0, 0));
+    EXPECT_EQ(Transform::listedCount(), start + 1);
+    a->transform()->SetPosition(Vector3(2, 0, 0));
+    EXPECT_EQ(Transform::listedCount(), start + 1) << "listed already";
+    b->transform()->SetParent(a->transform());
+    EXPECT_EQ(Transform::listedCount(), start + 2);
+    Transform::ForgetMoved();
+    EXPECT_EQ(Transform::listedCount(), start + 2);
+    a->transform()->SetLocalScale(Vector3(3));
+    EXPECT_EQ(Transform::listedCount(), start + 3);
+}
+
 }  // namespace
 }  // namespace zk

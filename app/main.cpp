@@ -17,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/device.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/describe.h"
 #include "engine/scene/scene_file.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     auto worldOwner = std::make_unique<zk::World>();
     zk::World& world = *worldOwner;
     zk::RegisterAllTypes(zk::TypeRegistry::Get());
+    zk::Device::MarkStartStep("types");
     if (opt.keepLog) zk::KeepLogOn(world);
     if (opt.adsTestPanel && !zk::AllowAdsTestPanel(world))
         return Usage("--ads-test-panel needs the ad layer, which this build leaves out");
@@ -281,6 +283,7 @@ int main(int argc, char** argv) {
     // The player is told once on screen when the store's writes stop reaching the disk.
     store->OnNotKept([](const std::string& what) { zk::ReportStorageNotKept(what); });
     zk::Prefs::Use(std::move(store));
+    zk::Device::MarkStartStep("prefs");
 
     std::string contentDir = opt.contentDir.empty() ? DefaultContentDir(argv[0]) : opt.contentDir;
     zk::SetContentDir(contentDir);
@@ -292,9 +295,11 @@ int main(int argc, char** argv) {
         std::cerr << "zelkora: " << error << "\n";
         return 2;
     }
+    zk::Device::MarkStartStep("scene files");
     zk::InstallRuntimeSystems(world, opt.headless);
     if (!opt.quality.empty()) zk::ForceQuality(world, opt.quality);
     zk::InstallAdNetworks(world, dataDir);
+    zk::Device::MarkStartStep("systems");
 
     if (!opt.script.empty()) {
         if (!opt.scene.empty() && !world.LoadSceneNow(opt.scene, zk::LoadSceneMode::Single, &error)) {
@@ -323,6 +328,7 @@ int main(int argc, char** argv) {
         std::cerr << "zelkora: " << error << "\n";
         return 2;
     }
+    zk::Device::MarkStartStep("scene");
 
     if (opt.headless && !opt.replay.empty()) return RunReplayHeadless(world, opt);
     if (opt.headless) return RunHeadless(world, opt);

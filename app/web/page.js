@@ -27,6 +27,11 @@ Promise.resolve().then(function () {
 });
 Module['preRun'] = [].concat(Module['preRun'] || [], zkLoadStoredData);
 
+// The page made the sound's context ahead of the game (index.html): SDL, which finds it made,
+// does not hook it to the first gesture as it does its own, so that is done here.
+if (Module['SDL2'] && Module['SDL2'].audioContext && typeof document !== 'undefined')
+  autoResumeAudioContext(Module['SDL2'].audioContext);
+
 // main has returned: with the frames started (0), or with the status of a start that failed (a
 // bad option in the address, a scene that is not there), which the page shows.
 Module['postRun'] = [].concat(Module['postRun'] || [], function () {

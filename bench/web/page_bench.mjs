@@ -9,7 +9,7 @@
 //   - the main menu's frame time in the page, reached from the start scene as a player does
 //   - the first frame from the navigation's start, served on loopback: the median of three
 //     first visits (each in a fresh browser context, nothing cached) with the steps it took
-//     (wasm downloaded and compiled, data, stored data, main, first frame), and a visit after
+//     (wasm downloaded and compiled, data, stored data, main and its steps, first frame), and a visit after
 //     the first (the service worker's copy, and the browser's compiled code)
 //   - everything the page downloads, gzipped (target: at most 1.5 MB)
 //   - heap allocations per steady frame in the page (target: 0), after the start-up's
@@ -109,7 +109,11 @@ try {
 
   // The first frame: three first visits, each in a fresh context (nothing cached), then a
   // visit after a first one in the same context (the service worker's copy).
-  const steps = ['page', 'data', 'wasm', 'compiled', 'stored', 'main', 'frame'];
+  // The page's own steps, then main's (app/main.cpp and the window's start, each marked as it
+  // ends): types registered, preferences open, scene files read, systems in, first scene
+  // loaded, SDL video, window, GL context, swap interval, renderer, run opened, first frame.
+  const steps = ['page', 'data', 'wasm', 'compiled', 'stored', 'main', 'types', 'prefs', 'scene files', 'systems',
+                 'scene', 'video', 'window', 'context', 'swap', 'renderer', 'opened', 'frame'];
   const visit = async (page) => {
     await page.goto(url, { timeout: 30000 });
     await page.waitForFunction(() => window.Module && (Module.zkFirstFrameAt >= 0 || Module.zkStartError),

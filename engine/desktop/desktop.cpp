@@ -220,6 +220,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
         return nullptr;
     }
     sdl.videoUp = true;
+    Device::MarkStartStep("video");
     // Game controllers (in the browser, its Gamepad API): those plugged in already arrive as
     // plug-in events with the first frame's. A game without them still plays.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
@@ -248,12 +249,14 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
         Fail(std::string("cannot open the window: ") + SDL_GetError());
         return nullptr;
     }
+    Device::MarkStartStep("window");
     sdl.context = SDL_GL_CreateContext(sdl.window);
     if (!sdl.context) {
         Fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(sdl.window, sdl.context);
+    Device::MarkStartStep("context");
 #ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         Fail("OpenGL 3.3 is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
@@ -266,6 +269,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(sdl.window);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) st->displayHz = mode.refresh_rate;
+    Device::MarkStartStep("swap");
 
     st->renderer = std::make_unique<GlRenderer>();
     std::string error;
@@ -274,6 +278,7 @@ std::unique_ptr<DesktopRun> DesktopRun::Open(World& world, const DesktopOptions&
         return nullptr;
     }
     if (!error.empty()) Debug::LogWarning("UI text will not show: " + error);
+    Device::MarkStartStep("renderer");
 
     if (opt.fixedRenderScale > 0.0f)
         st->renderScale.Fix(opt.fixedRenderScale);
@@ -411,6 +416,7 @@ int RunDesktop(World& world, const DesktopOptions& opt) {
     // the calls share (nothing on this stack survives the return); it lives as long as the page.
     // The first frame is drawn here, to show as soon as main returns rather than at the next
     // refresh after it.
+    Device::MarkStartStep("opened");
     if (!run->Frame()) return run->Finish();
     emscripten_set_main_loop_arg(
         [](void* p) {

@@ -119,4 +119,15 @@ void Device::SetScreen(int width, int height, float dpi, float pixelRatio) {
 
 bool Device::InPage() { return Info().InPage(); }
 
+#if defined(__EMSCRIPTEN__)
+EM_JS(void, PageMarkStartStep, (const char* step), {
+    var times = Module['zkTimes'];
+    var name = UTF8ToString(step);
+    if (times && !(name in times)) times[name] = performance.now();
+});
+void Device::MarkStartStep(const char* step) { PageMarkStartStep(step); }
+#else
+void Device::MarkStartStep(const char*) {}
+#endif
+
 }  // namespace zk

@@ -50,6 +50,9 @@ public:
     static void SetScreen(int width, int height, float dpi, float pixelRatio = 0.0f);
     // The game runs in a web page: there is no app to quit (the player closes the tab).
     static bool InPage();
+    // A step of the start is done: in a page its time joins the steps the page keeps
+    // (Module.zkTimes, in ms from the navigation) for its tests and benchmark; else nothing.
+    static void MarkStartStep(const char* step);
 };
 
 // The desktop facts: memory from /proc/meminfo, screen from what the window reported.

@@ -68,8 +68,21 @@ bool Font::LoadFromMemory(std::vector<unsigned char> ttf, float bakePixels, std:
     int offset = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) return fail("not a TrueType font");
 
-    // Grows until every glyph fits; the bottom rows stay free for the white block.
+    // Grows until every glyph fits; the bottom rows stay free for the white block. A size whose
+    // packing area is smaller than the glyphs' boxes together (each with the packer's one pixel
+    // of padding) cannot hold them: it is skipped rather than packed, rasterising most of the
+    // glyphs, to fail.
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, bakePixels);
+    double boxes = 0.0;
+    for (std::uint32_t c = kFirst; c <= kLast; ++c) {
+        const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+        if (glyph == 0) continue;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        boxes += static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1);
+    }
     for (int w = 512, h = 256; w <= 4096; w *= 2, h *= 2) {
+        if (boxes > static_cast<double>(w) * static_cast<double>(h - 4) && w < 4096) continue;
         std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h, 0);
         std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
         stbtt_pack_context pc;
@@ -101,7 +114,6 @@ bool Font::LoadFromMemory(std::vector<unsigned char> ttf, float bakePixels, std:
         }
         int asc = 0, desc = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-        float scale = stbtt_ScaleForMappingEmToPixels(&info, bakePixels);
         ascent_ = static_cast<float>(asc) * scale;
         descent_ = static_cast<float>(desc) * scale;
         lineGap_ = static_cast<float>(gap) * scale;

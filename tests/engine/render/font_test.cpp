@@ -1,9 +1,11 @@
 #include "engine/render/font.h"
 
 #include <gtest/gtest.h>
+#include <stb_truetype.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace zk {
 namespace {
@@ -223,4 +225,40 @@ TEST(FontLoadTest, RefusesWhatIsNotAFont) {
 }
 
 }  // namespace
+// The atlas is the smallest of the sizes tried (512x256, doubling) that the packer fits every
+// glyph into, with the same pixels, as when each size was packed in turn: the sizes the glyphs'
+// boxes cannot fit are skipped without changing which one holds them.
+TEST(FontLoadTest, AtlasIsTheFirstSizeThePackerFits) {
+    std::ifstream in(kDefaultFontPath, std::ios::binary);
+    ASSERT_TRUE(in) << kDefaultFontPath;
+    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (float bake : {8.0f, 20.0f, 48.0f, 64.0f, 120.0f}) {
+        SCOPED_TRACE(bake);
+        int refW = 0, refH = 0;
+        std::vector<std::uint8_t> ref;
+        for (int w = 512, h = 256; w <= 4096 && refW == 0; w *= 2, h *= 2) {
+            std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * h, 0);
+            std::vector<stbtt_packedchar> packed(224);
+            stbtt_pack_context pc;
+            ASSERT_TRUE(stbtt_PackBegin(&pc, pixels.data(), w, h - 4, w, 1, nullptr));
+            stbtt_PackSetOversampling(&pc, 1, 1);
+            const int ok = stbtt_PackFontRange(&pc, ttf.data(), 0, STBTT_POINT_SIZE(bake), 32, 224, packed.data());
+            stbtt_PackEnd(&pc);
+            if (!ok) continue;
+            for (int y = h - 3; y < h - 1; ++y)
+                for (int x = 1; x < 3; ++x) pixels[static_cast<size_t>(y) * w + x] = 255;
+            refW = w;
+            refH = h;
+            ref = std::move(pixels);
+        }
+        ASSERT_GT(refW, 0);
+        Font f;
+        std::string error;
+        ASSERT_TRUE(f.Load(kDefaultFontPath, bake, &error)) << error;
+        EXPECT_EQ(f.atlasWidth(), refW);
+        EXPECT_EQ(f.atlasHeight(), refH);
+        EXPECT_TRUE(f.atlas() == ref) << "the atlas's pixels differ";
+    }
+}
+
 }  // namespace zk

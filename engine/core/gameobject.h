@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -56,13 +58,13 @@ public:
     template <class T> T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
     }
     template <class T> T* GetComponentInChildren(bool includeHidden = false) const {
         if (!includeHidden && !activeInHierarchy_) return nullptr;
@@ -96,6 +98,14 @@ public:
     bool destroyRequested() const { return destroyRequested_; }
 
 private:
+    // The component as a T, or null. A final class has no subclasses, so it is a T exactly when
+    // it was made as one: one comparison of types instead of a walk up its bases.
+    template <class T> static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     friend class Transform;
     friend class World;
     friend class Scene;

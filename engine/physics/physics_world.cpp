@@ -104,6 +104,16 @@ struct PhysicsWorld::Impl {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
 
     std::vector<Collider*> colliders;  // joining order
+    // Each collider's own settings as the last step's look at them found them, beside it in one
+    // array parallel to `colliders`: the look of every step reads the collider and this, and
+    // goes to the collider's state only when something differs.
+    struct Seen {
+        Collider* collider = nullptr;
+        std::array<float, 4> key{};
+        Vector3 center{0.0f};
+        bool trigger = false;
+    };
+    std::vector<Seen> seen;
     std::vector<Collider*> touched;    // to look at in the next sync
     std::vector<Collider*> ridingTriggers;  // triggers with their own object on a moving body
     std::vector<btCollisionObject*> awake;  // scratch
@@ -426,7 +436,23 @@ struct PhysicsWorld::Impl {
     // collider when `settings` is set, which each step does.
     void Sync(bool settings = true) {
         TakeMoves();
-        if (structureDirty || settings) {
+        if (settings && !structureDirty) {
+            // What a collider was built with is what the last look saw, unless it was rebuilt
+            // since from settings changed again (then it is looked at once more, to no effect).
+            const size_t n = seen.size();
+            Seen* list = seen.data();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 8 < n) __builtin_prefetch(list[i + 8].collider);
+                Seen& e = list[i];
+                Collider* c = e.collider;
+                const std::array<float, 4> key = Access::ShapeKey(c);
+                if (c->isTrigger == e.trigger && c->center == e.center && key == e.key) continue;
+                e.trigger = c->isTrigger;
+                e.center = c->center;
+                e.key = key;
+                Touch(c);
+            }
+        } else if (structureDirty || settings) {
             // Every collider is looked at: ask for the ones a few places ahead, and their
             // states a little nearer, so that memory is there when the walk reaches them.
             const size_t n = colliders.size();
@@ -447,6 +473,10 @@ struct PhysicsWorld::Impl {
                 if (s.dirty || c->isTrigger != s.builtTrigger || (s.object && c->center != s.lastCenter) ||
                     Access::ShapeKey(c) != s.key)
                     Touch(c);
+                Seen& e = seen[i];
+                e.trigger = c->isTrigger;
+                e.center = c->center;
+                e.key = Access::ShapeKey(c);
             }
             structureDirty = false;
         }
@@ -715,6 +745,9 @@ void PhysicsWorld::Add(Collider* c) {
     s.owner = impl_->FindOwner(c);
     s.dirty = true;
     impl_->colliders.push_back(c);
+    // Seen with settings no collider has (NaN), so the next look finds it changed.
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    impl_->seen.push_back({c, {kNone, kNone, kNone, kNone}, Vector3(kNone), !c->isTrigger});
     c->transform()->physicsColliders++;
     Impl::Touch(c);
 }
@@ -737,7 +770,10 @@ void PhysicsWorld::Remove(Collider* c) {
         return true;
     });
     m.RemoveObject(c);
-    std::erase(m.colliders, c);
+    if (auto at = std::find(m.colliders.begin(), m.colliders.end(), c); at != m.colliders.end()) {
+        m.seen.erase(m.seen.begin() + (at - m.colliders.begin()));
+        m.colliders.erase(at);
+    }
     if (s.touched) std::erase(m.touched, c);
     s.touched = false;
     c->transform()->physicsColliders--;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "engine/core/gameobject.h"
 #include "engine/platform/device.h"
@@ -113,17 +115,24 @@ void NavigationHud::Refresh() {
             GameObject* mo = marker->gameObject();
             if (mo->activeSelf() != live) mo->SetActive(live);
             if (live) {
+                // The parent's place on the screen and its scale, laid out once for both.
                 const GameObject* parent = mo->parent();
-                Rect pr = parent ? ui::ScreenRect(parent) : Rect{};
-                Vector2 scale = parent ? ui::ScreenScale(parent) : Vector2(1.0f);
+                const ui::NodeSpace space = parent ? ui::SpaceOf(parent) : ui::NodeSpace{};
+                Rect pr = parent ? ui::ScreenRectOf(space) : Rect{};
+                Vector2 scale = space.valid ? glm::abs(space.scale) : Vector2(1.0f);
                 marker->anchorMin = marker->anchorMax = Vector2(0.0f);
                 if (scale.x > 0.0f && scale.y > 0.0f)
                     marker->anchoredPosition = (states_[i].screenPosition - pr.min()) / scale;
                 marker->transform()->SetLocalEulerAngles(Vector3(0.0f, 0.0f, -states_[i].arrowAngle));
             }
         }
-        if (Text* text = i < distanceTexts.size() ? distanceTexts[i].get() : nullptr; text && live)
-            text->text = std::to_string(static_cast<int>(std::lround(states_[i].distance))) + " m";
+        if (Text* text = i < distanceTexts.size() ? distanceTexts[i].get() : nullptr; text && live) {
+            // Written only when the number shown changes (most frames it does not).
+            char shown[24];
+            int len = std::snprintf(shown, sizeof shown, "%d m", static_cast<int>(std::lround(states_[i].distance)));
+            std::string_view now(shown, static_cast<size_t>(std::max(len, 0)));
+            if (text->text != now) text->text.assign(now);
+        }
     }
 }
 

@@ -1027,6 +1027,7 @@ void GlRenderer::RebuildStatic(World& world) {
     }
     staticMesh_.Clear();
     chunks_.clear();
+    chunkOrder_.clear();
     auto bake = [&](const std::vector<Item>& items) {
         StaticChunk chunk;
         chunk.firstIndex = static_cast<std::uint32_t>(staticMesh_.indices.size());
@@ -1053,6 +1054,7 @@ void GlRenderer::RebuildStatic(World& world) {
                  staticMesh_.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     staticIndexCount_ = static_cast<std::uint32_t>(staticMesh_.indices.size());
+    chunkOrder_.reserve(chunks_.size());
     bakedVersion_ = reg.staticVersion();
     counters_.staticRebuilds++;
 }
@@ -1127,9 +1129,12 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     // The game's axes are left-handed: a triangle that turns out of the surface shows clockwise.
     glFrontFace(GL_CW);
     const Frustum frustum = MakeFrustum(viewProj);
-    DrawStaticChunks(frustum, false);
-
+    // Nearest first, so that the depth test spares the pixels behind: what moves (the player's
+    // car fills much of the view's lower middle), then what stands still from near to far,
+    // the ground and the far country last.
+    const Vector3 eye(glm::inverse(v.view)[3]);
     DrawMoving(reg, frustum, false);
+    DrawStaticChunks(frustum, false, &eye);
     // See-through objects (a ghost car) over everything solid, hiding nothing behind them.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1143,7 +1148,7 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     DrawEffects(v);
 }
 
-void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
+void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* eye) {
     if (staticIndexCount_ == 0) return;
     glBindVertexArray(staticVao_);
     // Neighbouring visible pieces go in one call.
@@ -1155,10 +1160,7 @@ void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
         counters_.drawCalls++;
         runCount = 0;
     };
-    for (const StaticChunk& c : chunks_) {
-        // The ground and the far country cast nothing worth a shadow map's texels.
-        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) continue;
-        if (!shadowCasters) counters_.staticChunksDrawn++;
+    auto add = [&](const StaticChunk& c) {
         if (runCount > 0 && runFirst + runCount == c.firstIndex) {
             runCount += c.count;
         } else {
@@ -1166,7 +1168,25 @@ void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
             runFirst = c.firstIndex;
             runCount = c.count;
         }
+    };
+    chunkOrder_.clear();
+    for (std::uint32_t i = 0; i < chunks_.size(); ++i) {
+        const StaticChunk& c = chunks_[i];
+        // The ground and the far country cast nothing worth a shadow map's texels.
+        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) continue;
+        if (!shadowCasters) counters_.staticChunksDrawn++;
+        if (!eye) {
+            add(c);
+            continue;
+        }
+        // By the distance to the nearest point of the chunk's box; the large ones after all
+        // the others, in the order they were baked.
+        const Vector3 nearest = glm::clamp(*eye, c.bounds.min, c.bounds.max);
+        const float d = c.large ? std::numeric_limits<float>::max() : glm::length(nearest - *eye);
+        chunkOrder_.emplace_back(d, i);
     }
+    std::sort(chunkOrder_.begin(), chunkOrder_.end());
+    for (const auto& [d, i] : chunkOrder_) add(chunks_[i]);
     flush();
 }
 

@@ -134,7 +134,9 @@ private:
     void DrawGathered(bool shadowPass);
     // The static batch's pieces in `frustum`, neighbours in one call; for the shadow map
     // without the pieces larger than a cell.
-    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters);
+    // `eye` set: the chunks in view nearest first (each pixel then shaded about once, the
+    // farther ones failing the depth test), the ground and the far country last.
+    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* eye = nullptr);
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 
@@ -201,6 +203,8 @@ private:
         bool large = false;  // the ground and the far country: they cast no shadow worth drawing
     };
     std::vector<StaticChunk> chunks_;
+    // The chunks in view with their distance, for the nearest-first order (reserved when baked).
+    std::vector<std::pair<float, std::uint32_t>> chunkOrder_;
     std::vector<MeshData> shapes_;  // by MeshShape, for baking
     std::vector<Bounds> shapeBounds_;
     std::vector<ShapeRange> ranges_;

@@ -402,6 +402,14 @@ Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
     return Bounds{c - e, c + e};
 }
 
+float DrawOrderKey(const Bounds& box, bool large, Vector3 eye) {
+    if (large) return std::numeric_limits<float>::max();
+    // A box that is no number (a broken scene value) goes last of the small ones.
+    const Vector3 c = box.min + box.max;
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return std::numeric_limits<float>::max() * 0.5f;
+    return glm::length(glm::clamp(eye, box.min, box.max) - eye);
+}
+
 GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
 GlRenderer::~GlRenderer() { Shutdown(); }
 
@@ -1179,11 +1187,8 @@ void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, co
             add(c);
             continue;
         }
-        // By the distance to the nearest point of the chunk's box; the large ones after all
-        // the others, in the order they were baked.
-        const Vector3 nearest = glm::clamp(*eye, c.bounds.min, c.bounds.max);
-        const float d = c.large ? std::numeric_limits<float>::max() : glm::length(nearest - *eye);
-        chunkOrder_.emplace_back(d, i);
+        // Equal keys (the large ones) keep the order they were baked in.
+        chunkOrder_.emplace_back(DrawOrderKey(c.bounds, c.large, *eye), i);
     }
     std::sort(chunkOrder_.begin(), chunkOrder_.end());
     for (const auto& [d, i] : chunkOrder_) add(chunks_[i]);

@@ -60,6 +60,10 @@ static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "instances are packed 
 
 // The bounds of a box after an affine transform.
 Bounds TransformBounds(const Bounds& b, const glm::mat4& m);
+// Where a still piece of the scene goes in the nearest-first order: the distance from `eye` to
+// the nearest point of its box (0 inside it); a piece larger than a cell (the ground, the far
+// country) after every other, whatever its distance.
+float DrawOrderKey(const Bounds& box, bool large, Vector3 eye);
 
 class GlRenderer {
 public:

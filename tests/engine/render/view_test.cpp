@@ -2,6 +2,7 @@
 // poses of nested objects. No GL needed.
 #include "engine/render/gl_renderer.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "engine/core/gameobject.h"
@@ -71,6 +72,31 @@ TEST(ViewTest, BoundsFollowTurnsAndScales) {
     EXPECT_NEAR(b.max.x, 12.0f, 1e-4f);
     EXPECT_NEAR(b.min.z, -1.0f, 1e-4f);
     EXPECT_NEAR(b.max.z, 1.0f, 1e-4f);
+}
+
+TEST(ViewTest, StillPiecesGoNearestFirstAndTheGroundLast) {
+    const Vector3 eye(0, 2, 0);
+    struct Case {
+        const char* name;
+        Bounds box;
+        bool large;
+        float key;
+    };
+    const float last = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"round the eye", {{-5, 0, -5}, {5, 10, 5}}, false, 0.0f},
+        {"ahead, its near face at 20 m", {{-4, 0, 20}, {4, 30, 28}}, false, 20.0f},
+        {"beside and ahead, to its corner", {{3, 0, 4}, {9, 2, 9}}, false, 5.0f},
+        {"below the eye, straight down", {{-1, -3, -1}, {1, -1, 1}}, false, 3.0f},
+        {"the ground round the eye", {{-1000, -1, -1000}, {1000, 0, 1000}}, true, last},
+        {"the far country, far off", {{900, 0, 900}, {2000, 80, 2000}}, true, last},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(DrawOrderKey(c.box, c.large, eye), c.key, 1e-4f) << c.name;
+    // A box out of broken values still sorts, after every small one in reach and before the large.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float broken = DrawOrderKey({{nan, nan, nan}, {nan, nan, nan}}, false, eye);
+    EXPECT_GT(broken, 1e30f);
+    EXPECT_LT(broken, last);
 }
 
 TEST(ViewTest, WorldMatrixAgreesWithTheTransform) {

@@ -1142,10 +1142,11 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     const Frustum frustum = MakeFrustum(viewProj);
     // Nearest first, so that the depth test spares the pixels behind: what moves (the player's
     // car fills much of the view's lower middle), then what stands still from near to far,
-    // the ground and the far country last.
+    // the ground and the far country last. The richer look pays enough per pixel for the
+    // calls the order splits; the plain look keeps the pieces in their few long runs.
     const Vector3 eye(glm::inverse(v.view)[3]);
     DrawMoving(reg, frustum, false);
-    DrawStaticChunks(frustum, false, &eye);
+    DrawStaticChunks(frustum, false, rich ? &eye : nullptr);
     // See-through objects (a ghost car) over everything solid, hiding nothing behind them.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -402,12 +402,8 @@ Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
     return Bounds{c - e, c + e};
 }
 
-float DrawOrderKey(const Bounds& box, bool large, Vector3 eye) {
-    if (large) return std::numeric_limits<float>::max();
-    // A box that is no number (a broken scene value) goes last of the small ones.
-    const Vector3 c = box.min + box.max;
-    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return std::numeric_limits<float>::max() * 0.5f;
-    return glm::length(glm::clamp(eye, box.min, box.max) - eye);
+bool CellsBackwards(Vector3 forward) {
+    return std::fabs(forward.x) >= std::fabs(forward.z) ? forward.x < 0.0f : forward.z < 0.0f;
 }
 
 GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
@@ -1038,7 +1034,6 @@ void GlRenderer::RebuildStatic(World& world) {
     }
     staticMesh_.Clear();
     chunks_.clear();
-    chunkOrder_.clear();
     auto bake = [&](const std::vector<Item>& items) {
         StaticChunk chunk;
         chunk.firstIndex = static_cast<std::uint32_t>(staticMesh_.indices.size());
@@ -1065,7 +1060,6 @@ void GlRenderer::RebuildStatic(World& world) {
                  staticMesh_.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     staticIndexCount_ = static_cast<std::uint32_t>(staticMesh_.indices.size());
-    chunkOrder_.reserve(chunks_.size());
     bakedVersion_ = reg.staticVersion();
     counters_.staticRebuilds++;
 }
@@ -1142,11 +1136,10 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     const Frustum frustum = MakeFrustum(viewProj);
     // Nearest first, so that the depth test spares the pixels behind: what moves (the player's
     // car fills much of the view's lower middle), then what stands still from near to far,
-    // the ground and the far country last. The richer look pays enough per pixel for the
-    // calls the order splits; the plain look keeps the pieces in their few long runs.
-    const Vector3 eye(glm::inverse(v.view)[3]);
+    // the ground and the far country last.
+    const Vector3 ahead(glm::inverse(v.view)[2]);
     DrawMoving(reg, frustum, false);
-    DrawStaticChunks(frustum, false, rich ? &eye : nullptr);
+    DrawStaticChunks(frustum, false, &ahead);
     // See-through objects (a ghost car) over everything solid, hiding nothing behind them.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1160,10 +1153,10 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     DrawEffects(v);
 }
 
-void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* eye) {
+void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* forward) {
     if (staticIndexCount_ == 0) return;
     glBindVertexArray(staticVao_);
-    // Neighbouring visible pieces go in one call.
+    // Neighbouring visible pieces go in one call, whichever way the pieces are walked.
     std::uint32_t runFirst = 0, runCount = 0;
     auto flush = [&] {
         if (runCount == 0) return;
@@ -1173,7 +1166,13 @@ void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, co
         runCount = 0;
     };
     auto add = [&](const StaticChunk& c) {
+        // The ground and the far country cast nothing worth a shadow map's texels.
+        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) return;
+        if (!shadowCasters) counters_.staticChunksDrawn++;
         if (runCount > 0 && runFirst + runCount == c.firstIndex) {
+            runCount += c.count;
+        } else if (runCount > 0 && c.firstIndex + c.count == runFirst) {
+            runFirst = c.firstIndex;
             runCount += c.count;
         } else {
             flush();
@@ -1181,21 +1180,15 @@ void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, co
             runCount = c.count;
         }
     };
-    chunkOrder_.clear();
-    for (std::uint32_t i = 0; i < chunks_.size(); ++i) {
-        const StaticChunk& c = chunks_[i];
-        // The ground and the far country cast nothing worth a shadow map's texels.
-        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) continue;
-        if (!shadowCasters) counters_.staticChunksDrawn++;
-        if (!eye) {
-            add(c);
-            continue;
-        }
-        // Equal keys (the large ones) keep the order they were baked in.
-        chunkOrder_.emplace_back(DrawOrderKey(c.bounds, c.large, *eye), i);
+    // The cells first, then the large pieces (baked after them) in their order.
+    size_t cells = 0;
+    while (cells < chunks_.size() && !chunks_[cells].large) ++cells;
+    if (forward && CellsBackwards(*forward)) {
+        for (size_t i = cells; i-- > 0;) add(chunks_[i]);
+    } else {
+        for (size_t i = 0; i < cells; ++i) add(chunks_[i]);
     }
-    std::sort(chunkOrder_.begin(), chunkOrder_.end());
-    for (const auto& [d, i] : chunkOrder_) add(chunks_[i]);
+    for (size_t i = cells; i < chunks_.size(); ++i) add(chunks_[i]);
     flush();
 }
 

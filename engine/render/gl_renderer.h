@@ -60,10 +60,11 @@ static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "instances are packed 
 
 // The bounds of a box after an affine transform.
 Bounds TransformBounds(const Bounds& b, const glm::mat4& m);
-// Where a still piece of the scene goes in the nearest-first order: the distance from `eye` to
-// the nearest point of its box (0 inside it); a piece larger than a cell (the ground, the far
-// country) after every other, whatever its distance.
-float DrawOrderKey(const Bounds& box, bool large, Vector3 eye);
+// The still pieces are baked cell by cell in the order of (x, z): walked forwards that is
+// nearest first for a view that looks along +x (along +z where it looks more along z than x),
+// walked backwards for the opposite. True when a view looking along `forward` walks them
+// backwards.
+bool CellsBackwards(Vector3 forward);
 
 class GlRenderer {
 public:
@@ -138,9 +139,9 @@ private:
     void DrawGathered(bool shadowPass);
     // The static batch's pieces in `frustum`, neighbours in one call; for the shadow map
     // without the pieces larger than a cell.
-    // `eye` set: the chunks in view nearest first (each pixel then shaded about once, the
-    // farther ones failing the depth test), the ground and the far country last.
-    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* eye = nullptr);
+    // `forward` (the view's) set: the cells walked the way that meets the nearer ones first
+    // (the farther pixels then fail the depth test unshaded), the ground and the far country last.
+    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* forward = nullptr);
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 
@@ -207,8 +208,6 @@ private:
         bool large = false;  // the ground and the far country: they cast no shadow worth drawing
     };
     std::vector<StaticChunk> chunks_;
-    // The chunks in view with their distance, for the nearest-first order (reserved when baked).
-    std::vector<std::pair<float, std::uint32_t>> chunkOrder_;
     std::vector<MeshData> shapes_;  // by MeshShape, for baking
     std::vector<Bounds> shapeBounds_;
     std::vector<ShapeRange> ranges_;

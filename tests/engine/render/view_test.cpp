@@ -2,7 +2,6 @@
 // poses of nested objects. No GL needed.
 #include "engine/render/gl_renderer.h"
 
-#include <limits>
 #include <gtest/gtest.h>
 
 #include "engine/core/gameobject.h"
@@ -74,29 +73,25 @@ TEST(ViewTest, BoundsFollowTurnsAndScales) {
     EXPECT_NEAR(b.max.z, 1.0f, 1e-4f);
 }
 
-TEST(ViewTest, StillPiecesGoNearestFirstAndTheGroundLast) {
-    const Vector3 eye(0, 2, 0);
+TEST(ViewTest, StillCellsAreWalkedNearestFirst) {
+    // The cells are baked in the order of (x, z): forwards meets the nearer ones first looking
+    // along +x, or along +z where the view looks more along z.
     struct Case {
         const char* name;
-        Bounds box;
-        bool large;
-        float key;
+        Vector3 forward;
+        bool backwards;
     };
-    const float last = std::numeric_limits<float>::max();
     const Case cases[] = {
-        {"round the eye", {{-5, 0, -5}, {5, 10, 5}}, false, 0.0f},
-        {"ahead, its near face at 20 m", {{-4, 0, 20}, {4, 30, 28}}, false, 20.0f},
-        {"beside and ahead, to its corner", {{3, 0, 4}, {9, 2, 9}}, false, 5.0f},
-        {"below the eye, straight down", {{-1, -3, -1}, {1, -1, 1}}, false, 3.0f},
-        {"the ground round the eye", {{-1000, -1, -1000}, {1000, 0, 1000}}, true, last},
-        {"the far country, far off", {{900, 0, 900}, {2000, 80, 2000}}, true, last},
+        {"along +x", {1, 0, 0}, false},
+        {"along -x", {-1, 0, 0}, true},
+        {"along +z", {0, 0, 1}, false},
+        {"along -z", {0, 0, -1}, true},
+        {"mostly +z, a little -x", {-0.3f, -0.2f, 0.9f}, false},
+        {"mostly -z, a little +x", {0.3f, -0.2f, -0.9f}, true},
+        {"mostly -x, a little +z, looking down", {-0.7f, -0.6f, 0.3f}, true},
+        {"mostly +x, a little -z", {0.8f, 0.1f, -0.5f}, false},
     };
-    for (const Case& c : cases) EXPECT_NEAR(DrawOrderKey(c.box, c.large, eye), c.key, 1e-4f) << c.name;
-    // A box out of broken values still sorts, after every small one in reach and before the large.
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float broken = DrawOrderKey({{nan, nan, nan}, {nan, nan, nan}}, false, eye);
-    EXPECT_GT(broken, 1e30f);
-    EXPECT_LT(broken, last);
+    for (const Case& c : cases) EXPECT_EQ(CellsBackwards(c.forward), c.backwards) << c.name;
 }
 
 TEST(ViewTest, WorldMatrixAgreesWithTheTransform) {

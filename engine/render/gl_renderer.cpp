@@ -402,6 +402,10 @@ Bounds TransformBounds(const Bounds& b, const glm::mat4& m) {
     return Bounds{c - e, c + e};
 }
 
+bool CellsBackwards(Vector3 forward) {
+    return std::fabs(forward.x) >= std::fabs(forward.z) ? forward.x < 0.0f : forward.z < 0.0f;
+}
+
 GlRenderer::GlRenderer() : defaults_(std::make_unique<RenderSettings>()) {}
 GlRenderer::~GlRenderer() { Shutdown(); }
 
@@ -585,7 +589,10 @@ bool MakeShadowTarget(GLuint& texture, GLuint& fbo, int size, GLuint restore) {
         glGenFramebuffers(1, &fbo);
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits: half the bytes of 24 for each frame's copy, each caster drawn and each look
+    // on a software rasteriser, and over the few hundred metres the sun's view spans still
+    // finer than a centimetre (the polygon offset scales with it).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1127,9 +1134,12 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     // The game's axes are left-handed: a triangle that turns out of the surface shows clockwise.
     glFrontFace(GL_CW);
     const Frustum frustum = MakeFrustum(viewProj);
-    DrawStaticChunks(frustum, false);
-
+    // Nearest first, so that the depth test spares the pixels behind: what moves (the player's
+    // car fills much of the view's lower middle), then what stands still from near to far,
+    // the ground and the far country last.
+    const Vector3 ahead(glm::inverse(v.view)[2]);
     DrawMoving(reg, frustum, false);
+    DrawStaticChunks(frustum, false, &ahead);
     // See-through objects (a ghost car) over everything solid, hiding nothing behind them.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -1143,10 +1153,10 @@ void GlRenderer::DrawScene(World& world, const ViewSetup& v, bool withSky) {
     DrawEffects(v);
 }
 
-void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
+void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* forward) {
     if (staticIndexCount_ == 0) return;
     glBindVertexArray(staticVao_);
-    // Neighbouring visible pieces go in one call.
+    // Neighbouring visible pieces go in one call, whichever way the pieces are walked.
     std::uint32_t runFirst = 0, runCount = 0;
     auto flush = [&] {
         if (runCount == 0) return;
@@ -1155,18 +1165,30 @@ void GlRenderer::DrawStaticChunks(const Frustum& frustum, bool shadowCasters) {
         counters_.drawCalls++;
         runCount = 0;
     };
-    for (const StaticChunk& c : chunks_) {
+    auto add = [&](const StaticChunk& c) {
         // The ground and the far country cast nothing worth a shadow map's texels.
-        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) continue;
+        if ((shadowCasters && c.large) || !BoxVisible(frustum, c.bounds)) return;
         if (!shadowCasters) counters_.staticChunksDrawn++;
         if (runCount > 0 && runFirst + runCount == c.firstIndex) {
+            runCount += c.count;
+        } else if (runCount > 0 && c.firstIndex + c.count == runFirst) {
+            runFirst = c.firstIndex;
             runCount += c.count;
         } else {
             flush();
             runFirst = c.firstIndex;
             runCount = c.count;
         }
+    };
+    // The cells first, then the large pieces (baked after them) in their order.
+    size_t cells = 0;
+    while (cells < chunks_.size() && !chunks_[cells].large) ++cells;
+    if (forward && CellsBackwards(*forward)) {
+        for (size_t i = cells; i-- > 0;) add(chunks_[i]);
+    } else {
+        for (size_t i = 0; i < cells; ++i) add(chunks_[i]);
     }
+    for (size_t i = cells; i < chunks_.size(); ++i) add(chunks_[i]);
     flush();
 }
 

@@ -60,6 +60,11 @@ static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "instances are packed 
 
 // The bounds of a box after an affine transform.
 Bounds TransformBounds(const Bounds& b, const glm::mat4& m);
+// The still pieces are baked cell by cell in the order of (x, z): walked forwards that is
+// nearest first for a view that looks along +x (along +z where it looks more along z than x),
+// walked backwards for the opposite. True when a view looking along `forward` walks them
+// backwards.
+bool CellsBackwards(Vector3 forward);
 
 class GlRenderer {
 public:
@@ -134,7 +139,9 @@ private:
     void DrawGathered(bool shadowPass);
     // The static batch's pieces in `frustum`, neighbours in one call; for the shadow map
     // without the pieces larger than a cell.
-    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters);
+    // `forward` (the view's) set: the cells walked the way that meets the nearer ones first
+    // (the farther pixels then fail the depth test unshaded), the ground and the far country last.
+    void DrawStaticChunks(const Frustum& frustum, bool shadowCasters, const Vector3* forward = nullptr);
     void DrawUi(World& world, int width, int height);
     unsigned int TextureFor(const Texture* t);
 

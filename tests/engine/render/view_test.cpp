@@ -73,6 +73,27 @@ TEST(ViewTest, BoundsFollowTurnsAndScales) {
     EXPECT_NEAR(b.max.z, 1.0f, 1e-4f);
 }
 
+TEST(ViewTest, StillCellsAreWalkedNearestFirst) {
+    // The cells are baked in the order of (x, z): forwards meets the nearer ones first looking
+    // along +x, or along +z where the view looks more along z.
+    struct Case {
+        const char* name;
+        Vector3 forward;
+        bool backwards;
+    };
+    const Case cases[] = {
+        {"along +x", {1, 0, 0}, false},
+        {"along -x", {-1, 0, 0}, true},
+        {"along +z", {0, 0, 1}, false},
+        {"along -z", {0, 0, -1}, true},
+        {"mostly +z, a little -x", {-0.3f, -0.2f, 0.9f}, false},
+        {"mostly -z, a little +x", {0.3f, -0.2f, -0.9f}, true},
+        {"mostly -x, a little +z, looking down", {-0.7f, -0.6f, 0.3f}, true},
+        {"mostly +x, a little -z", {0.8f, 0.1f, -0.5f}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CellsBackwards(c.forward), c.backwards) << c.name;
+}
+
 TEST(ViewTest, WorldMatrixAgreesWithTheTransform) {
     World world;
     GameObject* car = GameObject::Create("Car");

@@ -4,6 +4,6 @@
 
 namespace zk {
 
-void SingleInstance::Describe(Schema<SingleInstance>& s) { Singleton<SingleInstance>::Describe(s); }
+void SingleInstance::Describe(Schema<SingleInstance>& s) { s.Inherit<Singleton<SingleInstance>>(); }
 
 }  // namespace zk

@@ -60,9 +60,9 @@ public:
     // What every T shows scene files and scripts, all read-only: `Instance` (the single
     // instance, made on first read as any access makes it), `_instance` (the one in use, none
     // before the first access; reading it makes nothing), `_lock` (true while an access holds
-    // it) and `applicationIsQuitting`. A T calls this from its own Describe before adding its
-    // own fields.
-    static void Describe(Schema<T>& s);
+    // it) and `applicationIsQuitting`. A T takes them with `s.Inherit<Singleton<T>>()` in its own
+    // Describe before adding its own fields.
+    static void Describe(Schema<Singleton>& s);
 
     static inline Ref<T> _instance;
     static inline std::mutex _lock;
@@ -76,21 +76,21 @@ private:
 };
 
 template <class T>
-void Singleton<T>::Describe(Schema<T>& s) {
-    s.template Property<Ref<T>>("Instance", [](const T&) { return Ref<T>(Instance()); }, nullptr)
+void Singleton<T>::Describe(Schema<Singleton>& s) {
+    s.template Property<Ref<T>>("Instance", [](const Singleton&) { return Ref<T>(Instance()); }, nullptr)
         .template Property<Ref<T>>("_instance",
-                                   [](const T&) {
+                                   [](const Singleton&) {
                                        std::lock_guard<std::mutex> hold(_lock);
                                        return _instance;
                                    },
                                    nullptr)
         .template Property<bool>("_lock",
-                                 [](const T&) {
+                                 [](const Singleton&) {
                                      std::unique_lock<std::mutex> probe(_lock, std::try_to_lock);
                                      return !probe.owns_lock();
                                  },
                                  nullptr)
-        .template Property<bool>("applicationIsQuitting", [](const T&) { return applicationIsQuitting; }, nullptr);
+        .template Property<bool>("applicationIsQuitting", [](const Singleton&) { return applicationIsQuitting; }, nullptr);
 }
 
 // The single-instance base as scenes and scripts name it, "Singleton": the one instantiation the

@@ -14,7 +14,7 @@ namespace zk {
 // the same from every compiler.
 class Jukebox : public Singleton<Jukebox> {
 public:
-    static void Describe(Schema<Jukebox>& s) { Singleton<Jukebox>::Describe(s); }
+    static void Describe(Schema<Jukebox>& s) { s.Inherit<Singleton<Jukebox>>(); }
 };
 
 namespace {

@@ -1,5 +1,8 @@
 #include "game/level_replay.h"
 
+#include <string>
+#include <vector>
+
 
 #include "engine/core/gameobject.h"
 #include "engine/core/log.h"
@@ -63,7 +66,19 @@ void LevelReplay::Describe(Schema<LevelReplay>& s) {
 }
 
 uint64_t LevelReplay::ContentHash(const std::string& scene) {
-    return ReplayContentHash(ContentDir(), {scene, "Environment"});
+    // The content does not change while the game runs: each level's files are read and hashed
+    // once, not again at every start of the level.
+    struct Known {
+        std::string dir, scene;
+        uint64_t hash;
+    };
+    static std::vector<Known> known;
+    const std::string dir = ContentDir();
+    for (const Known& k : known)
+        if (k.dir == dir && k.scene == scene) return k.hash;
+    const uint64_t hash = ReplayContentHash(dir, {scene, "Environment"});
+    if (hash != 0) known.push_back(Known{dir, scene, hash});
+    return hash;
 }
 
 std::string LevelReplay::BestPath(int level) { return DataPath("replays/level" + std::to_string(level) + ".best.zkreplay"); }
